@@ -1,0 +1,27 @@
+#include "Haupt.h"
+#include "ProcessValues.h"
+#include "SingleInstance.h"
+#include "TestEntry.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    // One instance per logon session. A second start leaves before any window exists.
+    TSingleInstanceLock lock(TQL_Form1::ProductName);
+    if (!lock.TryLock())
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillon"));
+    // The window hides in the tray; only an explicit close ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TFormEnvironment environment;
+    environment.Values = ComputeProcessValues();
+    TQL_Form1 form(environment);
+    form.SetTestEntry(TTestEntry::FromEnvironment(&form));
+
+    QApplication::exec();
+    return 0;
+}

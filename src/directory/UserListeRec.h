@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// One user as seen on the network; also one conversation log and the open conversation.
+// The all-empty record stands for no user.
+struct TUserListeRec {
+    QString PC;
+    QString UserName;
+    QString Name;
+    QString Text;
+    TDateTime Zeit = 0.0;
+    TDateTime Onlinezeit = 0.0;
+    qint32 UsersOnline = 0;
+    qint32 StatusNr = 0;
+    quint32 Millisek = 0;
+
+    bool operator==(const TUserListeRec&) const = default;
+};
+using TUserListeListe = QList<TUserListeRec>;
+
+enum class TStatusMode { smOnline, smOffline, smAway, smBusy };
+
+// "Online", "Offline", "Abwesend", "Beschäftigt".
+QString StatusText(TStatusMode AMode);

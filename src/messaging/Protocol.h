@@ -1,0 +1,75 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The datagrams workstations exchange: a single line of UTF-8 text whose "|"-separated fields
+// start with the protocol tag "QL1".
+namespace Protocol {
+
+constexpr quint16 PortBefehl = 18180;  // remote commands
+constexpr quint16 PortListe = 18181;   // presence, sent to directed broadcast addresses
+constexpr quint16 PortText = 18182;    // messages
+constexpr quint16 PortEmpfang = 18183; // receipts
+constexpr int MaxDatagramSize = 8192;
+constexpr int MaxMessageLength = 2048;
+
+inline const QString Tag = QStringLiteral("QL1");
+inline const QString AckKind = QStringLiteral("Angekommen");
+
+// Decodes a received datagram: its text when it is at most MaxDatagramSize bytes of valid
+// UTF-8 whose first field is exactly "QL1"; nothing otherwise.
+std::optional<QString> DecodeDatagram(const QByteArray& ABytes);
+
+// Strict UTF-8 check: no over-long forms, no surrogates, nothing above U+10FFFF, nothing cut off.
+bool IsValidUtf8(const QByteArray& ABytes);
+
+struct TPresence {
+    QString UserName;
+    QString Name;
+    QString PC;
+    int StatusNr = 0;
+    bool OnlineS = true;
+    TDateTime Onlinezeit = 0.0;
+    int UsersOnline = 0;
+};
+// "QL1|UserName|Name|PC|StatusNr|OnlineS|hh:mm:ss|1|UsersOnline"; values go in unchanged.
+QString BuildPresence(const TPresence& APresence);
+
+struct TMessage {
+    QString UserName;
+    QString Name;
+    QString PC;
+    QString Text;
+    QString MsgID;
+};
+// "QL1|UserName|Name|PC|Text|MsgID"; the caller has already cleaned the text.
+QString BuildMessage(const TMessage& AMessage);
+// Fields 2 to 6 of a message datagram; missing fields read as empty.
+TMessage ParseMessage(const QString& AText);
+// The identifier of a message sent at tick ATick: 8 upper-case hexadecimal digits.
+QString MsgIdFromTick(quint32 ATick);
+// The text as it goes on the wire: trimmed of blanks and control characters, "|" made "/".
+QString CleanMessageText(const QString& AText);
+
+struct TReceipt {
+    QString AckPC;
+    QString AckID;
+};
+// "QL1|Angekommen|PC|MsgID".
+QString BuildReceipt(const QString& APC, const QString& AMsgID);
+// A receipt whose kind is "Angekommen" (any letter case) and whose fields 3 and 4 are present.
+std::optional<TReceipt> ParseReceipt(const QString& AText);
+
+struct TCommand {
+    QString Cmd;
+    QString Sek; // only for "update"; empty when missing
+};
+// "QL1|Cmd" or "QL1|Cmd|Arg".
+QString BuildCommand(const QString& ACmd, const QString& AArg = {});
+TCommand ParseCommand(const QString& AText);
+
+} // namespace Protocol

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+class QUdpSocket;
+
+// One UDP socket of the program, read on the main thread. Received datagrams are handed out
+// one at a time; a port that cannot be bound leaves the endpoint closed, never fails harder.
+class TUdpEndpoint : public QObject {
+    Q_OBJECT
+public:
+    explicit TUdpEndpoint(const QString& AName, QObject* AParent = nullptr);
+    ~TUdpEndpoint() override;
+
+    // Local address and port (0: any free port), and whether sending to broadcast addresses is
+    // allowed. AShareAddress lets other sockets of this machine bind the same port as well.
+    void Configure(const QHostAddress& ABindAddress, quint16 APort, bool ABroadcastS, bool AShareAddress);
+    // Binds the socket; false when the port cannot be bound.
+    bool Open();
+    // Closes the socket; datagrams not yet read are discarded.
+    void Close();
+    bool Active() const;
+    quint16 LocalPort() const;
+    QString Name() const { return FName; }
+
+    // Sends AText as UTF-8 from this endpoint's socket; false when the send failed.
+    bool SendTo(const QHostAddress& AHost, quint16 APort, const QString& AText);
+
+Q_SIGNALS:
+    // One datagram with the sender's IPv4 address; ATruncatedS when it was longer than the
+    // receive limit and has been cut.
+    void DatagramReceived(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS);
+
+private:
+    void ReadPending();
+
+    QString FName;
+    QHostAddress FBindAddress = QHostAddress(QHostAddress::AnyIPv4);
+    quint16 FPort = 0;
+    bool FBroadcastS = false;
+    bool FShareAddress = false;
+    QUdpSocket* FSocket = nullptr;
+    bool FReadScheduledS = false;
+};

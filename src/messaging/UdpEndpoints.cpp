@@ -1,0 +1,116 @@
+#include "UdpEndpoints.h"
+
+#include "Protocol.h"
+
+TUdpEndpoints::TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfig, QObject* AParent)
+    : QObject(AParent)
+    , FHandler(AHandler)
+    , FConfig(AConfig)
+    , FUdpS1Befehl(QStringLiteral("UdpS1Befehl"), this)
+    , FUdpS1Liste(QStringLiteral("UdpS1Liste"), this)
+    , FUdpC1Liste(QStringLiteral("UdpC1Liste"), this)
+    , FUdpS1Text(QStringLiteral("UdpS1Text"), this)
+    , FUdpS1Empfang(QStringLiteral("UdpS1Empfang"), this)
+{
+    // The broadcast listeners share their ports, so that a second logon session on the same
+    // workstation hears presence and commands too.
+    FUdpS1Befehl.Configure(FConfig.BindAddress, FConfig.PortBefehl, true, true);
+    FUdpS1Liste.Configure(FConfig.BindAddress, FConfig.PortListe, true, true);
+    FUdpC1Liste.Configure(FConfig.BindAddress, 0, true, false);
+    FUdpS1Text.Configure(FConfig.BindAddress, FConfig.PortText, false, false);
+    FUdpS1Empfang.Configure(FConfig.BindAddress, FConfig.PortEmpfang, false, false);
+
+    connect(&FUdpS1Befehl, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1BefehlUDPRead);
+    connect(&FUdpS1Liste, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1ListeUDPRead);
+    connect(&FUdpS1Text, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1TextUDPRead);
+    connect(&FUdpS1Empfang, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1EmpfangUDPRead);
+}
+
+int TUdpEndpoints::OpenAll()
+{
+    int opened = 0;
+    for (TUdpEndpoint* endpoint : {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
+        opened += endpoint->Open() ? 1 : 0;
+    return opened;
+}
+
+void TUdpEndpoints::CloseAll()
+{
+    for (TUdpEndpoint* endpoint : {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
+        endpoint->Close();
+}
+
+std::optional<QString> TUdpEndpoints::Accept(const QByteArray& AData, bool ATruncatedS) const
+{
+    if (FHandler.StandByS() || ATruncatedS)
+        return std::nullopt;
+    return Protocol::DecodeDatagram(AData);
+}
+
+template <typename TItem, typename TWork>
+void TUdpEndpoints::Run(const TItem& AItem, TWork AWork)
+{
+    // The datagram is read on the main thread, so the item runs at once; the guard still
+    // matters because handlers may suspend or close in between.
+    if (AItem.Generation != FHandler.UdpQueueGeneration() || FHandler.StandByS())
+        return;
+    AWork(AItem);
+}
+
+void TUdpEndpoints::UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS)
+{
+    TPresenceItem item;
+    item.Generation = FHandler.UdpQueueGeneration();
+    const auto text = Accept(AData, ATruncatedS);
+    if (!text)
+        return;
+    item.Data = *text;
+    item.PeerIP = APeer;
+    Run(item, [this](const TPresenceItem& AItem) { FHandler.PresenceWork(AItem); });
+}
+
+void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS)
+{
+    TMessageItem item;
+    item.Generation = FHandler.UdpQueueGeneration();
+    const auto text = Accept(AData, ATruncatedS);
+    if (!text)
+        return;
+    const Protocol::TMessage message = Protocol::ParseMessage(*text);
+    item.PeerIP = APeer;
+    item.UserNameR = message.UserName;
+    item.NameR = message.Name;
+    item.PCR = message.PC;
+    item.MsgText = message.Text;
+    item.MsgIDR = message.MsgID;
+    Run(item, [this](const TMessageItem& AItem) { FHandler.MessageWork(AItem); });
+}
+
+void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& /*APeer*/, bool ATruncatedS)
+{
+    TReceiptItem item;
+    item.Generation = FHandler.UdpQueueGeneration();
+    const auto text = Accept(AData, ATruncatedS);
+    if (!text)
+        return;
+    const auto receipt = Protocol::ParseReceipt(*text);
+    if (!receipt)
+        return;
+    item.AckPC = receipt->AckPC;
+    item.AckID = receipt->AckID;
+    Run(item, [this](const TReceiptItem& AItem) { FHandler.ReceiptWork(AItem); });
+}
+
+void TUdpEndpoints::UdpS1BefehlUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS)
+{
+    TCommandItem item;
+    item.Generation = FHandler.UdpQueueGeneration();
+    const auto text = Accept(AData, ATruncatedS);
+    if (!text)
+        return;
+    const Protocol::TCommand command = Protocol::ParseCommand(*text);
+    item.PeerIP = APeer;
+    item.Cmd = command.Cmd;
+    item.Sek = command.Sek;
+    Run(item, [this](const TCommandItem& AItem) { FHandler.CommandWork(AItem); });
+}

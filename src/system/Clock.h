@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QtGlobal>
+
+// The program's view of time, injectable so that staleness, pruning and idle detection can be
+// tested without waiting.
+class TClock {
+public:
+    virtual ~TClock() = default;
+    // Milliseconds since boot as a 32-bit counter that wraps; differences are taken unsigned.
+    virtual quint32 Tick() const = 0;
+    // The current local date and time.
+    virtual TDateTime Now() const = 0;
+};
+
+// The real clock: CLOCK_MONOTONIC for the tick counter, the system's local time for Now.
+class TSystemClock final : public TClock {
+public:
+    quint32 Tick() const override;
+    TDateTime Now() const override;
+};
+
+// Milliseconds from AFrom to ATo on the wrapping 32-bit counter.
+inline quint32 TickDiff(quint32 ATo, quint32 AFrom) { return ATo - AFrom; }

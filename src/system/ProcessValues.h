@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Values computed once before the main window exists and only read afterwards.
+struct TProcessValues {
+    QString LoginName;   // login name of the session's user
+    QString PCName;      // computer name
+    QString ProgramFile; // full path of the running program
+    QString ProgramDir;  // its folder, with a trailing "/"
+    QString AppDataDir;  // the log folder, with a trailing "/"
+    QString ConfigDir;   // the settings folder, with a trailing "/"
+    QString StartupLnk;  // the autostart entry
+    QString UserFileName; // the user directory file beside the program
+};
+
+// Computes the values from the system and the XDG environment.
+TProcessValues ComputeProcessValues();
+
+// The full path of the running executable.
+QString RunningProgramFile();

@@ -1,0 +1,29 @@
+#include "TestRegistry.h"
+
+#include <QTest>
+#include <memory>
+
+#ifdef QUILLON_TEST_GUI
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TTestApplication = QCoreApplication;
+#endif
+
+std::vector<TTestFactory>& TestRegistry()
+{
+    static std::vector<TTestFactory> registry;
+    return registry;
+}
+
+int main(int argc, char* argv[])
+{
+    TTestApplication app(argc, argv);
+    int failed = 0;
+    for (const TTestFactory& factory : TestRegistry()) {
+        std::unique_ptr<QObject> test(factory());
+        failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
+    }
+    return failed == 0 ? 0 : 1;
+}
