@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and starts Quillon in this desktop session, or under a
+# virtual X display when there is none. Quillon announces itself on every local subnet.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+BIN="${QUILLON_BUILD_DIR:-build}/bin/Quillon"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$BIN" "$@"
+fi
+exec xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- "$BIN" "$@"

@@ -1,0 +1,365 @@
+"""Several Quillon workstations on one machine, for end-to-end tests.
+
+Every workstation is a network namespace of its own, attached by a veth pair to a bridge that
+lives in a further namespace (the "switch"), so the machine's own network is never touched.
+Addresses come from 198.18.0.0/24. Each workstation has its own host name (hence its own
+computer name), a hosts file naming all others, its own home folder and runtime folder, and
+runs Quillon on Qt's offscreen platform inside a private D-Bus session. A "tool" namespace on
+the same bridge, without Quillon, sends and captures datagrams for the tests.
+
+Quillon reports what it handles through its test entry: a Unix socket named in
+QUILLON_TEST_ENTRY, which the harness listens on before the program starts.
+"""
+
+import json
+import os
+import queue
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+NET = "198.18.0"
+TOOL_IP = NET + ".10"
+BROADCAST = NET + ".255"
+
+
+class HarnessUnavailable(Exception):
+    """Raised when the harness cannot run here (not root, no namespaces)."""
+
+
+def _run(*args, check=True):
+    return subprocess.run(list(args), check=check, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def require_root():
+    if os.geteuid() != 0:
+        raise HarnessUnavailable("the namespace harness needs root (network namespaces, host names)")
+    for tool in ("ip", "unshare"):
+        if shutil.which(tool) is None:
+            raise HarnessUnavailable("the namespace harness needs '%s'" % tool)
+
+
+class TestEntry:
+    """The listening end of one program's test entry."""
+
+    def __init__(self, path):
+        self.path = path
+        self.events = queue.Queue()
+        self.history = []
+        self._conn = None
+        self._connected = threading.Event()
+        self._server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._server.bind(path)
+        self._server.listen(1)
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        try:
+            conn, _ = self._server.accept()
+        except OSError:
+            return
+        self._conn = conn
+        self._connected.set()
+        buf = b""
+        while True:
+            try:
+                data = conn.recv(65536)
+            except OSError:
+                break
+            if not data:
+                break
+            buf += data
+            while b"\n" in buf:
+                line, buf = buf.split(b"\n", 1)
+                try:
+                    event = json.loads(line.decode("utf-8"))
+                except ValueError:
+                    continue
+                self.history.append(event)
+                self.events.put(event)
+        self.events.put({"event": "disconnected"})
+
+    @property
+    def connected(self):
+        return self._connected.is_set()
+
+    def send(self, command):
+        if not self._connected.wait(10):
+            raise AssertionError("program never connected to its test entry")
+        self._conn.sendall(json.dumps(command).encode("utf-8") + b"\n")
+
+    def wait_for(self, predicate, timeout=10.0, what="event"):
+        """The first event (not seen by an earlier wait) for which predicate is true."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("timed out waiting for %s; events: %s" % (what, self.history[-20:]))
+            try:
+                event = self.events.get(timeout=left)
+            except queue.Empty:
+                continue
+            if predicate(event):
+                return event
+
+    def wait_event(self, name, timeout=10.0, **fields):
+        return self.wait_for(
+            lambda e: e.get("event") == name and all(e.get(k) == v for k, v in fields.items()),
+            timeout, what="%s %s" % (name, fields))
+
+    def request(self, command, reply, timeout=10.0):
+        self.send(command)
+        return self.wait_event(reply, timeout)
+
+    def close(self):
+        for s in (self._conn, self._server):
+            if s is not None:
+                try:
+                    s.close()
+                except OSError:
+                    pass
+
+
+class Workstation:
+    def __init__(self, harness, index):
+        self.harness = harness
+        self.index = index
+        self.hostname = "ws%d" % index
+        self.pc_name = self.hostname.upper()
+        self.ip = "%s.%d" % (NET, 10 + index)
+        self.ns = "%s-ws%d" % (harness.prefix, index)
+        self.root = os.path.join(harness.tmp, self.hostname)
+        self.home = os.path.join(self.root, "home")
+        self.runtime = os.path.join(self.root, "run")
+        self.process = None
+        self.entry = None
+        self.log_path = os.path.join(self.root, "quillon.log")
+        os.makedirs(self.home, exist_ok=True)
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        os.chmod(self.runtime, 0o700)
+
+    @property
+    def app_data_dir(self):
+        return os.path.join(self.home, ".local", "share", "Quillon")
+
+    @property
+    def config_dir(self):
+        return os.path.join(self.home, ".config")
+
+    def environment(self, extra=None):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "USER": os.environ.get("USER", "root"),
+            "LOGNAME": os.environ.get("LOGNAME", "root"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CONFIG_HOME": self.config_dir,
+            "XDG_SESSION_ID": "harness",
+            "QT_QPA_PLATFORM": "offscreen",
+            "LANG": "C.UTF-8",
+        }
+        for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if key in os.environ:
+                env[key] = os.environ[key]
+        if extra:
+            env.update(extra)
+        return env
+
+    def command(self, argv):
+        """argv run inside this workstation's namespace under its own host name."""
+        return ["ip", "netns", "exec", self.ns, "unshare", "--uts", "--", "sh", "-c",
+                'hostname "$0" && exec "$@"', self.hostname] + list(argv)
+
+    def start(self, args=(), env=None, entry=True, wait=True, program=None):
+        """Starts Quillon here; with wait, returns once it has run its start-up sequence."""
+        program = program or self.harness.quillon
+        entry_path = os.path.join(self.root, "entry-%d.sock" % int(time.monotonic() * 1000))
+        self.entry = TestEntry(entry_path) if entry else None
+        extra = dict(env or {})
+        if self.entry:
+            extra["QUILLON_TEST_ENTRY"] = entry_path
+        argv = [program] + list(args)
+        if shutil.which("dbus-run-session"):
+            argv = ["dbus-run-session", "--"] + argv
+        log = open(self.log_path, "ab")
+        self.process = subprocess.Popen(self.command(argv), env=self.environment(extra),
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        if wait and self.entry:
+            self.entry.wait_event("started", timeout=30)
+        return self.process
+
+    def run_once(self, args=(), env=None, timeout=10, program=None):
+        """Runs a second program here and waits for it to end; returns (exit code, seconds, entry)."""
+        program = program or self.harness.quillon
+        entry_path = os.path.join(self.root, "second-%d.sock" % int(time.monotonic() * 1000))
+        entry = TestEntry(entry_path)
+        argv = [program] + list(args)
+        began = time.monotonic()
+        proc = subprocess.run(self.command(argv), env=self.environment(dict(env or {}, QUILLON_TEST_ENTRY=entry_path)),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+        return proc.returncode, time.monotonic() - began, entry
+
+    def alive(self):
+        return self.process is not None and self.process.poll() is None
+
+    def signal(self, sig):
+        if self.alive():
+            os.killpg(self.process.pid, sig)
+
+    def stop(self, timeout=10):
+        if self.process is None:
+            return
+        if self.alive():
+            self.signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                self.signal(signal.SIGKILL)
+                self.process.wait(5)
+        if self.entry:
+            self.entry.close()
+        self.process = None
+
+
+class Harness:
+    """A switch, a tool host and N workstations; use as a context manager."""
+
+    def __init__(self, quillon, workstations=2):
+        require_root()
+        self.quillon = os.path.abspath(quillon)
+        self.prefix = "qlh%d" % (os.getpid() % 100000)
+        self.switch_ns = self.prefix + "-sw"
+        self.tool_ns = self.prefix + "-tool"
+        self.tmp = tempfile.mkdtemp(prefix="qlh")
+        os.chmod(self.tmp, 0o755)
+        self.count = workstations
+        self.stations = []
+        self._namespaces = []
+        self._etc_dirs = []
+
+    def __enter__(self):
+        try:
+            self._build()
+        except Exception:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _add_ns(self, name):
+        _run("ip", "netns", "add", name)
+        self._namespaces.append(name)
+        _run("ip", "-n", name, "link", "set", "lo", "up")
+
+    def _attach(self, ns, index, ip):
+        # veth names are short and unique per harness: the switch end is renamed inside its namespace.
+        host_if = "q%dh%d" % (os.getpid() % 100000, index)
+        sw_if = "q%ds%d" % (os.getpid() % 100000, index)
+        _run("ip", "link", "add", host_if, "type", "veth", "peer", "name", sw_if)
+        _run("ip", "link", "set", host_if, "netns", ns)
+        _run("ip", "link", "set", sw_if, "netns", self.switch_ns)
+        _run("ip", "-n", ns, "link", "set", host_if, "name", "eth0")
+        _run("ip", "-n", ns, "addr", "add", ip + "/24", "broadcast", BROADCAST, "dev", "eth0")
+        _run("ip", "-n", ns, "link", "set", "eth0", "up")
+        _run("ip", "-n", self.switch_ns, "link", "set", sw_if, "master", "br0")
+        _run("ip", "-n", self.switch_ns, "link", "set", sw_if, "up")
+
+    def _build(self):
+        self._add_ns(self.switch_ns)
+        _run("ip", "-n", self.switch_ns, "link", "add", "br0", "type", "bridge")
+        _run("ip", "-n", self.switch_ns, "link", "set", "br0", "up")
+        self._add_ns(self.tool_ns)
+        self._attach(self.tool_ns, 0, TOOL_IP)
+        for i in range(1, self.count + 1):
+            ws = Workstation(self, i)
+            self._add_ns(ws.ns)
+            self._attach(ws.ns, i, ws.ip)
+            self.stations.append(ws)
+        hosts = "127.0.0.1 localhost\n%s tool\n" % TOOL_IP
+        hosts += "".join("%s %s\n" % (ws.ip, ws.hostname) for ws in self.stations)
+        for ns in [self.tool_ns] + [ws.ns for ws in self.stations]:
+            etc = os.path.join("/etc/netns", ns)
+            os.makedirs(etc, exist_ok=True)
+            self._etc_dirs.append(etc)
+            with open(os.path.join(etc, "hosts"), "w") as f:
+                f.write(hosts)
+
+    def __getitem__(self, index):
+        return self.stations[index]
+
+    def tool(self, script, *args, stdin=b"", timeout=30):
+        """Runs a Python script on the tool host; returns its standard output."""
+        proc = subprocess.run(["ip", "netns", "exec", self.tool_ns, sys.executable, "-c", script] + [str(a) for a in args],
+                              input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        if proc.returncode != 0:
+            raise AssertionError("tool script failed: %s" % proc.stderr.decode(errors="replace"))
+        return proc.stdout.decode("utf-8", errors="replace")
+
+    def send_datagrams(self, datagrams):
+        """Sends (address, port, bytes) datagrams from the tool host, in order."""
+        payload = json.dumps([(a, p, d.hex()) for a, p, d in datagrams])
+        self.tool(SEND_SCRIPT, stdin=payload.encode())
+
+    def capture(self, port, seconds, tool_port=None):
+        """Datagrams arriving at the tool host on port within seconds: list of (source ip, text)."""
+        out = self.tool(CAPTURE_SCRIPT, port, seconds, timeout=seconds + 30)
+        return [(ip, bytes.fromhex(data).decode("utf-8", errors="replace")) for ip, data in json.loads(out)]
+
+    def close(self):
+        for ws in self.stations:
+            try:
+                ws.stop()
+            except Exception:
+                pass
+        for ns in reversed(self._namespaces):
+            _run("ip", "netns", "pids", ns, check=False)
+            pids = _run("ip", "netns", "pids", ns, check=False).stdout.split()
+            for pid in pids:
+                try:
+                    os.kill(int(pid), signal.SIGKILL)
+                except (OSError, ValueError):
+                    pass
+            _run("ip", "netns", "del", ns, check=False)
+        self._namespaces = []
+        for etc in self._etc_dirs:
+            shutil.rmtree(etc, ignore_errors=True)
+        self._etc_dirs = []
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+SEND_SCRIPT = r"""
+import json, socket, sys, time
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+for addr, port, data in json.loads(sys.stdin.read()):
+    s.sendto(bytes.fromhex(data), (addr, int(port)))
+    time.sleep(0.002)
+"""
+
+CAPTURE_SCRIPT = r"""
+import json, socket, sys, time
+port, seconds = int(sys.argv[1]), float(sys.argv[2])
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("0.0.0.0", port))
+s.settimeout(0.2)
+out = []
+end = time.monotonic() + seconds
+while time.monotonic() < end:
+    try:
+        data, addr = s.recvfrom(65536)
+    except socket.timeout:
+        continue
+    out.append((addr[0], data.hex()))
+print(json.dumps(out))
+"""
