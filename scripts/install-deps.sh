@@ -8,7 +8,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config clang clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libbenchmark-dev
+  libbenchmark-dev libx11-dev libxss-dev
   # running under a desktop or a virtual display
   xvfb xauth dbus dbus-x11 libxcb-cursor0
   # tests: network namespaces and the harness

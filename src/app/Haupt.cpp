@@ -1,20 +1,42 @@
 #include "Haupt.h"
 
+#include "Fields.h"
+#include "OwnInputIdleSource.h"
+#include "Protocol.h"
 #include "TestEntry.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+QJsonObject Event(const char* AName)
+{
+    return {{QStringLiteral("event"), QString::fromLatin1(AName)}};
+}
+} // namespace
 
 TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     : QMainWindow(AParent)
     , FValues(AEnvironment.Values)
     , FClock(AEnvironment.Clock)
+    , FBroadcastList(AEnvironment.BroadcastList)
     , FParam(std::make_unique<TParamClass>(AEnvironment.Arguments, QSet<QChar>{QLatin1Char('/')}, true))
     , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this))
 {
     setObjectName(QStringLiteral("QL_Form1"));
+    FIdleSource = AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
     FormCreate();
 }
 
@@ -43,6 +65,7 @@ void TQL_Form1::FormCreate()
     FAktFont.setPointSize(12);
 
     FSilentS = false;
+    ResetEinstellungen(FEinstellungen, false, FValues.LoginName);
     QDir().mkpath(FValues.AppDataDir);
 
     FAutoCloseS = true;
@@ -52,16 +75,83 @@ void TQL_Form1::FormCreate()
     FSoundS = false;
     FSchonGestartetS = false;
 
-    setWindowTitle(FValues.LoginName + QStringLiteral(" (Online) - ") + ProductName);
+    CreateControls();
+    FLetzteMeldungStr.clear();
+    FOwnStatus = std::make_unique<TOwnStatus>(*FClock, FIdleSource.get());
+    FUserListe = std::make_unique<TUserListe>(*FClock);
+
+    SetFormCaption(false);
 
     FEndpoints->OpenAll();
 
-    FTimer0Start = new QTimer(this);
-    FTimer0Start->setSingleShot(true);
-    FTimer0Start->setInterval(5);
-    connect(FTimer0Start, &QTimer::timeout, this, &TQL_Form1::Timer0StartTimer);
+    auto makeTimer = [this](int AInterval, void (TQL_Form1::*AHandler)()) {
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(AInterval);
+        connect(timer, &QTimer::timeout, this, AHandler);
+        return timer;
+    };
+    FTimer1Liste = new QTimer(this);
+    FTimer1Liste->setSingleShot(true);
+    FTimer1Liste->setInterval(3000);
+    connect(FTimer1Liste, &QTimer::timeout, this, [this] { Timer1ListeTimer(false); });
+    FTimer1Sounds = makeTimer(2900, &TQL_Form1::Timer1SoundsTimer);
+    FTimer1UdpTimer = makeTimer(6000, &TQL_Form1::Timer1UdpTimerTimer);
+    FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer);
     if (!FSchonGestartetS)
         FTimer0Start->start();
+}
+
+void TQL_Form1::CreateControls()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* label = new QLabel(QStringLiteral("&Online"), central);
+    FLb1Liste = new QListWidget(central);
+    FLb1Liste->setObjectName(QStringLiteral("Lb1Liste"));
+    FLb1Liste->setAccessibleName(QStringLiteral("Online"));
+    label->setBuddy(FLb1Liste);
+    FBtn1Status = new QPushButton(central);
+    FBtn1Status->setObjectName(QStringLiteral("Btn1Status"));
+    layout->addWidget(label);
+    layout->addWidget(FLb1Liste);
+    layout->addWidget(FBtn1Status);
+    setCentralWidget(central);
+    CreateStatusMenus();
+}
+
+void TQL_Form1::CreateStatusMenus()
+{
+    const QString captions[3] = {QStringLiteral("&Online"), QStringLiteral("&Abwesend"),
+                                 QStringLiteral("&Beschäftigt")};
+    const char* names[3][3] = {{"MenuStatus1Online", "MenuStatus2Abwesend", "MenuStatus3Busy"},
+                               {"PuCtiStatus1Online", "PuCtiStatus2Abwesend", "PuCtiStatus3Beschaeftigt"},
+                               {"PuBtnStatus1Online", "PuBtnStatus2Abwesend", "PuBtnStatus3Busy"}};
+    QMenu* menuStatus = menuBar()->addMenu(QStringLiteral("Stat&us"));
+    menuStatus->setObjectName(QStringLiteral("MenuStatus"));
+    FPuCti = new QMenu(this);
+    FPuCti->setObjectName(QStringLiteral("PuCti"));
+    QMenu* puCtiStatus = FPuCti->addMenu(QStringLiteral("&Status"));
+    puCtiStatus->setObjectName(QStringLiteral("PuCtiStatus"));
+    FPuBtnStatus = new QMenu(this);
+    FPuBtnStatus->setObjectName(QStringLiteral("PuBtnStatus"));
+    QMenu* menus[3] = {menuStatus, puCtiStatus, FPuBtnStatus};
+    for (int group = 0; group < 3; ++group) {
+        auto* radio = new QActionGroup(this);
+        radio->setExclusive(true);
+        for (int tag = 1; tag <= 3; ++tag) {
+            QAction* action = menus[group]->addAction(captions[tag - 1]);
+            action->setObjectName(QString::fromLatin1(names[group][tag - 1]));
+            action->setCheckable(true);
+            action->setData(tag);
+            radio->addAction(action);
+            if (group == 0)
+                action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + tag)));
+            connect(action, &QAction::triggered, this, [this, tag] { MenuStatusOnlineAbwesendBeschaeftigtClick(tag); });
+            FStatusActions[group][tag - 1] = action;
+        }
+    }
+    FBtn1Status->setMenu(FPuBtnStatus);
 }
 
 void TQL_Form1::Timer0StartTimer()
@@ -69,75 +159,386 @@ void TQL_Form1::Timer0StartTimer()
     FTimer0Start->stop();
     FSchonGestartetS = true;
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
+    SetFormCaption(false);
+    MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagOnline);
+    Timer1ListeTimer(true);
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
     if (!quiet)
         show();
-    Report({{QStringLiteral("event"), QStringLiteral("started")},
-            {QStringLiteral("pc"), FValues.PCName},
-            {QStringLiteral("login"), FValues.LoginName},
-            {QStringLiteral("shown"), !quiet}});
+    QJsonObject started = Event("started");
+    started.insert(QStringLiteral("pc"), FValues.PCName);
+    started.insert(QStringLiteral("login"), FValues.LoginName);
+    started.insert(QStringLiteral("shown"), !quiet);
+    Report(started);
+}
+
+void TQL_Form1::SendBroadcastListe(bool AOnlineS)
+{
+    switch (FOwnStatus->Evaluate(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin)) {
+    case TOwnStatus::TAway::Away:
+        SetFormCaption(true);
+        break;
+    case TOwnStatus::TAway::Back:
+        SetFormCaption(false);
+        break;
+    case TOwnStatus::TAway::NotAway:
+        break;
+    }
+    Protocol::TPresence presence;
+    presence.UserName = FValues.LoginName;
+    presence.Name = FEinstellungen.Name;
+    presence.PC = FValues.PCName;
+    presence.StatusNr = FOwnStatus->StatusNr();
+    presence.OnlineS = AOnlineS;
+    presence.Onlinezeit = FOwnStatus->Onlinezeit;
+    presence.UsersOnline = static_cast<int>(FUserListe->GetListe().size());
+    const QString datagram = Protocol::BuildPresence(presence);
+
+    // A test configuration without fixed ports sends to the own listener's port.
+    const quint16 port =
+        FEndpoints->Config().PortListe != 0 ? FEndpoints->Config().PortListe : FEndpoints->UdpS1Liste().LocalPort();
+    bool failed = false;
+    QJsonArray targets;
+    for (const TBroadcastRec& target : FBroadcastList()) {
+        if (!FEndpoints->UdpC1Liste().SendTo(QHostAddress(target.BroadcastIP), port, datagram))
+            failed = true;
+        targets.append(target.BroadcastIP);
+    }
+    if (failed)
+        FTimer1Liste->setInterval(6000);
+    QJsonObject sent = Event("broadcast");
+    sent.insert(QStringLiteral("data"), datagram);
+    sent.insert(QStringLiteral("targets"), targets);
+    sent.insert(QStringLiteral("failed"), failed);
+    Report(sent);
+}
+
+void TQL_Form1::Timer1ListeTimer(bool AStartup)
+{
+    FTimer1Liste->stop();
+    if (FStandByS)
+        return;
+    FTimer1Liste->setInterval(3000);
+    if (AStartup) {
+        if (!FParam->HasParameter(QStringLiteral("/qls"))) {
+            Ton(TSound::sSignin);
+            if (FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
+                SpeakText(FEinstellungen.Name + QLatin1Char(' ') + StatusText(TStatusMode::smOnline), true);
+        }
+        FTimer1Sounds->setInterval(2900);
+        FTimer1Sounds->start();
+    }
+    SendBroadcastListe(true);
+    if (!FStandByS)
+        FTimer1Liste->start();
+}
+
+void TQL_Form1::Timer1SoundsTimer()
+{
+    FTimer1Sounds->stop();
+    FTimer1Sounds->setInterval(2900);
+    if (FStandByS)
+        return;
+    FSoundS = true;
+    // The reminder of unread messages comes with the tray.
+}
+
+void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
+{
+    if (!FOwnStatus->Choose(ATag)) {
+        // Already chosen: keep the radio groups showing it.
+        for (auto& group : FStatusActions)
+            group[ATag - 1]->setChecked(true);
+        return;
+    }
+    for (auto& group : FStatusActions)
+        group[ATag - 1]->setChecked(true);
+    static const QString buttonCaptions[3] = {QStringLiteral("Online..."), QStringLiteral("Abwesend..."),
+                                              QStringLiteral("Beschäftigt...")};
+    FBtn1Status->setText(buttonCaptions[ATag - 1]);
+    FBtn1Status->setProperty("Tag", ATag);
+    SetFormCaption(false);
+    if (FSoundS)
+        SendBroadcastListe(true);
+    if (ATag == TOwnStatus::TagBusy) {
+        Ton(TSound::sBusy, true);
+        if (FEinstellungen.StatusLesenS)
+            SpeakText(FEinstellungen.Name + QLatin1Char(' ') + StatusText(TStatusMode::smBusy), true);
+    }
+}
+
+void TQL_Form1::SetFormCaption(bool AAbwesendS)
+{
+    QString status;
+    if (AAbwesendS || FOwnStatus->IsChosenAway() ||
+        FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
+        status = QStringLiteral("(Abwesend)");
+    else if (!FOwnStatus->IsChosenOnline())
+        status = QStringLiteral("(Beschäftigt)");
+    else
+        status = QStringLiteral("(Online)");
+    const QString caption = FEinstellungen.Name + QLatin1Char(' ') + status + QStringLiteral(" - ") + ProductName;
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    if (QApplication::applicationDisplayName() != caption)
+        QApplication::setApplicationDisplayName(caption);
+    SetIconHint(AAbwesendS);
+}
+
+void TQL_Form1::SetIconHint(bool AAbwesendS)
+{
+    QString hint = ProductName;
+    if (AAbwesendS || FOwnStatus->IsChosenAway() ||
+        FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
+        hint += QStringLiteral(" (Abwesend)");
+    else if (FOwnStatus->IsBusy())
+        hint += QStringLiteral(" (Beschäftigt)");
+    // The inbox comes with the message logs.
+    hint += QStringLiteral("; Ungelesen: %1").arg(0);
+    if (hint != FIconHint)
+        FIconHint = hint;
+}
+
+void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
+{
+    if (FIsClosing)
+        return;
+    QJsonObject event = Event("presence");
+    event.insert(QStringLiteral("data"), AItem.Data);
+    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+    Report(event);
+    const int selected = FLb1Liste->currentRow();
+    const QString selectedPC = selected >= 0 ? FUserListe->FindItem(selected).PC : QString();
+    FUserListe->Add(AItem.Data);
+    if (!FUserListe->ChangeS)
+        return;
+    if (ExtractField(AItem.Data, 4, QLatin1Char('|')) == FValues.PCName &&
+        (FUserListe->SoundFlag & (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
+        FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
+    ResetLb1Liste(selectedPC);
+    const qint32 flag = FUserListe->SoundFlag;
+    if (flag != 0) {
+        TSound sound = TSound::sBusy;
+        if (flag & TUserListe::SoundOnline)
+            sound = TSound::sOnline;
+        else if (flag & TUserListe::SoundOffline)
+            sound = TSound::sOffline;
+        else if (flag & TUserListe::SoundAway)
+            sound = TSound::sAway;
+        if (FSoundS)
+            Ton(sound);
+        FUserListe->SoundFlag = 0;
+    }
+}
+
+QString TQL_Form1::GetAbteilungText(const QString& /*APC*/) const
+{
+    // Departments come from the user directory, which is not loaded yet.
+    return {};
+}
+
+void TQL_Form1::ResetLb1Liste(const QString& APC)
+{
+    FLb1Liste->setUpdatesEnabled(false);
+    FLb1Liste->clearSelection();
+    FLb1Liste->clear();
+    const QString pc = FSoundS ? APC : FValues.PCName;
+    FUserListe->Sort();
+    int selectRow = 0;
+    for (int i = 0; i < FUserListe->Count(); ++i) {
+        const TUserListeRec user = FUserListe->Get(i);
+        if (user.PC.isEmpty())
+            continue;
+        if (user.PC == pc)
+            selectRow = FLb1Liste->count();
+        FLb1Liste->addItem(QStringLiteral("%1 %2auf %3 %4")
+                               .arg(user.Name, GetAbteilungText(user.PC), user.PC,
+                                    OnlineStatusText(user.StatusNr, user.Onlinezeit)));
+    }
+    if (FLb1Liste->count() > 0)
+        FLb1Liste->setCurrentRow(selectRow);
+    FUserListe->ChangeS = false;
+    if (FSoundS && FUserListe->Status().ChangeS() && FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
+        SpeakText(FUserListe->Status().Text(), true);
+    FLb1Liste->setUpdatesEnabled(true);
+    ReportListe();
+}
+
+void TQL_Form1::Ton(TSound ASound, bool ABusyS)
+{
+    if (!SoundAllowed(ASound, ABusyS, FOwnStatus->IsBusy(), FEinstellungen.SoundsWiedergebenS,
+                      FEinstellungen.SoundsArr))
+        return;
+    QJsonObject event = Event("ton");
+    event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
+    Report(event);
+    // Playback comes with the sound players.
+}
+
+void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
+{
+    QJsonObject event = Event("speak-request");
+    event.insert(QStringLiteral("text"), AText);
+    event.insert(QStringLiteral("merken"), AMerkenS);
+    Report(event);
+    // Without a voice selected nothing is spoken and nothing remembered; the speech facade
+    // and its voices come with the speech module.
+}
+
+void TQL_Form1::closeEvent(QCloseEvent* AEvent)
+{
+    if (!FormCloseQuery()) {
+        AEvent->ignore();
+        return;
+    }
+    AEvent->accept();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+bool TQL_Form1::FormCloseQuery()
+{
+    if (FIsClosing)
+        return true;
+    FAutoCloseS = true;
+    if (!FStandByS) {
+        FStandByS = true;
+        SendBroadcastListe(false);
+    }
+    FormClose();
+    return true;
+}
+
+void TQL_Form1::FormClose()
+{
+    FTimer1Liste->stop();
+    FIsClosing = true;
+    Report(Event("closing"));
+}
+
+void TQL_Form1::EndSession()
+{
+    FAutoCloseS = true;
+    if (!FStandByS) {
+        FStandByS = true;
+        SendBroadcastListe(false);
+    }
+    if (!FIsClosing)
+        FormClose();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void TQL_Form1::PowerSuspend()
+{
+    FStandByS = true;
+    ++FUdpQueueGeneration;
+    SendBroadcastListe(false);
+    FTimer1Liste->stop();
+    FEndpoints->CloseAll();
+    Report(Event("suspended"));
+}
+
+void TQL_Form1::PowerResume()
+{
+    if (!FStandByS || FIsClosing)
+        return;
+    ++FUdpQueueGeneration;
+    FStandByS = false;
+    FSoundS = false;
+    FUserListe->ResetMillisek();
+    FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
+    FTimer1UdpTimer->setInterval(6000);
+    FTimer1UdpTimer->start();
+    Report(Event("resumed"));
+}
+
+void TQL_Form1::Timer1UdpTimerTimer()
+{
+    FTimer1UdpTimer->stop();
+    if (FStandByS)
+        return;
+    FEndpoints->OpenAll();
+    FTimer1Sounds->setInterval(2900);
+    FTimer1Sounds->start();
+    FTimer1Liste->setInterval(50);
+    FTimer1Liste->start();
 }
 
 void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
 {
     FTestEntry = AEntry;
-    if (FTestEntry != nullptr)
-        connect(FTestEntry, &TTestEntry::CommandReceived, this, &TQL_Form1::TestCommand);
+    if (FTestEntry == nullptr)
+        return;
+    connect(FTestEntry, &TTestEntry::CommandReceived, this, &TQL_Form1::TestCommand);
+    connect(this, &TQL_Form1::Reported, FTestEntry, &TTestEntry::Report);
 }
 
 void TQL_Form1::Report(const QJsonObject& AEvent)
 {
-    if (FTestEntry != nullptr)
-        FTestEntry->Report(AEvent);
+    Q_EMIT Reported(AEvent);
+}
+
+void TQL_Form1::ReportListe()
+{
+    QJsonArray lines;
+    QJsonArray pcs;
+    for (int i = 0; i < FLb1Liste->count(); ++i)
+        lines.append(FLb1Liste->item(i)->text());
+    for (const TUserListeRec& user : FUserListe->GetListe())
+        pcs.append(user.PC);
+    QJsonObject event = Event("liste");
+    event.insert(QStringLiteral("lines"), lines);
+    event.insert(QStringLiteral("pcs"), pcs);
+    event.insert(QStringLiteral("selected"), FLb1Liste->currentRow());
+    Report(event);
 }
 
 void TQL_Form1::TestCommand(const QJsonObject& ACommand)
 {
     const QString cmd = ACommand.value(QStringLiteral("cmd")).toString();
     if (cmd == QLatin1String("ping")) {
-        Report({{QStringLiteral("event"), QStringLiteral("pong")}});
+        Report(Event("pong"));
     } else if (cmd == QLatin1String("endpoints")) {
-        Report({{QStringLiteral("event"), QStringLiteral("endpoints")},
-                {QStringLiteral("befehl"), FEndpoints->UdpS1Befehl().Active()},
-                {QStringLiteral("liste"), FEndpoints->UdpS1Liste().Active()},
-                {QStringLiteral("sender"), FEndpoints->UdpC1Liste().Active()},
-                {QStringLiteral("text"), FEndpoints->UdpS1Text().Active()},
-                {QStringLiteral("empfang"), FEndpoints->UdpS1Empfang().Active()}});
-    } else if (cmd == QLatin1String("quit")) {
+        QJsonObject event = Event("endpoints");
+        event.insert(QStringLiteral("befehl"), FEndpoints->UdpS1Befehl().Active());
+        event.insert(QStringLiteral("liste"), FEndpoints->UdpS1Liste().Active());
+        event.insert(QStringLiteral("sender"), FEndpoints->UdpC1Liste().Active());
+        event.insert(QStringLiteral("text"), FEndpoints->UdpS1Text().Active());
+        event.insert(QStringLiteral("empfang"), FEndpoints->UdpS1Empfang().Active());
+        Report(event);
+    } else if (cmd == QLatin1String("status")) {
+        MenuStatusOnlineAbwesendBeschaeftigtClick(ACommand.value(QStringLiteral("tag")).toInt());
+    } else if (cmd == QLatin1String("liste")) {
+        ReportListe();
+    } else if (cmd == QLatin1String("close")) {
         close();
-        qApp->quit();
     }
-}
-
-void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
-{
-    Report({{QStringLiteral("event"), QStringLiteral("presence")},
-            {QStringLiteral("data"), AItem.Data},
-            {QStringLiteral("peer"), AItem.PeerIP.toString()}});
 }
 
 void TQL_Form1::MessageWork(const TMessageItem& AItem)
 {
-    Report({{QStringLiteral("event"), QStringLiteral("message")},
-            {QStringLiteral("peer"), AItem.PeerIP.toString()},
-            {QStringLiteral("user"), AItem.UserNameR},
-            {QStringLiteral("name"), AItem.NameR},
-            {QStringLiteral("pc"), AItem.PCR},
-            {QStringLiteral("text"), AItem.MsgText},
-            {QStringLiteral("id"), AItem.MsgIDR}});
+    QJsonObject event = Event("message");
+    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+    event.insert(QStringLiteral("user"), AItem.UserNameR);
+    event.insert(QStringLiteral("name"), AItem.NameR);
+    event.insert(QStringLiteral("pc"), AItem.PCR);
+    event.insert(QStringLiteral("text"), AItem.MsgText);
+    event.insert(QStringLiteral("id"), AItem.MsgIDR);
+    Report(event);
 }
 
 void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
 {
-    Report({{QStringLiteral("event"), QStringLiteral("receipt")},
-            {QStringLiteral("pc"), AItem.AckPC},
-            {QStringLiteral("id"), AItem.AckID}});
+    QJsonObject event = Event("receipt");
+    event.insert(QStringLiteral("pc"), AItem.AckPC);
+    event.insert(QStringLiteral("id"), AItem.AckID);
+    Report(event);
 }
 
 void TQL_Form1::CommandWork(const TCommandItem& AItem)
 {
-    Report({{QStringLiteral("event"), QStringLiteral("command")},
-            {QStringLiteral("peer"), AItem.PeerIP.toString()},
-            {QStringLiteral("cmd"), AItem.Cmd},
-            {QStringLiteral("sek"), AItem.Sek}});
+    QJsonObject event = Event("command");
+    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+    event.insert(QStringLiteral("cmd"), AItem.Cmd);
+    event.insert(QStringLiteral("sek"), AItem.Sek);
+    Report(event);
 }

@@ -2,8 +2,10 @@
 #include "ProcessValues.h"
 #include "SingleInstance.h"
 #include "TestEntry.h"
+#include "UnixSignals.h"
 
 #include <QApplication>
+#include <csignal>
 
 int main(int argc, char* argv[])
 {
@@ -21,6 +23,9 @@ int main(int argc, char* argv[])
     environment.Values = ComputeProcessValues();
     TQL_Form1 form(environment);
     form.SetTestEntry(TTestEntry::FromEnvironment(&form));
+    // Termination requests end the session's run in order: offline announced, then closed.
+    TUnixSignals signals({SIGTERM, SIGHUP, SIGINT});
+    QObject::connect(&signals, &TUnixSignals::Received, &form, &TQL_Form1::EndSession);
 
     QApplication::exec();
     return 0;

@@ -35,7 +35,7 @@ class Foundation(unittest.TestCase):
 
             for ws in h:
                 e = ws.entry
-                p = e.wait_event("presence")
+                p = e.wait_for(lambda ev: ev.get("event") == "presence" and "TOOLPC" in ev["data"], 10, "tool presence")
                 self.assertEqual(p["data"], "QL1|anna|Änne A|TOOLPC|2|1|10:11:12|1|3")
                 self.assertEqual(p["peer"], "198.18.0.10")
                 m = e.wait_event("message")
@@ -49,7 +49,9 @@ class Foundation(unittest.TestCase):
                 e.wait_event("command", cmd="loaduser")
                 # Nothing else reached a handler: every malformed datagram was dropped.
                 time.sleep(0.5)
-                kinds = [ev["event"] for ev in e.history if ev["event"] in ("presence", "message", "receipt", "command")]
+                kinds = [ev["event"] for ev in e.history
+                         if ev["event"] in ("message", "receipt", "command")
+                         or (ev["event"] == "presence" and ev["peer"] == "198.18.0.10")]
                 self.assertEqual(sorted(kinds), sorted(["presence", "message", "receipt", "command", "command"]), e.history)
                 self.assertTrue(ws.alive())
                 e.request({"cmd": "ping"}, "pong")

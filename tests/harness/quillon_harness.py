@@ -81,6 +81,7 @@ class TestEntry:
                     event = json.loads(line.decode("utf-8"))
                 except ValueError:
                     continue
+                event["_t"] = time.monotonic()
                 self.history.append(event)
                 self.events.put(event)
         self.events.put({"event": "disconnected"})
@@ -113,7 +114,17 @@ class TestEntry:
             lambda e: e.get("event") == name and all(e.get(k) == v for k, v in fields.items()),
             timeout, what="%s %s" % (name, fields))
 
+    def drain(self):
+        """Forgets the events not yet waited for."""
+        while True:
+            try:
+                self.events.get_nowait()
+            except queue.Empty:
+                return
+
     def request(self, command, reply, timeout=10.0):
+        """Sends a command and waits for its reply, ignoring events from before the command."""
+        self.drain()
         self.send(command)
         return self.wait_event(reply, timeout)
 
@@ -310,10 +321,19 @@ class Harness:
         payload = json.dumps([(a, p, d.hex()) for a, p, d in datagrams])
         self.tool(SEND_SCRIPT, stdin=payload.encode())
 
-    def capture(self, port, seconds, tool_port=None):
-        """Datagrams arriving at the tool host on port within seconds: list of (source ip, text)."""
+    def capture(self, port, seconds):
+        """Datagrams arriving at the tool host on port within seconds:
+        list of (monotonic time, source ip, text)."""
         out = self.tool(CAPTURE_SCRIPT, port, seconds, timeout=seconds + 30)
-        return [(ip, bytes.fromhex(data).decode("utf-8", errors="replace")) for ip, data in json.loads(out)]
+        return [(t, ip, bytes.fromhex(data).decode("utf-8", errors="replace")) for t, ip, data in json.loads(out)]
+
+    def capture_in_background(self, port, seconds):
+        """Starts capture(port, seconds) on a thread; call .join() on the result, then read .datagrams."""
+        worker = threading.Thread(target=lambda: setattr(worker, "datagrams", self.capture(port, seconds)), daemon=True)
+        worker.datagrams = None
+        worker.start()
+        time.sleep(0.3)  # the capture socket is bound before the caller goes on
+        return worker
 
     def close(self):
         for ws in self.stations:
@@ -360,6 +380,6 @@ while time.monotonic() < end:
         data, addr = s.recvfrom(65536)
     except socket.timeout:
         continue
-    out.append((addr[0], data.hex()))
+    out.append((time.monotonic(), addr[0], data.hex()))
 print(json.dumps(out))
 """

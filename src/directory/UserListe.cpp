@@ -1,0 +1,205 @@
+#include "UserListe.h"
+
+#include "Fields.h"
+
+#include <cmath>
+
+TUserListe::TUserListe(const TClock& AClock)
+    : FClock(AClock)
+{
+    Clear();
+}
+
+TUserListeRec TUserListe::Get(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < Count() ? FListe.at(AIndex) : TUserListeRec{};
+}
+
+void TUserListe::Put(int AIndex, const TUserListeRec& AValue)
+{
+    if (AIndex >= 0 && AIndex < Count())
+        FListe[AIndex] = AValue;
+}
+
+TUserListeRec TUserListe::FindItem(int AIndex) const
+{
+    int n = 0;
+    for (const TUserListeRec& user : FListe) {
+        if (user.PC.isEmpty())
+            continue;
+        if (n++ == AIndex)
+            return user;
+    }
+    return {};
+}
+
+TUserListeRec TUserListe::FindUser(const QString& APC) const
+{
+    return Get(FindIndex(APC));
+}
+
+int TUserListe::FindIndex(const QString& APC) const
+{
+    if (APC.isEmpty())
+        return -1;
+    for (int i = 0; i < Count(); ++i)
+        if (FListe.at(i).PC == APC)
+            return i;
+    return -1;
+}
+
+TUserListeListe TUserListe::GetListe() const
+{
+    TUserListeListe result;
+    for (const TUserListeRec& user : FListe)
+        if (!user.PC.isEmpty())
+            result.append(user);
+    return result;
+}
+
+TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTimeOfDay, bool& AOnlineS)
+{
+    const QChar sep = QLatin1Char('|');
+    TUserListeRec user;
+    user.UserName = ExtractField(AData, 2, sep);
+    user.Name = ExtractField(AData, 3, sep);
+    user.PC = ExtractField(AData, 4, sep);
+    const QString status = ExtractField(AData, 5, sep);
+    user.StatusNr = !status.isEmpty() && status.at(0).unicode() >= '0' && status.at(0).unicode() <= '9'
+                        ? status.at(0).unicode() - '0'
+                        : 0;
+    TDateTime zeit = 0;
+    user.Onlinezeit = TryStrToTime(ExtractField(AData, 7, sep), zeit) ? zeit : ANowTimeOfDay;
+    bool ok = false;
+    const int count = ExtractField(AData, 9, sep).toInt(&ok, 10);
+    user.UsersOnline = ok ? count : 0;
+    AOnlineS = ExtractField(AData, 6, sep) == QLatin1String("1");
+    return user;
+}
+
+void TUserListe::Add(const QString& AData)
+{
+    bool online = false;
+    const TUserListeRec user = ParsePresence(AData, TimeOfDay(FClock.Now()), online);
+    Add(user, online);
+}
+
+void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
+{
+    FStatus.Clear();
+    bool found = false;
+    int free = -1;
+    const quint32 now = FClock.Tick();
+
+    for (int i = 0; i < Count(); ++i) {
+        TUserListeRec& slot = FListe[i];
+        const bool matches = slot.PC == AUser.PC && slot.UserName == AUser.UserName;
+        if (!matches) {
+            if (slot.PC.isEmpty()) {
+                free = i;
+            } else if (TickDiff(now, slot.Millisek) > StaleAfter) {
+                slot.PC.clear();
+                free = i;
+                ChangeS = true;
+                SoundFlag |= SoundOffline;
+                FStatus.Add(TStatusMode::smOffline, slot);
+            }
+            continue;
+        }
+        found = true;
+        if (!AOnlineS) {
+            slot.PC.clear();
+            free = i;
+            ChangeS = true;
+            SoundFlag |= SoundOffline;
+            FStatus.Add(TStatusMode::smOffline, AUser);
+            continue;
+        }
+        slot.Millisek = FClock.Tick();
+        if (slot.Name != AUser.Name) {
+            slot.Name = AUser.Name;
+            ChangeS = true;
+        }
+        if (slot.StatusNr != AUser.StatusNr) {
+            slot.StatusNr = AUser.StatusNr;
+            ChangeS = true;
+            if (AUser.StatusNr == 1) {
+                SoundFlag |= SoundAway;
+                FStatus.Add(TStatusMode::smAway, AUser);
+            } else if (AUser.StatusNr == 2) {
+                SoundFlag |= SoundBusy;
+                FStatus.Add(TStatusMode::smBusy, AUser);
+            } else {
+                SoundFlag |= SoundOnline;
+                FStatus.Add(TStatusMode::smOnline, AUser);
+            }
+        }
+        // A value that is not a number never equals anything, so it counts as a change.
+        if (!(slot.Onlinezeit == AUser.Onlinezeit)) {
+            slot.Onlinezeit = AUser.Onlinezeit;
+            ChangeS = true;
+        }
+        if (slot.UsersOnline != AUser.UsersOnline) {
+            slot.UsersOnline = AUser.UsersOnline;
+            ChangeS = true;
+        }
+    }
+
+    if (found || !AOnlineS)
+        return;
+    AUser.Millisek = FClock.Tick();
+    if (free >= 0)
+        FListe[free] = AUser;
+    else
+        FListe.append(AUser);
+    ChangeS = true;
+    SoundFlag |= SoundOnline;
+    FStatus.Add(TStatusMode::smOnline, AUser);
+}
+
+void TUserListe::Clear()
+{
+    FListe.clear();
+    ChangeS = false;
+    SoundFlag = 0;
+    FStatus.Clear();
+}
+
+void TUserListe::ResetMillisek()
+{
+    const quint32 now = FClock.Tick();
+    for (TUserListeRec& user : FListe)
+        user.Millisek = now;
+}
+
+int TUserListe::CompareNames(const QString& A, const QString& B)
+{
+    const qsizetype n = qMin(A.size(), B.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t a = A.at(i).unicode();
+        char16_t b = B.at(i).unicode();
+        if (a >= u'a' && a <= u'z')
+            a = static_cast<char16_t>(a - 32);
+        if (b >= u'a' && b <= u'z')
+            b = static_cast<char16_t>(b - 32);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
+}
+
+void TUserListe::Sort()
+{
+    if (Count() < 2)
+        return;
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int i = 0; i + 1 < Count(); ++i) {
+            if (CompareNames(FListe.at(i).Name, FListe.at(i + 1).Name) > 0) {
+                FListe.swapItemsAt(i, i + 1);
+                swapped = true;
+            }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Clock.h"
+#include "Status.h"
+#include "UserListeRec.h"
+
+// The users on the network right now, merged from presence datagrams. One slot per (PC, login
+// name); a user who goes offline leaves a free slot (empty PC) that the next new user takes.
+class TUserListe {
+public:
+    // Sound bits collected by merges.
+    static constexpr qint32 SoundOnline = 1;
+    static constexpr qint32 SoundOffline = 2;
+    static constexpr qint32 SoundAway = 4;
+    static constexpr qint32 SoundBusy = 8;
+    // Silence after which a user counts as gone, in milliseconds.
+    static constexpr quint32 StaleAfter = 30000;
+
+    explicit TUserListe(const TClock& AClock);
+
+    // All slots, free ones included.
+    int Count() const { return static_cast<int>(FListe.size()); }
+    // Slot AIndex; the empty record outside 0..Count-1.
+    TUserListeRec Get(int AIndex) const;
+    // Replaces slot AIndex; ignored outside 0..Count-1.
+    void Put(int AIndex, const TUserListeRec& AValue);
+    // The AIndex-th occupied slot; the empty record when there are not that many.
+    TUserListeRec FindItem(int AIndex) const;
+    // The first slot with this PC (exact); the empty record for an empty or unknown PC.
+    TUserListeRec FindUser(const QString& APC) const;
+    // Slot index of the first slot with this PC; -1 for an empty or unknown PC.
+    int FindIndex(const QString& APC) const;
+    // Copies of the occupied slots, in slot order.
+    TUserListeListe GetListe() const;
+    // Merges the text of a presence datagram.
+    void Add(const QString& AData);
+    // Merges one user; AOnlineS false signs the user off.
+    void Add(TUserListeRec AUser, bool AOnlineS);
+    void Clear();
+    // Every slot counts as just heard (after a resume).
+    void ResetMillisek();
+    // Stable bubble sort by Name, folding only a-z to upper case.
+    void Sort();
+
+    // The list changed since the view was last rebuilt.
+    bool ChangeS = false;
+    // Kinds of change since the last sound was chosen.
+    qint32 SoundFlag = 0;
+    const TStatus& Status() const { return FStatus; }
+
+    // Reads a presence datagram into a record and its online flag.
+    static TUserListeRec ParsePresence(const QString& AData, TDateTime ANowTimeOfDay, bool& AOnlineS);
+    // The comparison behind Sort: <0, 0, >0.
+    static int CompareNames(const QString& A, const QString& B);
+
+private:
+    const TClock& FClock;
+    TUserListeListe FListe;
+    TStatus FStatus;
+};

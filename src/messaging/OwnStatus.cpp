@@ -1,0 +1,69 @@
+#include "OwnStatus.h"
+
+TOwnStatus::TOwnStatus(const TClock& AClock, TIdleSource* AIdle)
+    : AbwesendCount(AClock.Tick())
+    , FClock(AClock)
+    , FIdle(AIdle)
+{
+}
+
+bool TOwnStatus::Choose(int ATag)
+{
+    if (ATag == FTag)
+        return false;
+    FTag = ATag;
+    AutoAbwesendAktivS = false;
+    Onlinezeit = TimeOfDay(FClock.Now());
+    return true;
+}
+
+quint32 TOwnStatus::LastInput()
+{
+    if (FIdle != nullptr) {
+        if (const auto tick = FIdle->LastInputTick())
+            AbwesendCount = *tick;
+    }
+    return AbwesendCount;
+}
+
+bool TOwnStatus::IsAbwesend(bool AAutoAbwesendS, qint32 AAbwesendMin)
+{
+    if (!IsChosenOnline() || !AAutoAbwesendS)
+        return false;
+    const qint64 idle = TickDiff(FClock.Tick(), LastInput());
+    return idle > static_cast<qint64>(AAbwesendMin) * 60000;
+}
+
+TOwnStatus::TAway TOwnStatus::Evaluate(bool AAutoAbwesendS, qint32 AAbwesendMin)
+{
+    if (IsAbwesend(AAutoAbwesendS, AAbwesendMin)) {
+        if (!AutoAbwesendAktivS) {
+            AutoAbwesendAktivS = true;
+            Onlinezeit = TimeOfDay(FClock.Now());
+        }
+        return TAway::Away;
+    }
+    if (AutoAbwesendAktivS) {
+        AutoAbwesendAktivS = false;
+        Onlinezeit = TimeOfDay(FClock.Now());
+        return TAway::Back;
+    }
+    return TAway::NotAway;
+}
+
+int TOwnStatus::StatusNr() const
+{
+    if (AutoAbwesendAktivS || IsChosenAway())
+        return 1;
+    return IsChosenOnline() ? 0 : 2;
+}
+
+QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit)
+{
+    const QString seit = QStringLiteral(" seit ") + FormatTime(AOnlinezeit);
+    if (AStatusNr == 0)
+        return QStringLiteral("(Online%1)").arg(seit);
+    if (AStatusNr == 1)
+        return QStringLiteral("(Abwesend%1)").arg(seit);
+    return QStringLiteral("(Beschäftigt%1)").arg(seit);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Clock.h"
+#include "IdleSource.h"
+
+#include <QString>
+
+// The own status: what the user chose (online, away, busy), automatic away after a time
+// without input, and since when the effective status holds.
+class TOwnStatus {
+public:
+    static constexpr int TagOnline = 1;
+    static constexpr int TagAbwesend = 2;
+    static constexpr int TagBusy = 3;
+
+    // AIdle may be null: the idle time then counts from the last stored reading.
+    TOwnStatus(const TClock& AClock, TIdleSource* AIdle);
+
+    // The chosen status's tag; 0 before the first choice.
+    int ChosenTag() const { return FTag; }
+    bool IsBusy() const { return FTag == TagBusy; }
+    bool IsChosenAway() const { return FTag == TagAbwesend; }
+    bool IsChosenOnline() const { return FTag == TagOnline; }
+
+    // A status chosen from a menu. False, and nothing changes, when it is already chosen;
+    // otherwise automatic away ends and the status holds from now on.
+    bool Choose(int ATag);
+
+    // The tick count of the session's last input, or the last one read when it cannot be read.
+    quint32 LastInput();
+    // Automatically away right now: online chosen, automatic away on, and idle for longer than
+    // AAbwesendMin minutes.
+    bool IsAbwesend(bool AAutoAbwesendS, qint32 AAbwesendMin);
+
+    enum class TAway { NotAway, Away, Back };
+    // The evaluation before every presence broadcast: Away while automatically away (entering it
+    // restarts Onlinezeit), Back once when it ends (Onlinezeit restarts), NotAway otherwise.
+    TAway Evaluate(bool AAutoAbwesendS, qint32 AAbwesendMin);
+
+    // Status number on the wire: 1 away (chosen or automatic), 0 online, 2 busy.
+    int StatusNr() const;
+
+    bool AutoAbwesendAktivS = false;
+    TDateTime Onlinezeit = 0.0;
+    quint32 AbwesendCount = 0;
+
+private:
+    const TClock& FClock;
+    TIdleSource* FIdle;
+    int FTag = 0;
+};
+
+// "(Online seit 08:12:45)" for a user with status number AStatusNr since AOnlinezeit.
+QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit);

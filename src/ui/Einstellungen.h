@@ -1,0 +1,30 @@
+#pragma once
+
+#include "SoundTypes.h"
+
+#include <QString>
+#include <array>
+
+// The user's preferences, copied whole into and out of the options dialog.
+struct TEinstellungen {
+    QString Name;
+    bool AutostartS = false;
+    bool SoundsWiedergebenS = true;
+    std::array<bool, SoundCount> SoundsArr{};
+    bool FensterWiederherstellenS = true;
+    bool FensterNachSendenMinimierenS = false;
+    bool MinimiertStartenS = false;
+    bool BeendenSichernS = true;
+    bool StatusLesenS = false;
+    bool NachrichtLesenS = false;
+    QString Stimme;
+    qint32 VoiceRate = 1;
+    qint32 VoiceVolume = 80;
+    bool AutoAbwesendS = false;
+    qint32 AbwesendMin = 10;
+
+    bool operator==(const TEinstellungen&) const = default;
+};
+
+// Fills AEinstellungen with the defaults; Name becomes ALoginName unless ANameBehaltenS.
+void ResetEinstellungen(TEinstellungen& AEinstellungen, bool ANameBehaltenS, const QString& ALoginName);

@@ -1,0 +1,117 @@
+#include "FakeClock.h"
+#include "OwnStatus.h"
+#include "TestRegistry.h"
+
+#include <QTest>
+
+namespace {
+// Idle source the test sets; nothing while Unknown.
+class TFakeIdle final : public TIdleSource {
+public:
+    std::optional<quint32> Last;
+    std::optional<quint32> LastInputTick() override { return Last; }
+};
+} // namespace
+
+class TestOwnStatus : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ChoosingAStatus()
+    {
+        TFakeClock clock;
+        TOwnStatus own(clock, nullptr);
+        QCOMPARE(own.ChosenTag(), 0);
+        QVERIFY(own.Choose(TOwnStatus::TagOnline));
+        QCOMPARE(own.StatusNr(), 0);
+        QCOMPARE(FormatTime(own.Onlinezeit), QStringLiteral("10:00:00"));
+        clock.Advance(60000);
+        // The status already chosen changes nothing, not even the time.
+        QVERIFY(!own.Choose(TOwnStatus::TagOnline));
+        QCOMPARE(FormatTime(own.Onlinezeit), QStringLiteral("10:00:00"));
+        QVERIFY(own.Choose(TOwnStatus::TagBusy));
+        QCOMPARE(own.StatusNr(), 2);
+        QVERIFY(own.IsBusy());
+        QCOMPARE(FormatTime(own.Onlinezeit), QStringLiteral("10:01:00"));
+        QVERIFY(own.Choose(TOwnStatus::TagAbwesend));
+        QCOMPARE(own.StatusNr(), 1);
+    }
+
+    void AutomaticAwayOnIdleTime()
+    {
+        TFakeClock clock;
+        clock.TickValue = 0xFFFFFFFFu - 60000; // the tick counter wraps while idle
+        TFakeIdle idle;
+        idle.Last = clock.TickValue;
+        TOwnStatus own(clock, &idle);
+        own.Choose(TOwnStatus::TagOnline);
+
+        clock.Advance(10 * 60000); // exactly ten minutes: not yet
+        QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::NotAway);
+        clock.Advance(1);
+        QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::Away);
+        QVERIFY(own.AutoAbwesendAktivS);
+        QCOMPARE(own.StatusNr(), 1);
+        QCOMPARE(own.ChosenTag(), TOwnStatus::TagOnline); // the menus still show online
+        const TDateTime awaySince = own.Onlinezeit;
+        clock.Advance(3000);
+        QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::Away);
+        QCOMPARE(own.Onlinezeit, awaySince); // staying away keeps the time
+
+        idle.Last = clock.TickValue; // input again
+        clock.Advance(1000);
+        QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::Back);
+        QVERIFY(!own.AutoAbwesendAktivS);
+        QCOMPARE(own.StatusNr(), 0);
+        QVERIFY(own.Onlinezeit > awaySince);
+        QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::NotAway);
+    }
+
+    void AutomaticAwayOnlyWhileOnlineAndSwitchedOn()
+    {
+        TFakeClock clock;
+        TFakeIdle idle;
+        idle.Last = 0;
+        TOwnStatus own(clock, &idle);
+        own.Choose(TOwnStatus::TagBusy);
+        clock.Advance(3600000);
+        QVERIFY(!own.IsAbwesend(true, 10));
+        QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::NotAway);
+        QCOMPARE(own.StatusNr(), 2);
+        own.Choose(TOwnStatus::TagOnline);
+        QVERIFY(!own.IsAbwesend(false, 10));
+        QVERIFY(own.IsAbwesend(true, 10));
+        // Any menu choice ends automatic away.
+        QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::Away);
+        own.Choose(TOwnStatus::TagAbwesend);
+        QVERIFY(!own.AutoAbwesendAktivS);
+    }
+
+    void UnreadableIdleTimeCountsFromTheLastReading()
+    {
+        TFakeClock clock;
+        clock.TickValue = 5000;
+        TFakeIdle idle; // never readable
+        TOwnStatus own(clock, &idle);
+        own.Choose(TOwnStatus::TagOnline);
+        QCOMPARE(own.LastInput(), 5000u); // the start time
+        clock.Advance(60001);
+        QVERIFY(own.IsAbwesend(true, 1));
+        idle.Last = clock.TickValue;
+        QVERIFY(!own.IsAbwesend(true, 1));
+        idle.Last.reset();
+        clock.Advance(30000);
+        QCOMPARE(own.LastInput(), clock.TickValue - 30000); // the last good reading is kept
+    }
+
+    void OnlineListStatusText()
+    {
+        const TDateTime zeit = (8 * 3600 + 12 * 60 + 45) / 86400.0;
+        QCOMPARE(OnlineStatusText(0, zeit), QStringLiteral("(Online seit 08:12:45)"));
+        QCOMPARE(OnlineStatusText(1, zeit), QStringLiteral("(Abwesend seit 08:12:45)"));
+        QCOMPARE(OnlineStatusText(2, zeit), QStringLiteral("(Beschäftigt seit 08:12:45)"));
+        QCOMPARE(OnlineStatusText(7, zeit), QStringLiteral("(Beschäftigt seit 08:12:45)"));
+    }
+};
+
+QUILLON_TEST(TestOwnStatus)
+#include "tst_OwnStatus.moc"
