@@ -21,8 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QJsonObject Event(const char* AName)
-{
+QJsonObject Event(const char* AName) {
     return {{QStringLiteral("event"), QString::fromLatin1(AName)}};
 }
 } // namespace
@@ -32,21 +31,20 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     , FValues(AEnvironment.Values)
     , FClock(AEnvironment.Clock)
     , FBroadcastList(AEnvironment.BroadcastList)
-    , FParam(std::make_unique<TParamClass>(AEnvironment.Arguments, QSet<QChar>{QLatin1Char('/')}, true))
-    , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this))
-{
+    , FParam(std::make_unique<TParamClass>(AEnvironment.Arguments, QSet<QChar>{QLatin1Char('/')},
+                                           true))
+    , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this)) {
     setObjectName(QStringLiteral("QL_Form1"));
-    FIdleSource = AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
+    FIdleSource =
+        AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
     FormCreate();
 }
 
-TQL_Form1::~TQL_Form1()
-{
+TQL_Form1::~TQL_Form1() {
     FEndpoints->CloseAll();
 }
 
-void TQL_Form1::FormCreate()
-{
+void TQL_Form1::FormCreate() {
     FIsClosing = false;
     FIsRunning = false;
     FIsSending = false;
@@ -58,7 +56,8 @@ void TQL_Form1::FormCreate()
     const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);
     const QSize minimum(qMin(1000, work.width()), qMin(700, work.height()));
     setMinimumSize(minimum);
-    resize(qMax(minimum.width(), qMin(1200, work.width())), qMax(minimum.height(), qMin(900, work.height())));
+    resize(qMax(minimum.width(), qMin(1200, work.width())),
+           qMax(minimum.height(), qMin(900, work.height())));
 
     FAktBackColor = QColor(Qt::white);
     FAktFont = QFont(QStringLiteral("Arial"));
@@ -102,8 +101,7 @@ void TQL_Form1::FormCreate()
         FTimer0Start->start();
 }
 
-void TQL_Form1::CreateControls()
-{
+void TQL_Form1::CreateControls() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     auto* label = new QLabel(QStringLiteral("&Online"), central);
@@ -120,13 +118,13 @@ void TQL_Form1::CreateControls()
     CreateStatusMenus();
 }
 
-void TQL_Form1::CreateStatusMenus()
-{
+void TQL_Form1::CreateStatusMenus() {
     const QString captions[3] = {QStringLiteral("&Online"), QStringLiteral("&Abwesend"),
                                  QStringLiteral("&Beschäftigt")};
-    const char* names[3][3] = {{"MenuStatus1Online", "MenuStatus2Abwesend", "MenuStatus3Busy"},
-                               {"PuCtiStatus1Online", "PuCtiStatus2Abwesend", "PuCtiStatus3Beschaeftigt"},
-                               {"PuBtnStatus1Online", "PuBtnStatus2Abwesend", "PuBtnStatus3Busy"}};
+    const char* names[3][3] = {
+        {"MenuStatus1Online", "MenuStatus2Abwesend", "MenuStatus3Busy"},
+        {"PuCtiStatus1Online", "PuCtiStatus2Abwesend", "PuCtiStatus3Beschaeftigt"},
+        {"PuBtnStatus1Online", "PuBtnStatus2Abwesend", "PuBtnStatus3Busy"}};
     QMenu* menuStatus = menuBar()->addMenu(QStringLiteral("Stat&us"));
     menuStatus->setObjectName(QStringLiteral("MenuStatus"));
     FPuCti = new QMenu(this);
@@ -147,15 +145,15 @@ void TQL_Form1::CreateStatusMenus()
             radio->addAction(action);
             if (group == 0)
                 action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + tag)));
-            connect(action, &QAction::triggered, this, [this, tag] { MenuStatusOnlineAbwesendBeschaeftigtClick(tag); });
+            connect(action, &QAction::triggered, this,
+                    [this, tag] { MenuStatusOnlineAbwesendBeschaeftigtClick(tag); });
             FStatusActions[group][tag - 1] = action;
         }
     }
     FBtn1Status->setMenu(FPuBtnStatus);
 }
 
-void TQL_Form1::Timer0StartTimer()
-{
+void TQL_Form1::Timer0StartTimer() {
     FTimer0Start->stop();
     FSchonGestartetS = true;
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
@@ -172,8 +170,7 @@ void TQL_Form1::Timer0StartTimer()
     Report(started);
 }
 
-void TQL_Form1::SendBroadcastListe(bool AOnlineS)
-{
+void TQL_Form1::SendBroadcastListe(bool AOnlineS) {
     switch (FOwnStatus->Evaluate(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin)) {
     case TOwnStatus::TAway::Away:
         SetFormCaption(true);
@@ -195,8 +192,8 @@ void TQL_Form1::SendBroadcastListe(bool AOnlineS)
     const QString datagram = Protocol::BuildPresence(presence);
 
     // A test configuration without fixed ports sends to the own listener's port.
-    const quint16 port =
-        FEndpoints->Config().PortListe != 0 ? FEndpoints->Config().PortListe : FEndpoints->UdpS1Liste().LocalPort();
+    const quint16 port = FEndpoints->Config().PortListe != 0 ? FEndpoints->Config().PortListe
+                                                             : FEndpoints->UdpS1Liste().LocalPort();
     bool failed = false;
     QJsonArray targets;
     for (const TBroadcastRec& target : FBroadcastList()) {
@@ -213,8 +210,7 @@ void TQL_Form1::SendBroadcastListe(bool AOnlineS)
     Report(sent);
 }
 
-void TQL_Form1::Timer1ListeTimer(bool AStartup)
-{
+void TQL_Form1::Timer1ListeTimer(bool AStartup) {
     FTimer1Liste->stop();
     if (FStandByS)
         return;
@@ -223,7 +219,9 @@ void TQL_Form1::Timer1ListeTimer(bool AStartup)
         if (!FParam->HasParameter(QStringLiteral("/qls"))) {
             Ton(TSound::sSignin);
             if (FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
-                SpeakText(FEinstellungen.Name + QLatin1Char(' ') + StatusText(TStatusMode::smOnline), true);
+                SpeakText(FEinstellungen.Name + QLatin1Char(' ') +
+                              StatusText(TStatusMode::smOnline),
+                          true);
         }
         FTimer1Sounds->setInterval(2900);
         FTimer1Sounds->start();
@@ -233,8 +231,7 @@ void TQL_Form1::Timer1ListeTimer(bool AStartup)
         FTimer1Liste->start();
 }
 
-void TQL_Form1::Timer1SoundsTimer()
-{
+void TQL_Form1::Timer1SoundsTimer() {
     FTimer1Sounds->stop();
     FTimer1Sounds->setInterval(2900);
     if (FStandByS)
@@ -243,8 +240,7 @@ void TQL_Form1::Timer1SoundsTimer()
     // The reminder of unread messages comes with the tray.
 }
 
-void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
-{
+void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag) {
     if (!FOwnStatus->Choose(ATag)) {
         // Already chosen: keep the radio groups showing it.
         for (auto& group : FStatusActions)
@@ -253,7 +249,8 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
     }
     for (auto& group : FStatusActions)
         group[ATag - 1]->setChecked(true);
-    static const QString buttonCaptions[3] = {QStringLiteral("Online..."), QStringLiteral("Abwesend..."),
+    static const QString buttonCaptions[3] = {QStringLiteral("Online..."),
+                                              QStringLiteral("Abwesend..."),
                                               QStringLiteral("Beschäftigt...")};
     FBtn1Status->setText(buttonCaptions[ATag - 1]);
     FBtn1Status->setProperty("Tag", ATag);
@@ -263,12 +260,12 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
     if (ATag == TOwnStatus::TagBusy) {
         Ton(TSound::sBusy, true);
         if (FEinstellungen.StatusLesenS)
-            SpeakText(FEinstellungen.Name + QLatin1Char(' ') + StatusText(TStatusMode::smBusy), true);
+            SpeakText(FEinstellungen.Name + QLatin1Char(' ') + StatusText(TStatusMode::smBusy),
+                      true);
     }
 }
 
-void TQL_Form1::SetFormCaption(bool AAbwesendS)
-{
+void TQL_Form1::SetFormCaption(bool AAbwesendS) {
     QString status;
     if (AAbwesendS || FOwnStatus->IsChosenAway() ||
         FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
@@ -277,7 +274,8 @@ void TQL_Form1::SetFormCaption(bool AAbwesendS)
         status = QStringLiteral("(Beschäftigt)");
     else
         status = QStringLiteral("(Online)");
-    const QString caption = FEinstellungen.Name + QLatin1Char(' ') + status + QStringLiteral(" - ") + ProductName;
+    const QString caption =
+        FEinstellungen.Name + QLatin1Char(' ') + status + QStringLiteral(" - ") + ProductName;
     if (windowTitle() != caption)
         setWindowTitle(caption);
     if (QApplication::applicationDisplayName() != caption)
@@ -285,8 +283,7 @@ void TQL_Form1::SetFormCaption(bool AAbwesendS)
     SetIconHint(AAbwesendS);
 }
 
-void TQL_Form1::SetIconHint(bool AAbwesendS)
-{
+void TQL_Form1::SetIconHint(bool AAbwesendS) {
     QString hint = ProductName;
     if (AAbwesendS || FOwnStatus->IsChosenAway() ||
         FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
@@ -299,8 +296,7 @@ void TQL_Form1::SetIconHint(bool AAbwesendS)
         FIconHint = hint;
 }
 
-void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
-{
+void TQL_Form1::PresenceWork(const TPresenceItem& AItem) {
     if (FIsClosing)
         return;
     QJsonObject event = Event("presence");
@@ -313,7 +309,8 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
     if (!FUserListe->ChangeS)
         return;
     if (ExtractField(AItem.Data, 4, QLatin1Char('|')) == FValues.PCName &&
-        (FUserListe->SoundFlag & (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
+        (FUserListe->SoundFlag &
+         (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
         FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
     ResetLb1Liste(selectedPC);
     const qint32 flag = FUserListe->SoundFlag;
@@ -331,14 +328,12 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
     }
 }
 
-QString TQL_Form1::GetAbteilungText(const QString& /*APC*/) const
-{
+QString TQL_Form1::GetAbteilungText(const QString& /*APC*/) const {
     // Departments come from the user directory, which is not loaded yet.
     return {};
 }
 
-void TQL_Form1::ResetLb1Liste(const QString& APC)
-{
+void TQL_Form1::ResetLb1Liste(const QString& APC) {
     FLb1Liste->setUpdatesEnabled(false);
     FLb1Liste->clearSelection();
     FLb1Liste->clear();
@@ -358,14 +353,14 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
     if (FLb1Liste->count() > 0)
         FLb1Liste->setCurrentRow(selectRow);
     FUserListe->ChangeS = false;
-    if (FSoundS && FUserListe->Status().ChangeS() && FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
+    if (FSoundS && FUserListe->Status().ChangeS() && FEinstellungen.StatusLesenS &&
+        !FOwnStatus->IsBusy())
         SpeakText(FUserListe->Status().Text(), true);
     FLb1Liste->setUpdatesEnabled(true);
     ReportListe();
 }
 
-void TQL_Form1::Ton(TSound ASound, bool ABusyS)
-{
+void TQL_Form1::Ton(TSound ASound, bool ABusyS) {
     if (!SoundAllowed(ASound, ABusyS, FOwnStatus->IsBusy(), FEinstellungen.SoundsWiedergebenS,
                       FEinstellungen.SoundsArr))
         return;
@@ -375,8 +370,7 @@ void TQL_Form1::Ton(TSound ASound, bool ABusyS)
     // Playback comes with the sound players.
 }
 
-void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
-{
+void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS) {
     QJsonObject event = Event("speak-request");
     event.insert(QStringLiteral("text"), AText);
     event.insert(QStringLiteral("merken"), AMerkenS);
@@ -385,8 +379,7 @@ void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
     // and its voices come with the speech module.
 }
 
-void TQL_Form1::closeEvent(QCloseEvent* AEvent)
-{
+void TQL_Form1::closeEvent(QCloseEvent* AEvent) {
     if (!FormCloseQuery()) {
         AEvent->ignore();
         return;
@@ -395,8 +388,7 @@ void TQL_Form1::closeEvent(QCloseEvent* AEvent)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-bool TQL_Form1::FormCloseQuery()
-{
+bool TQL_Form1::FormCloseQuery() {
     if (FIsClosing)
         return true;
     FAutoCloseS = true;
@@ -408,15 +400,13 @@ bool TQL_Form1::FormCloseQuery()
     return true;
 }
 
-void TQL_Form1::FormClose()
-{
+void TQL_Form1::FormClose() {
     FTimer1Liste->stop();
     FIsClosing = true;
     Report(Event("closing"));
 }
 
-void TQL_Form1::EndSession()
-{
+void TQL_Form1::EndSession() {
     FAutoCloseS = true;
     if (!FStandByS) {
         FStandByS = true;
@@ -427,8 +417,7 @@ void TQL_Form1::EndSession()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void TQL_Form1::PowerSuspend()
-{
+void TQL_Form1::PowerSuspend() {
     FStandByS = true;
     ++FUdpQueueGeneration;
     SendBroadcastListe(false);
@@ -437,8 +426,7 @@ void TQL_Form1::PowerSuspend()
     Report(Event("suspended"));
 }
 
-void TQL_Form1::PowerResume()
-{
+void TQL_Form1::PowerResume() {
     if (!FStandByS || FIsClosing)
         return;
     ++FUdpQueueGeneration;
@@ -451,8 +439,7 @@ void TQL_Form1::PowerResume()
     Report(Event("resumed"));
 }
 
-void TQL_Form1::Timer1UdpTimerTimer()
-{
+void TQL_Form1::Timer1UdpTimerTimer() {
     FTimer1UdpTimer->stop();
     if (FStandByS)
         return;
@@ -463,8 +450,7 @@ void TQL_Form1::Timer1UdpTimerTimer()
     FTimer1Liste->start();
 }
 
-void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
-{
+void TQL_Form1::SetTestEntry(TTestEntry* AEntry) {
     FTestEntry = AEntry;
     if (FTestEntry == nullptr)
         return;
@@ -472,13 +458,11 @@ void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
     connect(this, &TQL_Form1::Reported, FTestEntry, &TTestEntry::Report);
 }
 
-void TQL_Form1::Report(const QJsonObject& AEvent)
-{
+void TQL_Form1::Report(const QJsonObject& AEvent) {
     Q_EMIT Reported(AEvent);
 }
 
-void TQL_Form1::ReportListe()
-{
+void TQL_Form1::ReportListe() {
     QJsonArray lines;
     QJsonArray pcs;
     for (int i = 0; i < FLb1Liste->count(); ++i)
@@ -492,8 +476,7 @@ void TQL_Form1::ReportListe()
     Report(event);
 }
 
-void TQL_Form1::TestCommand(const QJsonObject& ACommand)
-{
+void TQL_Form1::TestCommand(const QJsonObject& ACommand) {
     const QString cmd = ACommand.value(QStringLiteral("cmd")).toString();
     if (cmd == QLatin1String("ping")) {
         Report(Event("pong"));
@@ -514,8 +497,7 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
     }
 }
 
-void TQL_Form1::MessageWork(const TMessageItem& AItem)
-{
+void TQL_Form1::MessageWork(const TMessageItem& AItem) {
     QJsonObject event = Event("message");
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     event.insert(QStringLiteral("user"), AItem.UserNameR);
@@ -526,16 +508,14 @@ void TQL_Form1::MessageWork(const TMessageItem& AItem)
     Report(event);
 }
 
-void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
-{
+void TQL_Form1::ReceiptWork(const TReceiptItem& AItem) {
     QJsonObject event = Event("receipt");
     event.insert(QStringLiteral("pc"), AItem.AckPC);
     event.insert(QStringLiteral("id"), AItem.AckID);
     Report(event);
 }
 
-void TQL_Form1::CommandWork(const TCommandItem& AItem)
-{
+void TQL_Form1::CommandWork(const TCommandItem& AItem) {
     QJsonObject event = Event("command");
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     event.insert(QStringLiteral("cmd"), AItem.Cmd);

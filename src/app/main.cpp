@@ -7,8 +7,7 @@
 #include <QApplication>
 #include <csignal>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // One instance per logon session. A second start leaves before any window exists.
     TSingleInstanceLock lock(TQL_Form1::ProductName);
     if (!lock.TryLock())
@@ -26,6 +25,8 @@ int main(int argc, char* argv[])
     // Termination requests end the session's run in order: offline announced, then closed.
     TUnixSignals signals({SIGTERM, SIGHUP, SIGINT});
     QObject::connect(&signals, &TUnixSignals::Received, &form, &TQL_Form1::EndSession);
+    // Whatever else ends the event loop, the others hear the user leave.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TQL_Form1::EndSession);
 
     QApplication::exec();
     return 0;

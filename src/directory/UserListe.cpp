@@ -5,24 +5,20 @@
 #include <cmath>
 
 TUserListe::TUserListe(const TClock& AClock)
-    : FClock(AClock)
-{
+    : FClock(AClock) {
     Clear();
 }
 
-TUserListeRec TUserListe::Get(int AIndex) const
-{
+TUserListeRec TUserListe::Get(int AIndex) const {
     return AIndex >= 0 && AIndex < Count() ? FListe.at(AIndex) : TUserListeRec{};
 }
 
-void TUserListe::Put(int AIndex, const TUserListeRec& AValue)
-{
+void TUserListe::Put(int AIndex, const TUserListeRec& AValue) {
     if (AIndex >= 0 && AIndex < Count())
         FListe[AIndex] = AValue;
 }
 
-TUserListeRec TUserListe::FindItem(int AIndex) const
-{
+TUserListeRec TUserListe::FindItem(int AIndex) const {
     int n = 0;
     for (const TUserListeRec& user : FListe) {
         if (user.PC.isEmpty())
@@ -33,13 +29,11 @@ TUserListeRec TUserListe::FindItem(int AIndex) const
     return {};
 }
 
-TUserListeRec TUserListe::FindUser(const QString& APC) const
-{
+TUserListeRec TUserListe::FindUser(const QString& APC) const {
     return Get(FindIndex(APC));
 }
 
-int TUserListe::FindIndex(const QString& APC) const
-{
+int TUserListe::FindIndex(const QString& APC) const {
     if (APC.isEmpty())
         return -1;
     for (int i = 0; i < Count(); ++i)
@@ -48,8 +42,7 @@ int TUserListe::FindIndex(const QString& APC) const
     return -1;
 }
 
-TUserListeListe TUserListe::GetListe() const
-{
+TUserListeListe TUserListe::GetListe() const {
     TUserListeListe result;
     for (const TUserListeRec& user : FListe)
         if (!user.PC.isEmpty())
@@ -57,17 +50,18 @@ TUserListeListe TUserListe::GetListe() const
     return result;
 }
 
-TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTimeOfDay, bool& AOnlineS)
-{
+TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTimeOfDay,
+                                        bool& AOnlineS) {
     const QChar sep = QLatin1Char('|');
     TUserListeRec user;
     user.UserName = ExtractField(AData, 2, sep);
     user.Name = ExtractField(AData, 3, sep);
     user.PC = ExtractField(AData, 4, sep);
     const QString status = ExtractField(AData, 5, sep);
-    user.StatusNr = !status.isEmpty() && status.at(0).unicode() >= '0' && status.at(0).unicode() <= '9'
-                        ? status.at(0).unicode() - '0'
-                        : 0;
+    user.StatusNr =
+        !status.isEmpty() && status.at(0).unicode() >= '0' && status.at(0).unicode() <= '9'
+            ? status.at(0).unicode() - '0'
+            : 0;
     TDateTime zeit = 0;
     user.Onlinezeit = TryStrToTime(ExtractField(AData, 7, sep), zeit) ? zeit : ANowTimeOfDay;
     bool ok = false;
@@ -77,15 +71,13 @@ TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTime
     return user;
 }
 
-void TUserListe::Add(const QString& AData)
-{
+void TUserListe::Add(const QString& AData) {
     bool online = false;
     const TUserListeRec user = ParsePresence(AData, TimeOfDay(FClock.Now()), online);
     Add(user, online);
 }
 
-void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
-{
+void TUserListe::Add(TUserListeRec AUser, bool AOnlineS) {
     FStatus.Clear();
     bool found = false;
     int free = -1;
@@ -157,23 +149,20 @@ void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
     FStatus.Add(TStatusMode::smOnline, AUser);
 }
 
-void TUserListe::Clear()
-{
+void TUserListe::Clear() {
     FListe.clear();
     ChangeS = false;
     SoundFlag = 0;
     FStatus.Clear();
 }
 
-void TUserListe::ResetMillisek()
-{
+void TUserListe::ResetMillisek() {
     const quint32 now = FClock.Tick();
     for (TUserListeRec& user : FListe)
         user.Millisek = now;
 }
 
-int TUserListe::CompareNames(const QString& A, const QString& B)
-{
+int TUserListe::CompareNames(const QString& A, const QString& B) {
     const qsizetype n = qMin(A.size(), B.size());
     for (qsizetype i = 0; i < n; ++i) {
         char16_t a = A.at(i).unicode();
@@ -188,8 +177,7 @@ int TUserListe::CompareNames(const QString& A, const QString& B)
     return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
 }
 
-void TUserListe::Sort()
-{
+void TUserListe::Sort() {
     if (Count() < 2)
         return;
     bool swapped = true;

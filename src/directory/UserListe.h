@@ -49,7 +49,8 @@ public:
     const TStatus& Status() const { return FStatus; }
 
     // Reads a presence datagram into a record and its online flag.
-    static TUserListeRec ParsePresence(const QString& AData, TDateTime ANowTimeOfDay, bool& AOnlineS);
+    static TUserListeRec ParsePresence(const QString& AData, TDateTime ANowTimeOfDay,
+                                       bool& AOnlineS);
     // The comparison behind Sort: <0, 0, >0.
     static int CompareNames(const QString& A, const QString& B);
 

@@ -11,8 +11,7 @@ namespace {
 const QChar Sep = QLatin1Char('|');
 }
 
-bool IsValidUtf8(const QByteArray& ABytes)
-{
+bool IsValidUtf8(const QByteArray& ABytes) {
     int pending = 0;
     quint32 value = 0;
     quint32 minimum = 0;
@@ -49,8 +48,7 @@ bool IsValidUtf8(const QByteArray& ABytes)
     return pending == 0;
 }
 
-std::optional<QString> DecodeDatagram(const QByteArray& ABytes)
-{
+std::optional<QString> DecodeDatagram(const QByteArray& ABytes) {
     if (ABytes.size() > MaxDatagramSize || !IsValidUtf8(ABytes))
         return std::nullopt;
     // A byte-order mark is kept as a character, so that a datagram starting with one fails the
@@ -62,8 +60,7 @@ std::optional<QString> DecodeDatagram(const QByteArray& ABytes)
     return text;
 }
 
-QString BuildPresence(const TPresence& APresence)
-{
+QString BuildPresence(const TPresence& APresence) {
     return QStringList{Tag,
                        APresence.UserName,
                        APresence.Name,
@@ -76,37 +73,33 @@ QString BuildPresence(const TPresence& APresence)
         .join(Sep);
 }
 
-QString BuildMessage(const TMessage& AMessage)
-{
-    return QStringList{Tag, AMessage.UserName, AMessage.Name, AMessage.PC, AMessage.Text, AMessage.MsgID}
+QString BuildMessage(const TMessage& AMessage) {
+    return QStringList{Tag,         AMessage.UserName, AMessage.Name,
+                       AMessage.PC, AMessage.Text,     AMessage.MsgID}
         .join(Sep);
 }
 
-TMessage ParseMessage(const QString& AText)
-{
-    return TMessage{ExtractField(AText, 2, Sep), ExtractField(AText, 3, Sep), ExtractField(AText, 4, Sep),
-                    ExtractField(AText, 5, Sep), ExtractField(AText, 6, Sep)};
+TMessage ParseMessage(const QString& AText) {
+    return TMessage{ExtractField(AText, 2, Sep), ExtractField(AText, 3, Sep),
+                    ExtractField(AText, 4, Sep), ExtractField(AText, 5, Sep),
+                    ExtractField(AText, 6, Sep)};
 }
 
-QString MsgIdFromTick(quint32 ATick)
-{
+QString MsgIdFromTick(quint32 ATick) {
     return QStringLiteral("%1").arg(ATick, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-QString CleanMessageText(const QString& AText)
-{
+QString CleanMessageText(const QString& AText) {
     QString text = TrimBlanksAndControls(AText);
     text.replace(Sep, QLatin1Char('/'));
     return text;
 }
 
-QString BuildReceipt(const QString& APC, const QString& AMsgID)
-{
+QString BuildReceipt(const QString& APC, const QString& AMsgID) {
     return QStringList{Tag, AckKind, APC, AMsgID}.join(Sep);
 }
 
-std::optional<TReceipt> ParseReceipt(const QString& AText)
-{
+std::optional<TReceipt> ParseReceipt(const QString& AText) {
     if (ExtractField(AText, 2, Sep).compare(AckKind, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     TReceipt receipt{ExtractField(AText, 3, Sep), ExtractField(AText, 4, Sep)};
@@ -115,16 +108,14 @@ std::optional<TReceipt> ParseReceipt(const QString& AText)
     return receipt;
 }
 
-QString BuildCommand(const QString& ACmd, const QString& AArg)
-{
+QString BuildCommand(const QString& ACmd, const QString& AArg) {
     QString text = Tag + Sep + ACmd;
     if (!AArg.isEmpty())
         text += Sep + AArg;
     return text;
 }
 
-TCommand ParseCommand(const QString& AText)
-{
+TCommand ParseCommand(const QString& AText) {
     return TCommand{ExtractField(AText, 2, Sep), ExtractField(AText, 3, Sep)};
 }
 

@@ -16,26 +16,22 @@ constexpr int ReadBatch = 64;
 
 TUdpEndpoint::TUdpEndpoint(const QString& AName, QObject* AParent)
     : QObject(AParent)
-    , FName(AName)
-{
+    , FName(AName) {
 }
 
-TUdpEndpoint::~TUdpEndpoint()
-{
+TUdpEndpoint::~TUdpEndpoint() {
     Close();
 }
 
 void TUdpEndpoint::Configure(const QHostAddress& ABindAddress, quint16 APort, bool ABroadcastS,
-                             bool AShareAddress)
-{
+                             bool AShareAddress) {
     FBindAddress = ABindAddress;
     FPort = APort;
     FBroadcastS = ABroadcastS;
     FShareAddress = AShareAddress;
 }
 
-bool TUdpEndpoint::Open()
-{
+bool TUdpEndpoint::Open() {
     Close();
     FSocket = new QUdpSocket(this);
     const QAbstractSocket::BindMode mode =
@@ -47,14 +43,13 @@ bool TUdpEndpoint::Open()
         return false;
     }
     const int broadcast = FBroadcastS ? 1 : 0;
-    ::setsockopt(static_cast<int>(FSocket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &broadcast,
-                 sizeof(broadcast));
+    ::setsockopt(static_cast<int>(FSocket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST,
+                 &broadcast, sizeof(broadcast));
     connect(FSocket, &QUdpSocket::readyRead, this, &TUdpEndpoint::ReadPending);
     return true;
 }
 
-void TUdpEndpoint::Close()
-{
+void TUdpEndpoint::Close() {
     if (FSocket == nullptr)
         return;
     // Closing may happen inside this socket's own read signal: free it once control is back.
@@ -64,26 +59,22 @@ void TUdpEndpoint::Close()
     FSocket = nullptr;
 }
 
-bool TUdpEndpoint::Active() const
-{
+bool TUdpEndpoint::Active() const {
     return FSocket != nullptr;
 }
 
-quint16 TUdpEndpoint::LocalPort() const
-{
+quint16 TUdpEndpoint::LocalPort() const {
     return FSocket != nullptr ? FSocket->localPort() : 0;
 }
 
-bool TUdpEndpoint::SendTo(const QHostAddress& AHost, quint16 APort, const QString& AText)
-{
+bool TUdpEndpoint::SendTo(const QHostAddress& AHost, quint16 APort, const QString& AText) {
     if (FSocket == nullptr || AHost.isNull())
         return false;
     const QByteArray data = AText.toUtf8();
     return FSocket->writeDatagram(data, AHost, APort) == data.size();
 }
 
-void TUdpEndpoint::ReadPending()
-{
+void TUdpEndpoint::ReadPending() {
     FReadScheduledS = false;
     // The socket may be closed by a handler (suspend, close); check it on every turn.
     for (int i = 0; i < ReadBatch; ++i) {
@@ -95,7 +86,7 @@ void TUdpEndpoint::ReadPending()
         const QByteArray data = datagram.data();
         const bool truncated = data.size() > Protocol::MaxDatagramSize;
         Q_EMIT DatagramReceived(truncated ? data.left(Protocol::MaxDatagramSize) : data,
-                              datagram.senderAddress(), truncated);
+                                datagram.senderAddress(), truncated);
     }
     if (FSocket != nullptr && FSocket->hasPendingDatagrams() && !FReadScheduledS) {
         FReadScheduledS = true;

@@ -17,7 +17,8 @@ public:
 
     // Local address and port (0: any free port), and whether sending to broadcast addresses is
     // allowed. AShareAddress lets other sockets of this machine bind the same port as well.
-    void Configure(const QHostAddress& ABindAddress, quint16 APort, bool ABroadcastS, bool AShareAddress);
+    void Configure(const QHostAddress& ABindAddress, quint16 APort, bool ABroadcastS,
+                   bool AShareAddress);
     // Binds the socket; false when the port cannot be bound.
     bool Open();
     // Closes the socket; datagrams not yet read are discarded.

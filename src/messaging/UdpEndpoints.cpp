@@ -10,8 +10,7 @@ TUdpEndpoints::TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfi
     , FUdpS1Liste(QStringLiteral("UdpS1Liste"), this)
     , FUdpC1Liste(QStringLiteral("UdpC1Liste"), this)
     , FUdpS1Text(QStringLiteral("UdpS1Text"), this)
-    , FUdpS1Empfang(QStringLiteral("UdpS1Empfang"), this)
-{
+    , FUdpS1Empfang(QStringLiteral("UdpS1Empfang"), this) {
     // The broadcast listeners share their ports, so that a second logon session on the same
     // workstation hears presence and commands too.
     FUdpS1Befehl.Configure(FConfig.BindAddress, FConfig.PortBefehl, true, true);
@@ -20,36 +19,36 @@ TUdpEndpoints::TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfi
     FUdpS1Text.Configure(FConfig.BindAddress, FConfig.PortText, false, false);
     FUdpS1Empfang.Configure(FConfig.BindAddress, FConfig.PortEmpfang, false, false);
 
-    connect(&FUdpS1Befehl, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1BefehlUDPRead);
+    connect(&FUdpS1Befehl, &TUdpEndpoint::DatagramReceived, this,
+            &TUdpEndpoints::UdpS1BefehlUDPRead);
     connect(&FUdpS1Liste, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1ListeUDPRead);
     connect(&FUdpS1Text, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1TextUDPRead);
-    connect(&FUdpS1Empfang, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1EmpfangUDPRead);
+    connect(&FUdpS1Empfang, &TUdpEndpoint::DatagramReceived, this,
+            &TUdpEndpoints::UdpS1EmpfangUDPRead);
 }
 
-int TUdpEndpoints::OpenAll()
-{
+int TUdpEndpoints::OpenAll() {
     int opened = 0;
-    for (TUdpEndpoint* endpoint : {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
+    for (TUdpEndpoint* endpoint :
+         {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
         opened += endpoint->Open() ? 1 : 0;
     return opened;
 }
 
-void TUdpEndpoints::CloseAll()
-{
-    for (TUdpEndpoint* endpoint : {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
+void TUdpEndpoints::CloseAll() {
+    for (TUdpEndpoint* endpoint :
+         {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
         endpoint->Close();
 }
 
-std::optional<QString> TUdpEndpoints::Accept(const QByteArray& AData, bool ATruncatedS) const
-{
+std::optional<QString> TUdpEndpoints::Accept(const QByteArray& AData, bool ATruncatedS) const {
     if (FHandler.StandByS() || ATruncatedS)
         return std::nullopt;
     return Protocol::DecodeDatagram(AData);
 }
 
 template <typename TItem, typename TWork>
-void TUdpEndpoints::Run(const TItem& AItem, TWork AWork)
-{
+void TUdpEndpoints::Run(const TItem& AItem, TWork AWork) {
     // The datagram is read on the main thread, so the item runs at once; the guard still
     // matters because handlers may suspend or close in between.
     if (AItem.Generation != FHandler.UdpQueueGeneration() || FHandler.StandByS())
@@ -57,8 +56,8 @@ void TUdpEndpoints::Run(const TItem& AItem, TWork AWork)
     AWork(AItem);
 }
 
-void TUdpEndpoints::UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS)
-{
+void TUdpEndpoints::UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddress& APeer,
+                                      bool ATruncatedS) {
     TPresenceItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);
@@ -69,8 +68,8 @@ void TUdpEndpoints::UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddres
     Run(item, [this](const TPresenceItem& AItem) { FHandler.PresenceWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS)
-{
+void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress& APeer,
+                                     bool ATruncatedS) {
     TMessageItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);
@@ -86,8 +85,8 @@ void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress
     Run(item, [this](const TMessageItem& AItem) { FHandler.MessageWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& /*APeer*/, bool ATruncatedS)
-{
+void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& /*APeer*/,
+                                        bool ATruncatedS) {
     TReceiptItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);
@@ -101,8 +100,8 @@ void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddr
     Run(item, [this](const TReceiptItem& AItem) { FHandler.ReceiptWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1BefehlUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS)
-{
+void TUdpEndpoints::UdpS1BefehlUDPRead(const QByteArray& AData, const QHostAddress& APeer,
+                                       bool ATruncatedS) {
     TCommandItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);

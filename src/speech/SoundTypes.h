@@ -4,7 +4,19 @@
 #include <array>
 
 // The eleven event sounds; the ordinal indexes the per-sound switches of the settings.
-enum class TSound { sSignin, sIncoming, sOutgoing, sTyping, sOnline, sOffline, sAway, sBusy, sClick, sDelete, sRead };
+enum class TSound {
+    sSignin,
+    sIncoming,
+    sOutgoing,
+    sTyping,
+    sOnline,
+    sOffline,
+    sAway,
+    sBusy,
+    sClick,
+    sDelete,
+    sRead
+};
 constexpr int SoundCount = 11;
 
 // "signin.wav" ... "read.wav".

@@ -1,7 +1,6 @@
 #include "Fields.h"
 
-QString ExtractField(const QString& AText, int ANr, QChar ASeparator)
-{
+QString ExtractField(const QString& AText, int ANr, QChar ASeparator) {
     if (ANr < 1)
         return {};
     const qsizetype len = AText.size();
@@ -21,8 +20,7 @@ QString ExtractField(const QString& AText, int ANr, QChar ASeparator)
     return {};
 }
 
-int FieldCount(const QString& AText, QChar ASeparator)
-{
+int FieldCount(const QString& AText, QChar ASeparator) {
     int count = 0;
     bool inField = false;
     for (const QChar c : AText) {

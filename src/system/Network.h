@@ -7,12 +7,12 @@
 // One IPv4 address of one network adapter, as the system's adapter view reports it.
 struct TNetworkAdapter {
     QString IP;
-    QString SubnetMask;  // empty when the system reports 0.0.0.0
-    QString GatewayIP;   // the adapter's default gateway; empty if none
-    QString DhcpIP;      // the DHCP server that configured it; empty where unknown
+    QString SubnetMask; // empty when the system reports 0.0.0.0
+    QString GatewayIP;  // the adapter's default gateway; empty if none
+    QString DhcpIP;     // the DHCP server that configured it; empty where unknown
     QString AdapterName;
     QString Description;
-    QString MAC;         // "00-1A-2B-3C-4D-5E"; empty when the adapter has no hardware address
+    QString MAC; // "00-1A-2B-3C-4D-5E"; empty when the adapter has no hardware address
 };
 using TNetworkAdapterList = QList<TNetworkAdapter>;
 

@@ -7,8 +7,7 @@
 #include <QFileInfo>
 
 namespace {
-QString XdgDir(const char* AVariable, const QString& AFallbackBelowHome)
-{
+QString XdgDir(const char* AVariable, const QString& AFallbackBelowHome) {
     const QString value = qEnvironmentVariable(AVariable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
@@ -16,20 +15,19 @@ QString XdgDir(const char* AVariable, const QString& AFallbackBelowHome)
 }
 } // namespace
 
-QString RunningProgramFile()
-{
+QString RunningProgramFile() {
     const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return target.isEmpty() ? QString() : QFileInfo(target).absoluteFilePath();
 }
 
-TProcessValues ComputeProcessValues()
-{
+TProcessValues ComputeProcessValues() {
     TProcessValues values;
     values.LoginName = GetLoginName();
     values.PCName = GetComputerName();
     values.ProgramFile = RunningProgramFile();
     values.ProgramDir = QFileInfo(values.ProgramFile).absolutePath() + QLatin1Char('/');
-    values.AppDataDir = XdgDir("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Quillon/");
+    values.AppDataDir =
+        XdgDir("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Quillon/");
     const QString config = XdgDir("XDG_CONFIG_HOME", QStringLiteral(".config"));
     values.ConfigDir = config + QStringLiteral("/Quillon/");
     values.StartupLnk = config + QStringLiteral("/autostart/Quillon.desktop");

@@ -4,13 +4,13 @@
 
 // Values computed once before the main window exists and only read afterwards.
 struct TProcessValues {
-    QString LoginName;   // login name of the session's user
-    QString PCName;      // computer name
-    QString ProgramFile; // full path of the running program
-    QString ProgramDir;  // its folder, with a trailing "/"
-    QString AppDataDir;  // the log folder, with a trailing "/"
-    QString ConfigDir;   // the settings folder, with a trailing "/"
-    QString StartupLnk;  // the autostart entry
+    QString LoginName;    // login name of the session's user
+    QString PCName;       // computer name
+    QString ProgramFile;  // full path of the running program
+    QString ProgramDir;   // its folder, with a trailing "/"
+    QString AppDataDir;   // the log folder, with a trailing "/"
+    QString ConfigDir;    // the settings folder, with a trailing "/"
+    QString StartupLnk;   // the autostart entry
     QString UserFileName; // the user directory file beside the program
 };
 

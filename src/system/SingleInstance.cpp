@@ -8,17 +8,16 @@
 #include <unistd.h>
 
 namespace {
-QString LockFileName(const QString& AName, const QString& ARuntimeDir, const QString& ASession)
-{
-    const QString dir = ARuntimeDir.isEmpty() ? TSingleInstanceLock::DefaultRuntimeDir() : ARuntimeDir;
+QString LockFileName(const QString& AName, const QString& ARuntimeDir, const QString& ASession) {
+    const QString dir =
+        ARuntimeDir.isEmpty() ? TSingleInstanceLock::DefaultRuntimeDir() : ARuntimeDir;
     QString session = ASession.isEmpty() ? TSingleInstanceLock::DefaultSession() : ASession;
     session.replace(QLatin1Char('/'), QLatin1Char('_'));
     return QDir(dir).filePath(AName + QLatin1Char('-') + session + QStringLiteral(".lock"));
 }
 } // namespace
 
-QString TSingleInstanceLock::DefaultRuntimeDir()
-{
+QString TSingleInstanceLock::DefaultRuntimeDir() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
@@ -26,8 +25,7 @@ QString TSingleInstanceLock::DefaultRuntimeDir()
     return QDir::tempPath() + QStringLiteral("/quillon-") + QString::number(getuid());
 }
 
-QString TSingleInstanceLock::DefaultSession()
-{
+QString TSingleInstanceLock::DefaultSession() {
     QString session = qEnvironmentVariable("XDG_SESSION_ID");
     if (session.isEmpty())
         session = qEnvironmentVariable("DISPLAY");
@@ -37,25 +35,23 @@ QString TSingleInstanceLock::DefaultSession()
 TSingleInstanceLock::TSingleInstanceLock(const QString& AName, const QString& ARuntimeDir,
                                          const QString& ASession)
     : FFileName(LockFileName(AName, ARuntimeDir, ASession))
-    , FLock(FFileName)
-{
+    , FLock(FFileName) {
     // Only a dead holder makes a lock stale, never its age.
     FLock.setStaleLockTime(0);
 }
 
-bool TSingleInstanceLock::TryLock()
-{
+bool TSingleInstanceLock::TryLock() {
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     if (FLock.tryLock(0))
         return true;
     // A lock the holder left behind when it died is stale; try once more after removing it.
-    if (FLock.error() == QLockFile::LockFailedError && !HolderAlive() && FLock.removeStaleLockFile())
+    if (FLock.error() == QLockFile::LockFailedError && !HolderAlive() &&
+        FLock.removeStaleLockFile())
         return FLock.tryLock(0);
     return false;
 }
 
-qint64 TSingleInstanceLock::HolderPid() const
-{
+qint64 TSingleInstanceLock::HolderPid() const {
     qint64 pid = 0;
     QString host, app;
     if (!FLock.getLockInfo(&pid, &host, &app))
@@ -63,8 +59,7 @@ qint64 TSingleInstanceLock::HolderPid() const
     return pid;
 }
 
-bool TSingleInstanceLock::HolderAlive() const
-{
+bool TSingleInstanceLock::HolderAlive() const {
     const qint64 pid = HolderPid();
     if (pid <= 0)
         return false;

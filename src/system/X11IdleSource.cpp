@@ -10,17 +10,13 @@ class TX11IdleSource final : public TIdleSource {
 public:
     TX11IdleSource(Display* ADisplay, XScreenSaverInfo* AInfo)
         : FDisplay(ADisplay)
-        , FInfo(AInfo)
-    {
-    }
-    ~TX11IdleSource() override
-    {
+        , FInfo(AInfo) {}
+    ~TX11IdleSource() override {
         XFree(FInfo);
         XCloseDisplay(FDisplay);
     }
 
-    std::optional<quint32> LastInputTick() override
-    {
+    std::optional<quint32> LastInputTick() override {
         if (XScreenSaverQueryInfo(FDisplay, DefaultRootWindow(FDisplay), FInfo) == 0)
             return std::nullopt;
         return FClock.Tick() - static_cast<quint32>(FInfo->idle);
@@ -34,8 +30,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TIdleSource> MakeX11IdleSource()
-{
+std::unique_ptr<TIdleSource> MakeX11IdleSource() {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return nullptr;
     Display* display = XOpenDisplay(nullptr);
@@ -43,7 +38,8 @@ std::unique_ptr<TIdleSource> MakeX11IdleSource()
         return nullptr;
     int eventBase = 0, errorBase = 0;
     XScreenSaverInfo* info = nullptr;
-    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase) || (info = XScreenSaverAllocInfo()) == nullptr) {
+    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase) ||
+        (info = XScreenSaverAllocInfo()) == nullptr) {
         XCloseDisplay(display);
         return nullptr;
     }

@@ -27,4 +27,5 @@ struct TEinstellungen {
 };
 
 // Fills AEinstellungen with the defaults; Name becomes ALoginName unless ANameBehaltenS.
-void ResetEinstellungen(TEinstellungen& AEinstellungen, bool ANameBehaltenS, const QString& ALoginName);
+void ResetEinstellungen(TEinstellungen& AEinstellungen, bool ANameBehaltenS,
+                        const QString& ALoginName);

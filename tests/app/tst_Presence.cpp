@@ -6,8 +6,7 @@
 #include <QTest>
 
 namespace {
-QString Field(const QJsonObject& AEvent, int ANr)
-{
+QString Field(const QJsonObject& AEvent, int ANr) {
     return AEvent.value(QStringLiteral("data")).toString().split(QLatin1Char('|')).value(ANr - 1);
 }
 } // namespace
@@ -15,11 +14,11 @@ QString Field(const QJsonObject& AEvent, int ANr)
 class TestPresence : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void OwnAnnouncementComesBack()
-    {
+    void OwnAnnouncementComesBack() {
         TFormFixture f;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
-        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(), QStringLiteral("tester auf PCT (Online seit 10:00:00)"));
+        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
+                 QStringLiteral("tester auf PCT (Online seit 10:00:00)"));
         QCOMPARE(f.Form->Lb1Liste()->currentRow(), 0);
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Online) - Quillon V1.13"));
         QCOMPARE(f.Form->IconHint(), QStringLiteral("Quillon V1.13; Ungelesen: 0"));
@@ -31,22 +30,21 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Timer1Liste()->interval(), 3000);
     }
 
-    void QlsSkipsTheSignInSoundButStillBroadcasts()
-    {
+    void QlsSkipsTheSignInSoundButStillBroadcasts() {
         TFormFixture f({QStringLiteral("/QLS")});
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), 1);
         QVERIFY(f.Sounds().isEmpty());
     }
 
-    void PeersArriveSilentlyUntilSoundsAreArmed()
-    {
+    void PeersArriveSilentlyUntilSoundsAreArmed() {
         TFormFixture f;
         f.Form->Einstellungen().StatusLesenS = true;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
         f.SendPresence("QL1|anna|Anna|PCA|0|1|09:00:00|1|2");
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
         // During start-up the own line stays selected and nothing sounds.
-        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(), QStringLiteral("Anna auf PCA (Online seit 09:00:00)"));
+        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
+                 QStringLiteral("Anna auf PCA (Online seit 09:00:00)"));
         QCOMPARE(f.Form->Lb1Liste()->currentRow(), 1);
         QCOMPARE(f.Sounds(), QStringList{QStringLiteral("sSignin")});
 
@@ -55,10 +53,12 @@ private Q_SLOTS:
         f.SendPresence("QL1|anna|Anna|PCA|2|1|09:00:00|1|2");
         QTRY_COMPARE(f.Sounds().size(), 2);
         QCOMPARE(f.Sounds().last(), QStringLiteral("sBusy"));
-        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(), QStringLiteral("Anna auf PCA (Beschäftigt seit 09:00:00)"));
+        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
+                 QStringLiteral("Anna auf PCA (Beschäftigt seit 09:00:00)"));
         QCOMPARE(f.Form->Lb1Liste()->currentRow(), 0); // the selection stays on Anna
-        QCOMPARE(f.Of(QStringLiteral("speak-request")).last().value(QStringLiteral("text")).toString(),
-                 QStringLiteral("Anna Beschäftigt"));
+        QCOMPARE(
+            f.Of(QStringLiteral("speak-request")).last().value(QStringLiteral("text")).toString(),
+            QStringLiteral("Anna Beschäftigt"));
 
         // Online wins over the other kinds collected in one update.
         f.SendPresence("QL1|bert|Bert|PCB|1|1|09:00:00|1|2");
@@ -77,8 +77,7 @@ private Q_SLOTS:
         QCOMPARE(f.Sounds().size(), before);
     }
 
-    void StatusChoiceIsAnnouncedAtOnceOnceArmed()
-    {
+    void StatusChoiceIsAnnouncedAtOnceOnceArmed() {
         TFormFixture f;
         QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
@@ -96,12 +95,12 @@ private Q_SLOTS:
         QCOMPARE(f.Sounds().last(), QStringLiteral("sBusy"));
         QCOMPARE(Field(f.Of(QStringLiteral("broadcast")).last(), 5), QStringLiteral("2"));
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Beschäftigt) - Quillon V1.13"));
-        QTRY_VERIFY(f.Form->Lb1Liste()->count() == 1 &&
-                    f.Form->Lb1Liste()->item(0)->text().contains(QStringLiteral("Beschäftigt seit")));
+        QTRY_VERIFY(
+            f.Form->Lb1Liste()->count() == 1 &&
+            f.Form->Lb1Liste()->item(0)->text().contains(QStringLiteral("Beschäftigt seit")));
     }
 
-    void AutomaticAwayAtTheNextBroadcast()
-    {
+    void AutomaticAwayAtTheNextBroadcast() {
         TFormFixture f;
         f.Form->Einstellungen().AutoAbwesendS = true;
         f.Form->Einstellungen().AbwesendMin = 10;
@@ -120,13 +119,13 @@ private Q_SLOTS:
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Online) - Quillon V1.13"));
     }
 
-    void FailedSendStretchesOnlyTheNextCycle()
-    {
+    void FailedSendStretchesOnlyTheNextCycle() {
         bool fail = true;
         TFormFixture f({}, [&fail] {
             // An IPv6 target cannot be reached from the IPv4 sender: the send fails.
             return TBroadcastList{{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0"),
-                                   fail ? QStringLiteral("::1") : QStringLiteral("127.0.0.1"), QStringLiteral("x")}};
+                                   fail ? QStringLiteral("::1") : QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("x")}};
         });
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), 1);
         QVERIFY(f.Of(QStringLiteral("broadcast")).last().value(QStringLiteral("failed")).toBool());
@@ -137,16 +136,14 @@ private Q_SLOTS:
         QVERIFY(f.Form->Timer1Liste()->isActive());
     }
 
-    void NoTargetsKeepsTheRhythm()
-    {
+    void NoTargetsKeepsTheRhythm() {
         TFormFixture f({}, [] { return TBroadcastList{}; });
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), 1);
         QVERIFY(!f.Of(QStringLiteral("broadcast")).last().value(QStringLiteral("failed")).toBool());
         QCOMPARE(f.Form->Timer1Liste()->interval(), 3000);
     }
 
-    void ClosingAnnouncesOfflineOnce()
-    {
+    void ClosingAnnouncesOfflineOnce() {
         TFormFixture f;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
         f.Form->close();
@@ -164,8 +161,7 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Lb1Liste()->count(), 1);
     }
 
-    void SuspendAndResume()
-    {
+    void SuspendAndResume() {
         TFormFixture f;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
         f.Form->PowerResume(); // without a suspend: nothing

@@ -21,9 +21,9 @@ public:
 // everything it reports. Its presence broadcasts go to its own presence listener.
 class TFormFixture {
 public:
-    explicit TFormFixture(QStringList AArguments = {}, std::function<TBroadcastList()> ATargets = {})
-        : Clock(std::make_shared<TFakeClock>())
-    {
+    explicit TFormFixture(QStringList AArguments = {},
+                          std::function<TBroadcastList()> ATargets = {})
+        : Clock(std::make_shared<TFakeClock>()) {
         TFormEnvironment env;
         env.Values.LoginName = QStringLiteral("tester");
         env.Values.PCName = QStringLiteral("PCT");
@@ -38,35 +38,37 @@ public:
         env.Clock = Clock;
         env.BroadcastList = ATargets ? ATargets : [] {
             return TBroadcastList{{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0"),
-                                   QStringLiteral("127.0.0.1"), QStringLiteral("00-00-00-00-00-00")}};
+                                   QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("00-00-00-00-00-00")}};
         };
         auto* idle = new TFakeIdle;
         Idle = idle;
-        env.IdleSource = [idle](const TClock&) { return std::unique_ptr<TIdleSource>(idle); };
+        env.IdleSource = [idle](const TClock&) {
+            return std::unique_ptr<TIdleSource>(idle);
+        };
         Form = std::make_unique<TQL_Form1>(env);
-        QObject::connect(Form.get(), &TQL_Form1::Reported, [this](const QJsonObject& AEvent) { Events << AEvent; });
+        QObject::connect(Form.get(), &TQL_Form1::Reported,
+                         [this](const QJsonObject& AEvent) { Events << AEvent; });
     }
 
     // Events of one kind reported so far.
-    QList<QJsonObject> Of(const QString& AName) const
-    {
+    QList<QJsonObject> Of(const QString& AName) const {
         QList<QJsonObject> result;
         for (const QJsonObject& e : Events)
             if (e.value(QStringLiteral("event")).toString() == AName)
                 result << e;
         return result;
     }
-    QStringList Sounds() const
-    {
+    QStringList Sounds() const {
         QStringList result;
         for (const QJsonObject& e : Of(QStringLiteral("ton")))
             result << e.value(QStringLiteral("sound")).toString();
         return result;
     }
     // Sends a datagram to the window's presence listener.
-    void SendPresence(const QByteArray& AData)
-    {
-        Sender.writeDatagram(AData, QHostAddress::LocalHost, Form->Endpoints().UdpS1Liste().LocalPort());
+    void SendPresence(const QByteArray& AData) {
+        Sender.writeDatagram(AData, QHostAddress::LocalHost,
+                             Form->Endpoints().UdpS1Liste().LocalPort());
     }
 
     QTemporaryDir Home;

@@ -6,15 +6,15 @@
 
 namespace {
 QString Presence(const QString& AUser, const QString& AName, const QString& APC, int AStatus = 0,
-                 bool AOnline = true, const QString& AZeit = QStringLiteral("08:00:00"), int AUsers = 1)
-{
+                 bool AOnline = true, const QString& AZeit = QStringLiteral("08:00:00"),
+                 int AUsers = 1) {
     return QStringLiteral("QL1|%1|%2|%3|%4|%5|%6|1|%7")
-        .arg(AUser, AName, APC, QString::number(AStatus), AOnline ? QStringLiteral("1") : QStringLiteral("0"), AZeit,
-             QString::number(AUsers));
+        .arg(AUser, AName, APC, QString::number(AStatus),
+             AOnline ? QStringLiteral("1") : QStringLiteral("0"), AZeit, QString::number(AUsers));
 }
 
-TUserListeRec User(const QString& APC, const QString& AUser, const QString& AName = QString(), int AStatus = 0)
-{
+TUserListeRec User(const QString& APC, const QString& AUser, const QString& AName = QString(),
+                   int AStatus = 0) {
     TUserListeRec rec;
     rec.PC = APC;
     rec.UserName = AUser;
@@ -23,8 +23,7 @@ TUserListeRec User(const QString& APC, const QString& AUser, const QString& ANam
     return rec;
 }
 
-QStringList Pcs(const TUserListe& AListe)
-{
+QStringList Pcs(const TUserListe& AListe) {
     QStringList pcs;
     for (int i = 0; i < AListe.Count(); ++i)
         pcs << AListe.Get(i).PC;
@@ -35,31 +34,32 @@ QStringList Pcs(const TUserListe& AListe)
 class TestUserListe : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void ParsesPresenceFields_data()
-    {
+    void ParsesPresenceFields_data() {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("pc");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("zeit");
         QTest::addColumn<int>("users");
         QTest::addColumn<bool>("online");
-        QTest::newRow("regular") << "QL1|anna|Anna|PC1|1|1|08:12:45|1|7" << "PC1" << 1 << "08:12:45" << 7 << true;
-        QTest::newRow("digit then letter") << "QL1|anna|Anna|PC1|2x|1|08:12:45|1|7" << "PC1" << 2 << "08:12:45" << 7
-                                           << true;
-        QTest::newRow("letter first") << "QL1|anna|Anna|PC1|x2|1|08:12:45|1|7" << "PC1" << 0 << "08:12:45" << 7 << true;
-        QTest::newRow("hour 25 gives now") << "QL1|anna|Anna|PC1|0|1|25:00:00|1|7" << "PC1" << 0 << "10:00:00" << 7
-                                           << true;
-        QTest::newRow("count not a number") << "QL1|anna|Anna|PC1|0|1|08:00:00|1|many" << "PC1" << 0 << "08:00:00"
-                                            << 0 << true;
-        QTest::newRow("sign-off") << "QL1|anna|Anna|PC1|0|0|08:00:00|1|1" << "PC1" << 0 << "08:00:00" << 1 << false;
-        QTest::newRow("online flag other than 1") << "QL1|anna|Anna|PC1|0|yes|08:00:00|1|1" << "PC1" << 0
-                                                  << "08:00:00" << 1 << false;
+        QTest::newRow("regular") << "QL1|anna|Anna|PC1|1|1|08:12:45|1|7"
+                                 << "PC1" << 1 << "08:12:45" << 7 << true;
+        QTest::newRow("digit then letter") << "QL1|anna|Anna|PC1|2x|1|08:12:45|1|7"
+                                           << "PC1" << 2 << "08:12:45" << 7 << true;
+        QTest::newRow("letter first") << "QL1|anna|Anna|PC1|x2|1|08:12:45|1|7"
+                                      << "PC1" << 0 << "08:12:45" << 7 << true;
+        QTest::newRow("hour 25 gives now") << "QL1|anna|Anna|PC1|0|1|25:00:00|1|7"
+                                           << "PC1" << 0 << "10:00:00" << 7 << true;
+        QTest::newRow("count not a number") << "QL1|anna|Anna|PC1|0|1|08:00:00|1|many"
+                                            << "PC1" << 0 << "08:00:00" << 0 << true;
+        QTest::newRow("sign-off") << "QL1|anna|Anna|PC1|0|0|08:00:00|1|1"
+                                  << "PC1" << 0 << "08:00:00" << 1 << false;
+        QTest::newRow("online flag other than 1") << "QL1|anna|Anna|PC1|0|yes|08:00:00|1|1"
+                                                  << "PC1" << 0 << "08:00:00" << 1 << false;
         // An empty display name shifts every later field one place forward.
-        QTest::newRow("empty name shifts") << "QL1|anna||PC1|0|1|08:00:00|1|4" << "0" << 1 << "10:00:00" << 0
-                                           << false;
+        QTest::newRow("empty name shifts") << "QL1|anna||PC1|0|1|08:00:00|1|4"
+                                           << "0" << 1 << "10:00:00" << 0 << false;
     }
-    void ParsesPresenceFields()
-    {
+    void ParsesPresenceFields() {
         QFETCH(QString, data);
         QFETCH(QString, pc);
         QFETCH(int, status);
@@ -68,7 +68,8 @@ private Q_SLOTS:
         QFETCH(bool, online);
         TFakeClock clock;
         bool parsedOnline = !online;
-        const TUserListeRec rec = TUserListe::ParsePresence(data, TimeOfDay(clock.Now()), parsedOnline);
+        const TUserListeRec rec =
+            TUserListe::ParsePresence(data, TimeOfDay(clock.Now()), parsedOnline);
         QCOMPARE(rec.PC, pc);
         QCOMPARE(rec.StatusNr, status);
         QCOMPARE(FormatTime(rec.Onlinezeit), zeit);
@@ -78,8 +79,7 @@ private Q_SLOTS:
         QCOMPARE(rec.Millisek, 0u);
     }
 
-    void StalenessAtThirtySecondsAcrossTheWrap()
-    {
+    void StalenessAtThirtySecondsAcrossTheWrap() {
         TFakeClock clock;
         clock.TickValue = 0xFFFFFFFFu - 10000; // the counter wraps during the test
         TUserListe liste(clock);
@@ -108,8 +108,7 @@ private Q_SLOTS:
         QCOMPARE(liste.Status().Text(), QStringLiteral("Anna Offline"));
     }
 
-    void ResetMillisekKeepsEveryoneAfterResume()
-    {
+    void ResetMillisekKeepsEveryoneAfterResume() {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1"));
@@ -120,8 +119,7 @@ private Q_SLOTS:
         QCOMPARE(liste.GetListe().size(), 2);
     }
 
-    void FreeSlotReuse()
-    {
+    void FreeSlotReuse() {
         TFakeClock clock;
         TUserListe liste(clock);
         for (const char* pc : {"A", "X", "B", "Y"})
@@ -144,8 +142,7 @@ private Q_SLOTS:
         QCOMPARE(Pcs(liste), (QStringList{"", "", "", "D"}));
     }
 
-    void SignOffOfUnknownUserOnlySweeps()
-    {
+    void SignOffOfUnknownUserOnlySweeps() {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1"));
@@ -158,8 +155,7 @@ private Q_SLOTS:
         QVERIFY(!liste.Status().ChangeS());
     }
 
-    void TwoLoginsOnOnePC()
-    {
+    void TwoLoginsOnOnePC() {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1"));
@@ -172,8 +168,7 @@ private Q_SLOTS:
         QCOMPARE(liste.Status().Text(), QStringLiteral("Anna Offline"));
     }
 
-    void SoundBitsAndAnnouncements()
-    {
+    void SoundBitsAndAnnouncements() {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1", 0));
@@ -196,7 +191,8 @@ private Q_SLOTS:
         QCOMPARE(liste.Status().Text(), QStringLiteral("Anna Beschäftigt"));
         liste.Add(Presence("anna", "Anna", "PC1", 7));
         QCOMPARE(liste.Status().Text(), QStringLiteral("Anna Online"));
-        QCOMPARE(liste.SoundFlag, TUserListe::SoundAway | TUserListe::SoundBusy | TUserListe::SoundOnline);
+        QCOMPARE(liste.SoundFlag,
+                 TUserListe::SoundAway | TUserListe::SoundBusy | TUserListe::SoundOnline);
 
         // Name, time and count changes mark the list changed without a sound.
         liste.SoundFlag = 0;
@@ -210,15 +206,15 @@ private Q_SLOTS:
         QCOMPARE(FormatTime(anna.Onlinezeit), QStringLiteral("09:00:00"));
     }
 
-    void StatusTextOrder()
-    {
+    void StatusTextOrder() {
         TStatus status;
         QCOMPARE(status.Text(), QString());
         status.Add(TStatusMode::smAway, User("P1", "a", "Max"));
         status.Add(TStatusMode::smOnline, User("P2", "b", "Eva"));
         status.Add(TStatusMode::smOffline, User("P3", "c", "Udo"));
         status.Add(TStatusMode::smBusy, User("P4", "d", "Max"));
-        QCOMPARE(status.Text(), QStringLiteral("Eva Online; Udo Offline; Max Abwesend; Max Beschäftigt"));
+        QCOMPARE(status.Text(),
+                 QStringLiteral("Eva Online; Udo Offline; Max Abwesend; Max Beschäftigt"));
         TUserListeRec nameless = User("P5", "e");
         nameless.Name.clear();
         status.Clear();
@@ -227,12 +223,12 @@ private Q_SLOTS:
         QCOMPARE(status.Text(), QStringLiteral(" Offline"));
     }
 
-    void SortFoldsOnlyAsciiLetters()
-    {
+    void SortFoldsOnlyAsciiLetters() {
         TFakeClock clock;
         TUserListe liste(clock);
-        for (const QString& name : {QStringLiteral("Ärzte"), QStringLiteral("Bert"), QStringLiteral("anna"),
-                                    QStringLiteral("bert"), QStringLiteral("Ann")}) {
+        for (const QString& name :
+             {QStringLiteral("Ärzte"), QStringLiteral("Bert"), QStringLiteral("anna"),
+              QStringLiteral("bert"), QStringLiteral("Ann")}) {
             liste.Add(User(name, QStringLiteral("u"), name), true);
         }
         liste.Sort();
@@ -246,8 +242,7 @@ private Q_SLOTS:
         QVERIFY(TUserListe::CompareNames(QStringLiteral("[x"), QStringLiteral("Zx")) > 0);
     }
 
-    void IndexBoundsAndClear()
-    {
+    void IndexBoundsAndClear() {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(User("P1", "a"), true);

@@ -9,8 +9,7 @@ using namespace Protocol;
 class TestProtocol : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void PresenceLayout()
-    {
+    void PresenceLayout() {
         TPresence p;
         p.UserName = QStringLiteral("mmeier");
         p.Name = QStringLiteral("Maria 100% %s");
@@ -19,7 +18,8 @@ private Q_SLOTS:
         p.OnlineS = true;
         p.Onlinezeit = (8 * 3600 + 5 * 60 + 3) / 86400.0;
         p.UsersOnline = 12;
-        QCOMPARE(BuildPresence(p), QStringLiteral("QL1|mmeier|Maria 100% %s|PC-SEK-07|2|1|08:05:03|1|12"));
+        QCOMPARE(BuildPresence(p),
+                 QStringLiteral("QL1|mmeier|Maria 100% %s|PC-SEK-07|2|1|08:05:03|1|12"));
         p.OnlineS = false;
         QCOMPARE(ExtractField(BuildPresence(p), 6, QLatin1Char('|')), QStringLiteral("0"));
 
@@ -30,13 +30,12 @@ private Q_SLOTS:
         QCOMPARE(FieldCount(shifted, QLatin1Char('|')), 8);
     }
 
-    void MessageLayout()
-    {
+    void MessageLayout() {
         const QString text = CleanMessageText(QStringLiteral("  a|b\r\nc \t"));
         QCOMPARE(text, QStringLiteral("a/b\r\nc"));
         QCOMPARE(CleanMessageText(QStringLiteral("|||")), QStringLiteral("///"));
-        const QString dg = BuildMessage({QStringLiteral("u"), QStringLiteral("N"), QStringLiteral("PC1"),
-                                         text, MsgIdFromTick(0x00ABCDEFu)});
+        const QString dg = BuildMessage({QStringLiteral("u"), QStringLiteral("N"),
+                                         QStringLiteral("PC1"), text, MsgIdFromTick(0x00ABCDEFu)});
         QCOMPARE(dg, QStringLiteral("QL1|u|N|PC1|a/b\r\nc|00ABCDEF"));
         const TMessage m = ParseMessage(dg);
         QCOMPARE(m.UserName, QStringLiteral("u"));
@@ -55,11 +54,11 @@ private Q_SLOTS:
         QCOMPARE(ParseMessage(QStringLiteral("QL1|u|N||PC1|t|ID")).PC, QStringLiteral("PC1"));
     }
 
-    void Receipt_data()
-    {
+    void Receipt_data() {
         QTest::addColumn<QString>("datagram");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("built") << BuildReceipt(QStringLiteral("PC2"), QStringLiteral("0000ABCD")) << true;
+        QTest::newRow("built") << BuildReceipt(QStringLiteral("PC2"), QStringLiteral("0000ABCD"))
+                               << true;
         QTest::newRow("kind in capitals") << "QL1|ANGEKOMMEN|PC2|0000ABCD" << true;
         QTest::newRow("kind in lower case") << "QL1|angekommen|PC2|0000ABCD" << true;
         QTest::newRow("other kind") << "QL1|Empfangen|PC2|0000ABCD" << false;
@@ -67,8 +66,7 @@ private Q_SLOTS:
         QTest::newRow("no pc and id") << "QL1|Angekommen" << false;
         QTest::newRow("empty fields collapse") << "QL1|Angekommen||PC2|" << false;
     }
-    void Receipt()
-    {
+    void Receipt() {
         QFETCH(QString, datagram);
         QFETCH(bool, accepted);
         const auto receipt = ParseReceipt(datagram);
@@ -79,18 +77,17 @@ private Q_SLOTS:
         }
     }
 
-    void Command()
-    {
+    void Command() {
         QCOMPARE(BuildCommand(QStringLiteral("ruhezustand")), QStringLiteral("QL1|ruhezustand"));
-        QCOMPARE(BuildCommand(QStringLiteral("update"), QStringLiteral("30")), QStringLiteral("QL1|update|30"));
+        QCOMPARE(BuildCommand(QStringLiteral("update"), QStringLiteral("30")),
+                 QStringLiteral("QL1|update|30"));
         const TCommand c = ParseCommand(QStringLiteral("QL1|update|30|extra"));
         QCOMPARE(c.Cmd, QStringLiteral("update"));
         QCOMPARE(c.Sek, QStringLiteral("30"));
         QCOMPARE(ParseCommand(QStringLiteral("QL1|kick")).Sek, QString());
     }
 
-    void Decode_data()
-    {
+    void Decode_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("presence") << QByteArray("QL1|a|b|PC|0|1|10:00:00|1|1") << true;
@@ -101,8 +98,12 @@ private Q_SLOTS:
         QTest::newRow("other tag") << QByteArray("QL2|a|b") << false;
         QTest::newRow("tag with blank") << QByteArray("QL1 |a") << false;
         QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("umlauts") << QByteArray("QL1|Gr\xC3\xBC\xC3\x9F" "e") << true;
-        QTest::newRow("latin-1 byte") << QByteArray("QL1|Gr\xFC\xDF" "e") << false;
+        QTest::newRow("umlauts") << QByteArray("QL1|Gr\xC3\xBC\xC3\x9F"
+                                               "e")
+                                 << true;
+        QTest::newRow("latin-1 byte") << QByteArray("QL1|Gr\xFC\xDF"
+                                                    "e")
+                                      << false;
         QTest::newRow("over-long zero") << QByteArray("QL1|\xC0\x80") << false;
         QTest::newRow("surrogate") << QByteArray("QL1|\xED\xA0\x80") << false;
         QTest::newRow("above U+10FFFF") << QByteArray("QL1|\xF4\x90\x80\x80") << false;
@@ -112,8 +113,7 @@ private Q_SLOTS:
         QTest::newRow("8192 bytes") << QByteArray("QL1|").append(QByteArray(8188, 'x')) << true;
         QTest::newRow("8193 bytes") << QByteArray("QL1|").append(QByteArray(8189, 'x')) << false;
     }
-    void Decode()
-    {
+    void Decode() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, accepted);
         QCOMPARE(DecodeDatagram(bytes).has_value(), accepted);

@@ -21,8 +21,7 @@ public:
 
     qint32 UdpQueueGeneration() const override { return Generation; }
     bool StandByS() const override { return StandBy; }
-    void PresenceWork(const TPresenceItem& AItem) override
-    {
+    void PresenceWork(const TPresenceItem& AItem) override {
         Presence << AItem;
         if (OnPresence)
             OnPresence();
@@ -30,11 +29,12 @@ public:
     void MessageWork(const TMessageItem& AItem) override { Messages << AItem; }
     void ReceiptWork(const TReceiptItem& AItem) override { Receipts << AItem; }
     void CommandWork(const TCommandItem& AItem) override { Commands << AItem; }
-    int Total() const { return Presence.size() + Messages.size() + Receipts.size() + Commands.size(); }
+    int Total() const {
+        return Presence.size() + Messages.size() + Receipts.size() + Commands.size();
+    }
 };
 
-TUdpConfig LoopbackConfig()
-{
+TUdpConfig LoopbackConfig() {
     TUdpConfig config;
     config.BindAddress = QHostAddress(QHostAddress::LocalHost);
     config.PortBefehl = config.PortListe = config.PortText = config.PortEmpfang = 0;
@@ -46,8 +46,7 @@ TUdpConfig LoopbackConfig()
 class TestUdpEndpoints : public QObject {
     Q_OBJECT
 
-    void Send(quint16 APort, const QByteArray& AData)
-    {
+    void Send(quint16 APort, const QByteArray& AData) {
         QVERIFY(FClient.writeDatagram(AData, QHostAddress::LocalHost, APort) == AData.size());
     }
 
@@ -57,8 +56,7 @@ private Q_SLOTS:
     void init() { FClient.bind(QHostAddress::LocalHost, 0); }
     void cleanup() { FClient.close(); }
 
-    void EveryKindReachesItsHandler()
-    {
+    void EveryKindReachesItsHandler() {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -69,7 +67,8 @@ private Q_SLOTS:
         Send(endpoints.UdpS1Befehl().LocalPort(), "QL1|update|30");
         QTRY_COMPARE(handler.Total(), 4);
 
-        QCOMPARE(handler.Presence.at(0).Data, QStringLiteral("QL1|anna|Anna A|PC1|0|1|10:00:00|1|2"));
+        QCOMPARE(handler.Presence.at(0).Data,
+                 QStringLiteral("QL1|anna|Anna A|PC1|0|1|10:00:00|1|2"));
         QCOMPARE(handler.Presence.at(0).PeerIP, QHostAddress(QHostAddress::LocalHost));
         const TMessageItem& m = handler.Messages.at(0);
         QCOMPARE(m.UserNameR, QStringLiteral("anna"));
@@ -84,20 +83,17 @@ private Q_SLOTS:
         QCOMPARE(handler.Commands.at(0).Sek, QStringLiteral("30"));
     }
 
-    void MalformedDatagramsAreDropped()
-    {
+    void MalformedDatagramsAreDropped() {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
-        const quint16 ports[] = {endpoints.UdpS1Befehl().LocalPort(), endpoints.UdpS1Liste().LocalPort(),
-                                 endpoints.UdpS1Text().LocalPort(), endpoints.UdpS1Empfang().LocalPort()};
+        const quint16 ports[] = {
+            endpoints.UdpS1Befehl().LocalPort(), endpoints.UdpS1Liste().LocalPort(),
+            endpoints.UdpS1Text().LocalPort(), endpoints.UdpS1Empfang().LocalPort()};
         const QList<QByteArray> bad{
-            "ql1|x|y|z|a|b",
-            "QL2|x",
-            "QL1|\xC3\x28",
-            QByteArray("QL1|").append(QByteArray(9000, 'x')),
-            QByteArray(),
-            "QL1|Angekommen|PC-ONLY",
+            "ql1|x|y|z|a|b", "QL2|x",
+            "QL1|\xC3\x28",  QByteArray("QL1|").append(QByteArray(9000, 'x')),
+            QByteArray(),    "QL1|Angekommen|PC-ONLY",
         };
         for (quint16 port : ports)
             for (const QByteArray& data : bad)
@@ -114,8 +110,7 @@ private Q_SLOTS:
         QCOMPARE(handler.Messages.at(0).NameR, QStringLiteral("PC-ONLY"));
     }
 
-    void StandByAndGenerationDrop()
-    {
+    void StandByAndGenerationDrop() {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -137,8 +132,7 @@ private Q_SLOTS:
         QCOMPARE(handler.Presence.size(), 1);
     }
 
-    void ClosingInsideAHandlerIsSafe()
-    {
+    void ClosingInsideAHandlerIsSafe() {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -162,8 +156,7 @@ private Q_SLOTS:
         QTRY_COMPARE(handler.Presence.size(), 2);
     }
 
-    void BurstIsReadCompletely()
-    {
+    void BurstIsReadCompletely() {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -174,8 +167,7 @@ private Q_SLOTS:
         QCOMPARE(handler.Presence.last().Data, QStringLiteral("QL1|n|149"));
     }
 
-    void PortInUseDoesNotFail()
-    {
+    void PortInUseDoesNotFail() {
         QUdpSocket blocker;
         QVERIFY(blocker.bind(QHostAddress::LocalHost, 0));
         TUdpConfig config = LoopbackConfig();
@@ -188,13 +180,13 @@ private Q_SLOTS:
         QVERIFY(endpoints.UdpS1Empfang().Active());
     }
 
-    void SendFromListenerUsesItsPort()
-    {
+    void SendFromListenerUsesItsPort() {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
-        QVERIFY(endpoints.UdpS1Empfang().SendTo(QHostAddress::LocalHost, FClient.localPort(),
-                                                Protocol::BuildReceipt(QStringLiteral("ÄPC"), QStringLiteral("1"))));
+        QVERIFY(endpoints.UdpS1Empfang().SendTo(
+            QHostAddress::LocalHost, FClient.localPort(),
+            Protocol::BuildReceipt(QStringLiteral("ÄPC"), QStringLiteral("1"))));
         QTRY_VERIFY(FClient.hasPendingDatagrams());
         QHostAddress from;
         quint16 fromPort = 0;

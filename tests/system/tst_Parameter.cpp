@@ -6,29 +6,31 @@
 class TestParameter : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void Parse_data()
-    {
+    void Parse_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("switches");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("none") << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("switch letter made upper case")
-            << QStringList{"/silent", "/SYSTEMSTARTUP"} << QStringList{"/Silent", "/SYSTEMSTARTUP"} << QStringList{};
+            << QStringList{"/silent", "/SYSTEMSTARTUP"} << QStringList{"/Silent", "/SYSTEMSTARTUP"}
+            << QStringList{};
         QTest::newRow("every slash of a path starts a switch")
             << QStringList{"/home/a/Daten/a.txt"} << QStringList{"/Home", "/A", "/Daten", "/A.txt"}
             << QStringList{};
-        QTest::newRow("file without switch character") << QStringList{"C:\\Daten\\a.txt"} << QStringList{}
-                                                       << QStringList{"C:\\Daten\\a.txt"};
-        QTest::newRow("switch inside a word") << QStringList{"a/b"} << QStringList{"/B"} << QStringList{"a"};
-        QTest::newRow("two switches in one word") << QStringList{"/x/y"} << QStringList{"/X", "/Y"}
-                                                  << QStringList{};
-        QTest::newRow("blank argument dropped") << QStringList{"   ", "/qls"} << QStringList{"/Qls"}
-                                                << QStringList{};
-        QTest::newRow("lone switch character kept") << QStringList{"/"} << QStringList{"/"} << QStringList{};
-        QTest::newRow("token trimmed") << QStringList{" x /y "} << QStringList{"/Y"} << QStringList{"x"};
+        QTest::newRow("file without switch character")
+            << QStringList{"C:\\Daten\\a.txt"} << QStringList{} << QStringList{"C:\\Daten\\a.txt"};
+        QTest::newRow("switch inside a word")
+            << QStringList{"a/b"} << QStringList{"/B"} << QStringList{"a"};
+        QTest::newRow("two switches in one word")
+            << QStringList{"/x/y"} << QStringList{"/X", "/Y"} << QStringList{};
+        QTest::newRow("blank argument dropped")
+            << QStringList{"   ", "/qls"} << QStringList{"/Qls"} << QStringList{};
+        QTest::newRow("lone switch character kept")
+            << QStringList{"/"} << QStringList{"/"} << QStringList{};
+        QTest::newRow("token trimmed")
+            << QStringList{" x /y "} << QStringList{"/Y"} << QStringList{"x"};
     }
-    void Parse()
-    {
+    void Parse() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, switches);
         QFETCH(QStringList, files);
@@ -44,8 +46,7 @@ private Q_SLOTS:
         QCOMPARE(param.GetDateien(files.size() + 1), QString());
     }
 
-    void SwitchesComparedWithoutCase()
-    {
+    void SwitchesComparedWithoutCase() {
         const TParamClass param(QStringList{"/SILENT", "silent"}, {QLatin1Char('/')}, true);
         QVERIFY(param.HasParameter(QStringLiteral("/silent")));
         QVERIFY(!param.HasParameter(QStringLiteral("/qls")));
@@ -54,17 +55,16 @@ private Q_SLOTS:
         QCOMPARE(param.GetDateien(1), QStringLiteral("silent"));
     }
 
-    void WithoutUpperCasing()
-    {
-        const TParamClass param(QStringList{"/silent"}, {QLatin1Char('/'), QLatin1Char('-')}, false);
+    void WithoutUpperCasing() {
+        const TParamClass param(QStringList{"/silent"}, {QLatin1Char('/'), QLatin1Char('-')},
+                                false);
         QCOMPARE(param.GetParameter(1), QStringLiteral("/silent"));
         const TParamClass dash(QStringList{"-a-b"}, {QLatin1Char('/'), QLatin1Char('-')}, false);
         QCOMPARE(dash.ParameterCount(), 2);
         QCOMPARE(dash.GetParameter(2), QStringLiteral("-b"));
     }
 
-    void CommandLineTextGiven()
-    {
+    void CommandLineTextGiven() {
         QCOMPARE(CommandLineText(QStringLiteral("a|b")), QStringLiteral("a|b"));
         // The test program's own arguments: none besides the name, so the joined text is empty
         // unless the test runner passed some.

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds (optimised) and runs the benchmarks, printing their figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+QUILLON_BUILD_DIR="${QUILLON_BENCH_DIR:-build-bench}" QUILLON_BUILD_TYPE=Release bash scripts/build.sh
+for b in "${QUILLON_BENCH_DIR:-build-bench}"/bench/bench_*; do
+  [ -x "$b" ] && [ -f "$b" ] && "$b" "$@"
+done
