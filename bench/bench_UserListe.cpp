@@ -13,7 +13,8 @@ public:
     TDateTime Now() const override { return 45000.5; }
 };
 
-QString Datagram(int AIndex, int AStatus) {
+QString Datagram(int AIndex, int AStatus)
+{
     return QStringLiteral("QL1|user%1|Benutzer %1|PC-%1|%2|1|08:%3:00|1|1000")
         .arg(AIndex)
         .arg(AStatus)
@@ -21,14 +22,16 @@ QString Datagram(int AIndex, int AStatus) {
 }
 
 // A list of AUsers users, all fresh.
-void Fill(TUserListe& AListe, int AUsers) {
+void Fill(TUserListe& AListe, int AUsers)
+{
     for (int i = 0; i < AUsers; ++i)
         AListe.Add(Datagram(i, 0));
     AListe.Sort();
 }
 
 // The common case: a known user repeats an unchanged announcement.
-void BM_MergeRefresh(benchmark::State& AState) {
+void BM_MergeRefresh(benchmark::State& AState)
+{
     TBenchClock clock;
     TUserListe liste(clock);
     Fill(liste, static_cast<int>(AState.range(0)));
@@ -41,7 +44,8 @@ void BM_MergeRefresh(benchmark::State& AState) {
 BENCHMARK(BM_MergeRefresh)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A known user changes status each time: the announcement path.
-void BM_MergeStatusChange(benchmark::State& AState) {
+void BM_MergeStatusChange(benchmark::State& AState)
+{
     TBenchClock clock;
     TUserListe liste(clock);
     Fill(liste, static_cast<int>(AState.range(0)));
@@ -56,7 +60,8 @@ void BM_MergeStatusChange(benchmark::State& AState) {
 BENCHMARK(BM_MergeStatusChange)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A user the list does not know yet, appended at the end (then signed off again).
-void BM_MergeNewUser(benchmark::State& AState) {
+void BM_MergeNewUser(benchmark::State& AState)
+{
     TBenchClock clock;
     TUserListe liste(clock);
     Fill(liste, static_cast<int>(AState.range(0)));

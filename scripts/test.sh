@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-cd "${QUILLON_BUILD_DIR:-build}"
-ctest --output-on-failure -j "$(nproc)" --timeout 900
+(cd "${QUILLON_BUILD_DIR:-build}" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
+# A short run of every fuzz target; any crash or sanitizer report fails the tests.
+bash scripts/fuzz.sh "${QUILLON_FUZZ_SECONDS:-15}"

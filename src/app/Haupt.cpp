@@ -21,7 +21,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QJsonObject Event(const char* AName) {
+QJsonObject Event(const char* AName)
+{
     return {{QStringLiteral("event"), QString::fromLatin1(AName)}};
 }
 } // namespace
@@ -33,18 +34,21 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     , FBroadcastList(AEnvironment.BroadcastList)
     , FParam(std::make_unique<TParamClass>(AEnvironment.Arguments, QSet<QChar>{QLatin1Char('/')},
                                            true))
-    , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this)) {
+    , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this))
+{
     setObjectName(QStringLiteral("QL_Form1"));
     FIdleSource =
         AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
     FormCreate();
 }
 
-TQL_Form1::~TQL_Form1() {
+TQL_Form1::~TQL_Form1()
+{
     FEndpoints->CloseAll();
 }
 
-void TQL_Form1::FormCreate() {
+void TQL_Form1::FormCreate()
+{
     FIsClosing = false;
     FIsRunning = false;
     FIsSending = false;
@@ -101,7 +105,8 @@ void TQL_Form1::FormCreate() {
         FTimer0Start->start();
 }
 
-void TQL_Form1::CreateControls() {
+void TQL_Form1::CreateControls()
+{
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     auto* label = new QLabel(QStringLiteral("&Online"), central);
@@ -118,7 +123,8 @@ void TQL_Form1::CreateControls() {
     CreateStatusMenus();
 }
 
-void TQL_Form1::CreateStatusMenus() {
+void TQL_Form1::CreateStatusMenus()
+{
     const QString captions[3] = {QStringLiteral("&Online"), QStringLiteral("&Abwesend"),
                                  QStringLiteral("&Beschäftigt")};
     const char* names[3][3] = {
@@ -153,7 +159,8 @@ void TQL_Form1::CreateStatusMenus() {
     FBtn1Status->setMenu(FPuBtnStatus);
 }
 
-void TQL_Form1::Timer0StartTimer() {
+void TQL_Form1::Timer0StartTimer()
+{
     FTimer0Start->stop();
     FSchonGestartetS = true;
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
@@ -170,7 +177,8 @@ void TQL_Form1::Timer0StartTimer() {
     Report(started);
 }
 
-void TQL_Form1::SendBroadcastListe(bool AOnlineS) {
+void TQL_Form1::SendBroadcastListe(bool AOnlineS)
+{
     switch (FOwnStatus->Evaluate(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin)) {
     case TOwnStatus::TAway::Away:
         SetFormCaption(true);
@@ -210,7 +218,8 @@ void TQL_Form1::SendBroadcastListe(bool AOnlineS) {
     Report(sent);
 }
 
-void TQL_Form1::Timer1ListeTimer(bool AStartup) {
+void TQL_Form1::Timer1ListeTimer(bool AStartup)
+{
     FTimer1Liste->stop();
     if (FStandByS)
         return;
@@ -231,7 +240,8 @@ void TQL_Form1::Timer1ListeTimer(bool AStartup) {
         FTimer1Liste->start();
 }
 
-void TQL_Form1::Timer1SoundsTimer() {
+void TQL_Form1::Timer1SoundsTimer()
+{
     FTimer1Sounds->stop();
     FTimer1Sounds->setInterval(2900);
     if (FStandByS)
@@ -240,7 +250,8 @@ void TQL_Form1::Timer1SoundsTimer() {
     // The reminder of unread messages comes with the tray.
 }
 
-void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag) {
+void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
+{
     if (!FOwnStatus->Choose(ATag)) {
         // Already chosen: keep the radio groups showing it.
         for (auto& group : FStatusActions)
@@ -265,7 +276,8 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag) {
     }
 }
 
-void TQL_Form1::SetFormCaption(bool AAbwesendS) {
+void TQL_Form1::SetFormCaption(bool AAbwesendS)
+{
     QString status;
     if (AAbwesendS || FOwnStatus->IsChosenAway() ||
         FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
@@ -283,7 +295,8 @@ void TQL_Form1::SetFormCaption(bool AAbwesendS) {
     SetIconHint(AAbwesendS);
 }
 
-void TQL_Form1::SetIconHint(bool AAbwesendS) {
+void TQL_Form1::SetIconHint(bool AAbwesendS)
+{
     QString hint = ProductName;
     if (AAbwesendS || FOwnStatus->IsChosenAway() ||
         FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
@@ -296,7 +309,8 @@ void TQL_Form1::SetIconHint(bool AAbwesendS) {
         FIconHint = hint;
 }
 
-void TQL_Form1::PresenceWork(const TPresenceItem& AItem) {
+void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
+{
     if (FIsClosing)
         return;
     QJsonObject event = Event("presence");
@@ -328,12 +342,14 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem) {
     }
 }
 
-QString TQL_Form1::GetAbteilungText(const QString& /*APC*/) const {
+QString TQL_Form1::GetAbteilungText(const QString& /*APC*/) const
+{
     // Departments come from the user directory, which is not loaded yet.
     return {};
 }
 
-void TQL_Form1::ResetLb1Liste(const QString& APC) {
+void TQL_Form1::ResetLb1Liste(const QString& APC)
+{
     FLb1Liste->setUpdatesEnabled(false);
     FLb1Liste->clearSelection();
     FLb1Liste->clear();
@@ -360,7 +376,8 @@ void TQL_Form1::ResetLb1Liste(const QString& APC) {
     ReportListe();
 }
 
-void TQL_Form1::Ton(TSound ASound, bool ABusyS) {
+void TQL_Form1::Ton(TSound ASound, bool ABusyS)
+{
     if (!SoundAllowed(ASound, ABusyS, FOwnStatus->IsBusy(), FEinstellungen.SoundsWiedergebenS,
                       FEinstellungen.SoundsArr))
         return;
@@ -370,7 +387,8 @@ void TQL_Form1::Ton(TSound ASound, bool ABusyS) {
     // Playback comes with the sound players.
 }
 
-void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS) {
+void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
+{
     QJsonObject event = Event("speak-request");
     event.insert(QStringLiteral("text"), AText);
     event.insert(QStringLiteral("merken"), AMerkenS);
@@ -379,7 +397,8 @@ void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS) {
     // and its voices come with the speech module.
 }
 
-void TQL_Form1::closeEvent(QCloseEvent* AEvent) {
+void TQL_Form1::closeEvent(QCloseEvent* AEvent)
+{
     if (!FormCloseQuery()) {
         AEvent->ignore();
         return;
@@ -388,7 +407,8 @@ void TQL_Form1::closeEvent(QCloseEvent* AEvent) {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-bool TQL_Form1::FormCloseQuery() {
+bool TQL_Form1::FormCloseQuery()
+{
     if (FIsClosing)
         return true;
     FAutoCloseS = true;
@@ -400,13 +420,15 @@ bool TQL_Form1::FormCloseQuery() {
     return true;
 }
 
-void TQL_Form1::FormClose() {
+void TQL_Form1::FormClose()
+{
     FTimer1Liste->stop();
     FIsClosing = true;
     Report(Event("closing"));
 }
 
-void TQL_Form1::EndSession() {
+void TQL_Form1::EndSession()
+{
     FAutoCloseS = true;
     if (!FStandByS) {
         FStandByS = true;
@@ -417,7 +439,8 @@ void TQL_Form1::EndSession() {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void TQL_Form1::PowerSuspend() {
+void TQL_Form1::PowerSuspend()
+{
     FStandByS = true;
     ++FUdpQueueGeneration;
     SendBroadcastListe(false);
@@ -426,7 +449,8 @@ void TQL_Form1::PowerSuspend() {
     Report(Event("suspended"));
 }
 
-void TQL_Form1::PowerResume() {
+void TQL_Form1::PowerResume()
+{
     if (!FStandByS || FIsClosing)
         return;
     ++FUdpQueueGeneration;
@@ -439,7 +463,8 @@ void TQL_Form1::PowerResume() {
     Report(Event("resumed"));
 }
 
-void TQL_Form1::Timer1UdpTimerTimer() {
+void TQL_Form1::Timer1UdpTimerTimer()
+{
     FTimer1UdpTimer->stop();
     if (FStandByS)
         return;
@@ -450,7 +475,8 @@ void TQL_Form1::Timer1UdpTimerTimer() {
     FTimer1Liste->start();
 }
 
-void TQL_Form1::SetTestEntry(TTestEntry* AEntry) {
+void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
+{
     FTestEntry = AEntry;
     if (FTestEntry == nullptr)
         return;
@@ -458,11 +484,13 @@ void TQL_Form1::SetTestEntry(TTestEntry* AEntry) {
     connect(this, &TQL_Form1::Reported, FTestEntry, &TTestEntry::Report);
 }
 
-void TQL_Form1::Report(const QJsonObject& AEvent) {
+void TQL_Form1::Report(const QJsonObject& AEvent)
+{
     Q_EMIT Reported(AEvent);
 }
 
-void TQL_Form1::ReportListe() {
+void TQL_Form1::ReportListe()
+{
     QJsonArray lines;
     QJsonArray pcs;
     for (int i = 0; i < FLb1Liste->count(); ++i)
@@ -476,7 +504,8 @@ void TQL_Form1::ReportListe() {
     Report(event);
 }
 
-void TQL_Form1::TestCommand(const QJsonObject& ACommand) {
+void TQL_Form1::TestCommand(const QJsonObject& ACommand)
+{
     const QString cmd = ACommand.value(QStringLiteral("cmd")).toString();
     if (cmd == QLatin1String("ping")) {
         Report(Event("pong"));
@@ -497,7 +526,8 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand) {
     }
 }
 
-void TQL_Form1::MessageWork(const TMessageItem& AItem) {
+void TQL_Form1::MessageWork(const TMessageItem& AItem)
+{
     QJsonObject event = Event("message");
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     event.insert(QStringLiteral("user"), AItem.UserNameR);
@@ -508,14 +538,16 @@ void TQL_Form1::MessageWork(const TMessageItem& AItem) {
     Report(event);
 }
 
-void TQL_Form1::ReceiptWork(const TReceiptItem& AItem) {
+void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
+{
     QJsonObject event = Event("receipt");
     event.insert(QStringLiteral("pc"), AItem.AckPC);
     event.insert(QStringLiteral("id"), AItem.AckID);
     Report(event);
 }
 
-void TQL_Form1::CommandWork(const TCommandItem& AItem) {
+void TQL_Form1::CommandWork(const TCommandItem& AItem)
+{
     QJsonObject event = Event("command");
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     event.insert(QStringLiteral("cmd"), AItem.Cmd);

@@ -6,12 +6,14 @@
 TOwnInputIdleSource::TOwnInputIdleSource(const TClock& AClock, QObject* AParent)
     : QObject(AParent)
     , FClock(AClock)
-    , FLastInput(AClock.Tick()) {
+    , FLastInput(AClock.Tick())
+{
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool TOwnInputIdleSource::eventFilter(QObject* AWatched, QEvent* AEvent) {
+bool TOwnInputIdleSource::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
     switch (AEvent->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
@@ -25,7 +27,8 @@ bool TOwnInputIdleSource::eventFilter(QObject* AWatched, QEvent* AEvent) {
     return QObject::eventFilter(AWatched, AEvent);
 }
 
-std::unique_ptr<TIdleSource> MakeIdleSource(const TClock& AClock) {
+std::unique_ptr<TIdleSource> MakeIdleSource(const TClock& AClock)
+{
     if (auto x11 = MakeX11IdleSource())
         return x11;
     return std::make_unique<TOwnInputIdleSource>(AClock);

@@ -3,7 +3,8 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 
-TTestEntry* TTestEntry::FromEnvironment(QObject* AParent) {
+TTestEntry* TTestEntry::FromEnvironment(QObject* AParent)
+{
     const QString path = qEnvironmentVariable("QUILLON_TEST_ENTRY");
     if (path.isEmpty())
         return nullptr;
@@ -12,24 +13,28 @@ TTestEntry* TTestEntry::FromEnvironment(QObject* AParent) {
 
 TTestEntry::TTestEntry(const QString& APath, QObject* AParent)
     : QObject(AParent)
-    , FSocket(new QLocalSocket(this)) {
+    , FSocket(new QLocalSocket(this))
+{
     connect(FSocket, &QLocalSocket::readyRead, this, &TTestEntry::ReadLines);
     FSocket->connectToServer(APath);
     FSocket->waitForConnected(2000);
 }
 
-bool TTestEntry::Connected() const {
+bool TTestEntry::Connected() const
+{
     return FSocket->state() == QLocalSocket::ConnectedState;
 }
 
-void TTestEntry::Report(const QJsonObject& AEvent) {
+void TTestEntry::Report(const QJsonObject& AEvent)
+{
     if (!Connected())
         return;
     FSocket->write(QJsonDocument(AEvent).toJson(QJsonDocument::Compact) + '\n');
     FSocket->flush();
 }
 
-void TTestEntry::ReadLines() {
+void TTestEntry::ReadLines()
+{
     FBuffer += FSocket->readAll();
     qsizetype end = 0;
     while ((end = FBuffer.indexOf('\n')) >= 0) {

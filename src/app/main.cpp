@@ -7,7 +7,8 @@
 #include <QApplication>
 #include <csignal>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     // One instance per logon session. A second start leaves before any window exists.
     TSingleInstanceLock lock(TQL_Form1::ProductName);
     if (!lock.TryLock())

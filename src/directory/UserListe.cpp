@@ -5,20 +5,24 @@
 #include <cmath>
 
 TUserListe::TUserListe(const TClock& AClock)
-    : FClock(AClock) {
+    : FClock(AClock)
+{
     Clear();
 }
 
-TUserListeRec TUserListe::Get(int AIndex) const {
+TUserListeRec TUserListe::Get(int AIndex) const
+{
     return AIndex >= 0 && AIndex < Count() ? FListe.at(AIndex) : TUserListeRec{};
 }
 
-void TUserListe::Put(int AIndex, const TUserListeRec& AValue) {
+void TUserListe::Put(int AIndex, const TUserListeRec& AValue)
+{
     if (AIndex >= 0 && AIndex < Count())
         FListe[AIndex] = AValue;
 }
 
-TUserListeRec TUserListe::FindItem(int AIndex) const {
+TUserListeRec TUserListe::FindItem(int AIndex) const
+{
     int n = 0;
     for (const TUserListeRec& user : FListe) {
         if (user.PC.isEmpty())
@@ -29,11 +33,13 @@ TUserListeRec TUserListe::FindItem(int AIndex) const {
     return {};
 }
 
-TUserListeRec TUserListe::FindUser(const QString& APC) const {
+TUserListeRec TUserListe::FindUser(const QString& APC) const
+{
     return Get(FindIndex(APC));
 }
 
-int TUserListe::FindIndex(const QString& APC) const {
+int TUserListe::FindIndex(const QString& APC) const
+{
     if (APC.isEmpty())
         return -1;
     for (int i = 0; i < Count(); ++i)
@@ -42,7 +48,8 @@ int TUserListe::FindIndex(const QString& APC) const {
     return -1;
 }
 
-TUserListeListe TUserListe::GetListe() const {
+TUserListeListe TUserListe::GetListe() const
+{
     TUserListeListe result;
     for (const TUserListeRec& user : FListe)
         if (!user.PC.isEmpty())
@@ -51,7 +58,8 @@ TUserListeListe TUserListe::GetListe() const {
 }
 
 TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTimeOfDay,
-                                        bool& AOnlineS) {
+                                        bool& AOnlineS)
+{
     const QChar sep = QLatin1Char('|');
     TUserListeRec user;
     user.UserName = ExtractField(AData, 2, sep);
@@ -71,13 +79,15 @@ TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTime
     return user;
 }
 
-void TUserListe::Add(const QString& AData) {
+void TUserListe::Add(const QString& AData)
+{
     bool online = false;
     const TUserListeRec user = ParsePresence(AData, TimeOfDay(FClock.Now()), online);
     Add(user, online);
 }
 
-void TUserListe::Add(TUserListeRec AUser, bool AOnlineS) {
+void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
+{
     FStatus.Clear();
     bool found = false;
     int free = -1;
@@ -149,20 +159,23 @@ void TUserListe::Add(TUserListeRec AUser, bool AOnlineS) {
     FStatus.Add(TStatusMode::smOnline, AUser);
 }
 
-void TUserListe::Clear() {
+void TUserListe::Clear()
+{
     FListe.clear();
     ChangeS = false;
     SoundFlag = 0;
     FStatus.Clear();
 }
 
-void TUserListe::ResetMillisek() {
+void TUserListe::ResetMillisek()
+{
     const quint32 now = FClock.Tick();
     for (TUserListeRec& user : FListe)
         user.Millisek = now;
 }
 
-int TUserListe::CompareNames(const QString& A, const QString& B) {
+int TUserListe::CompareNames(const QString& A, const QString& B)
+{
     const qsizetype n = qMin(A.size(), B.size());
     for (qsizetype i = 0; i < n; ++i) {
         char16_t a = A.at(i).unicode();
@@ -177,7 +190,8 @@ int TUserListe::CompareNames(const QString& A, const QString& B) {
     return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
 }
 
-void TUserListe::Sort() {
+void TUserListe::Sort()
+{
     if (Count() < 2)
         return;
     bool swapped = true;

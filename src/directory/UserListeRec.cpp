@@ -1,6 +1,7 @@
 #include "UserListeRec.h"
 
-QString StatusText(TStatusMode AMode) {
+QString StatusText(TStatusMode AMode)
+{
     switch (AMode) {
     case TStatusMode::smOnline:
         return QStringLiteral("Online");

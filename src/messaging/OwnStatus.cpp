@@ -3,10 +3,12 @@
 TOwnStatus::TOwnStatus(const TClock& AClock, TIdleSource* AIdle)
     : AbwesendCount(AClock.Tick())
     , FClock(AClock)
-    , FIdle(AIdle) {
+    , FIdle(AIdle)
+{
 }
 
-bool TOwnStatus::Choose(int ATag) {
+bool TOwnStatus::Choose(int ATag)
+{
     if (ATag == FTag)
         return false;
     FTag = ATag;
@@ -15,7 +17,8 @@ bool TOwnStatus::Choose(int ATag) {
     return true;
 }
 
-quint32 TOwnStatus::LastInput() {
+quint32 TOwnStatus::LastInput()
+{
     if (FIdle != nullptr) {
         if (const auto tick = FIdle->LastInputTick())
             AbwesendCount = *tick;
@@ -23,14 +26,16 @@ quint32 TOwnStatus::LastInput() {
     return AbwesendCount;
 }
 
-bool TOwnStatus::IsAbwesend(bool AAutoAbwesendS, qint32 AAbwesendMin) {
+bool TOwnStatus::IsAbwesend(bool AAutoAbwesendS, qint32 AAbwesendMin)
+{
     if (!IsChosenOnline() || !AAutoAbwesendS)
         return false;
     const qint64 idle = TickDiff(FClock.Tick(), LastInput());
     return idle > static_cast<qint64>(AAbwesendMin) * 60000;
 }
 
-TOwnStatus::TAway TOwnStatus::Evaluate(bool AAutoAbwesendS, qint32 AAbwesendMin) {
+TOwnStatus::TAway TOwnStatus::Evaluate(bool AAutoAbwesendS, qint32 AAbwesendMin)
+{
     if (IsAbwesend(AAutoAbwesendS, AAbwesendMin)) {
         if (!AutoAbwesendAktivS) {
             AutoAbwesendAktivS = true;
@@ -46,13 +51,15 @@ TOwnStatus::TAway TOwnStatus::Evaluate(bool AAutoAbwesendS, qint32 AAbwesendMin)
     return TAway::NotAway;
 }
 
-int TOwnStatus::StatusNr() const {
+int TOwnStatus::StatusNr() const
+{
     if (AutoAbwesendAktivS || IsChosenAway())
         return 1;
     return IsChosenOnline() ? 0 : 2;
 }
 
-QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit) {
+QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit)
+{
     const QString seit = QStringLiteral(" seit ") + FormatTime(AOnlinezeit);
     if (AStatusNr == 0)
         return QStringLiteral("(Online%1)").arg(seit);

@@ -2,6 +2,7 @@
 
 #include "Fields.h"
 #include "TextUtils.h"
+#include "Utf8.h"
 
 #include <QStringDecoder>
 
@@ -11,45 +12,9 @@ namespace {
 const QChar Sep = QLatin1Char('|');
 }
 
-bool IsValidUtf8(const QByteArray& ABytes) {
-    int pending = 0;
-    quint32 value = 0;
-    quint32 minimum = 0;
-    for (const char ch : ABytes) {
-        const auto b = static_cast<quint8>(ch);
-        if (pending == 0) {
-            if (b < 0x80)
-                continue;
-            if (b >= 0xC2 && b <= 0xDF) {
-                pending = 1;
-                minimum = 0x80;
-                value = b & 0x1F;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                pending = 2;
-                minimum = 0x800;
-                value = b & 0x0F;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                pending = 3;
-                minimum = 0x10000;
-                value = b & 0x07;
-            } else {
-                return false;
-            }
-            continue;
-        }
-        if (b < 0x80 || b > 0xBF)
-            return false;
-        value = (value << 6) | (b & 0x3F);
-        if (--pending == 0) {
-            if (value < minimum || (value >= 0xD800 && value <= 0xDFFF) || value >= 0x110000)
-                return false;
-        }
-    }
-    return pending == 0;
-}
-
-std::optional<QString> DecodeDatagram(const QByteArray& ABytes) {
-    if (ABytes.size() > MaxDatagramSize || !IsValidUtf8(ABytes))
+std::optional<QString> DecodeDatagram(const QByteArray& ABytes)
+{
+    if (ABytes.size() > MaxDatagramSize || !::IsValidUtf8(ABytes))
         return std::nullopt;
     // A byte-order mark is kept as a character, so that a datagram starting with one fails the
     // tag check instead of being silently accepted.
@@ -60,7 +25,8 @@ std::optional<QString> DecodeDatagram(const QByteArray& ABytes) {
     return text;
 }
 
-QString BuildPresence(const TPresence& APresence) {
+QString BuildPresence(const TPresence& APresence)
+{
     return QStringList{Tag,
                        APresence.UserName,
                        APresence.Name,
@@ -73,33 +39,39 @@ QString BuildPresence(const TPresence& APresence) {
         .join(Sep);
 }
 
-QString BuildMessage(const TMessage& AMessage) {
+QString BuildMessage(const TMessage& AMessage)
+{
     return QStringList{Tag,         AMessage.UserName, AMessage.Name,
                        AMessage.PC, AMessage.Text,     AMessage.MsgID}
         .join(Sep);
 }
 
-TMessage ParseMessage(const QString& AText) {
+TMessage ParseMessage(const QString& AText)
+{
     return TMessage{ExtractField(AText, 2, Sep), ExtractField(AText, 3, Sep),
                     ExtractField(AText, 4, Sep), ExtractField(AText, 5, Sep),
                     ExtractField(AText, 6, Sep)};
 }
 
-QString MsgIdFromTick(quint32 ATick) {
+QString MsgIdFromTick(quint32 ATick)
+{
     return QStringLiteral("%1").arg(ATick, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-QString CleanMessageText(const QString& AText) {
+QString CleanMessageText(const QString& AText)
+{
     QString text = TrimBlanksAndControls(AText);
     text.replace(Sep, QLatin1Char('/'));
     return text;
 }
 
-QString BuildReceipt(const QString& APC, const QString& AMsgID) {
+QString BuildReceipt(const QString& APC, const QString& AMsgID)
+{
     return QStringList{Tag, AckKind, APC, AMsgID}.join(Sep);
 }
 
-std::optional<TReceipt> ParseReceipt(const QString& AText) {
+std::optional<TReceipt> ParseReceipt(const QString& AText)
+{
     if (ExtractField(AText, 2, Sep).compare(AckKind, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     TReceipt receipt{ExtractField(AText, 3, Sep), ExtractField(AText, 4, Sep)};
@@ -108,14 +80,16 @@ std::optional<TReceipt> ParseReceipt(const QString& AText) {
     return receipt;
 }
 
-QString BuildCommand(const QString& ACmd, const QString& AArg) {
+QString BuildCommand(const QString& ACmd, const QString& AArg)
+{
     QString text = Tag + Sep + ACmd;
     if (!AArg.isEmpty())
         text += Sep + AArg;
     return text;
 }
 
-TCommand ParseCommand(const QString& AText) {
+TCommand ParseCommand(const QString& AText)
+{
     return TCommand{ExtractField(AText, 2, Sep), ExtractField(AText, 3, Sep)};
 }
 

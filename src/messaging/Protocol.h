@@ -24,9 +24,6 @@ inline const QString AckKind = QStringLiteral("Angekommen");
 // UTF-8 whose first field is exactly "QL1"; nothing otherwise.
 std::optional<QString> DecodeDatagram(const QByteArray& ABytes);
 
-// Strict UTF-8 check: no over-long forms, no surrogates, nothing above U+10FFFF, nothing cut off.
-bool IsValidUtf8(const QByteArray& ABytes);
-
 struct TPresence {
     QString UserName;
     QString Name;

@@ -16,22 +16,26 @@ constexpr int ReadBatch = 64;
 
 TUdpEndpoint::TUdpEndpoint(const QString& AName, QObject* AParent)
     : QObject(AParent)
-    , FName(AName) {
+    , FName(AName)
+{
 }
 
-TUdpEndpoint::~TUdpEndpoint() {
+TUdpEndpoint::~TUdpEndpoint()
+{
     Close();
 }
 
 void TUdpEndpoint::Configure(const QHostAddress& ABindAddress, quint16 APort, bool ABroadcastS,
-                             bool AShareAddress) {
+                             bool AShareAddress)
+{
     FBindAddress = ABindAddress;
     FPort = APort;
     FBroadcastS = ABroadcastS;
     FShareAddress = AShareAddress;
 }
 
-bool TUdpEndpoint::Open() {
+bool TUdpEndpoint::Open()
+{
     Close();
     FSocket = new QUdpSocket(this);
     const QAbstractSocket::BindMode mode =
@@ -49,7 +53,8 @@ bool TUdpEndpoint::Open() {
     return true;
 }
 
-void TUdpEndpoint::Close() {
+void TUdpEndpoint::Close()
+{
     if (FSocket == nullptr)
         return;
     // Closing may happen inside this socket's own read signal: free it once control is back.
@@ -59,22 +64,26 @@ void TUdpEndpoint::Close() {
     FSocket = nullptr;
 }
 
-bool TUdpEndpoint::Active() const {
+bool TUdpEndpoint::Active() const
+{
     return FSocket != nullptr;
 }
 
-quint16 TUdpEndpoint::LocalPort() const {
+quint16 TUdpEndpoint::LocalPort() const
+{
     return FSocket != nullptr ? FSocket->localPort() : 0;
 }
 
-bool TUdpEndpoint::SendTo(const QHostAddress& AHost, quint16 APort, const QString& AText) {
+bool TUdpEndpoint::SendTo(const QHostAddress& AHost, quint16 APort, const QString& AText)
+{
     if (FSocket == nullptr || AHost.isNull())
         return false;
     const QByteArray data = AText.toUtf8();
     return FSocket->writeDatagram(data, AHost, APort) == data.size();
 }
 
-void TUdpEndpoint::ReadPending() {
+void TUdpEndpoint::ReadPending()
+{
     FReadScheduledS = false;
     // The socket may be closed by a handler (suspend, close); check it on every turn.
     for (int i = 0; i < ReadBatch; ++i) {

@@ -10,7 +10,8 @@ TUdpEndpoints::TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfi
     , FUdpS1Liste(QStringLiteral("UdpS1Liste"), this)
     , FUdpC1Liste(QStringLiteral("UdpC1Liste"), this)
     , FUdpS1Text(QStringLiteral("UdpS1Text"), this)
-    , FUdpS1Empfang(QStringLiteral("UdpS1Empfang"), this) {
+    , FUdpS1Empfang(QStringLiteral("UdpS1Empfang"), this)
+{
     // The broadcast listeners share their ports, so that a second logon session on the same
     // workstation hears presence and commands too.
     FUdpS1Befehl.Configure(FConfig.BindAddress, FConfig.PortBefehl, true, true);
@@ -27,7 +28,8 @@ TUdpEndpoints::TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfi
             &TUdpEndpoints::UdpS1EmpfangUDPRead);
 }
 
-int TUdpEndpoints::OpenAll() {
+int TUdpEndpoints::OpenAll()
+{
     int opened = 0;
     for (TUdpEndpoint* endpoint :
          {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
@@ -35,20 +37,23 @@ int TUdpEndpoints::OpenAll() {
     return opened;
 }
 
-void TUdpEndpoints::CloseAll() {
+void TUdpEndpoints::CloseAll()
+{
     for (TUdpEndpoint* endpoint :
          {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
         endpoint->Close();
 }
 
-std::optional<QString> TUdpEndpoints::Accept(const QByteArray& AData, bool ATruncatedS) const {
+std::optional<QString> TUdpEndpoints::Accept(const QByteArray& AData, bool ATruncatedS) const
+{
     if (FHandler.StandByS() || ATruncatedS)
         return std::nullopt;
     return Protocol::DecodeDatagram(AData);
 }
 
 template <typename TItem, typename TWork>
-void TUdpEndpoints::Run(const TItem& AItem, TWork AWork) {
+void TUdpEndpoints::Run(const TItem& AItem, TWork AWork)
+{
     // The datagram is read on the main thread, so the item runs at once; the guard still
     // matters because handlers may suspend or close in between.
     if (AItem.Generation != FHandler.UdpQueueGeneration() || FHandler.StandByS())
@@ -57,7 +62,8 @@ void TUdpEndpoints::Run(const TItem& AItem, TWork AWork) {
 }
 
 void TUdpEndpoints::UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddress& APeer,
-                                      bool ATruncatedS) {
+                                      bool ATruncatedS)
+{
     TPresenceItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);
@@ -69,7 +75,8 @@ void TUdpEndpoints::UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddres
 }
 
 void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress& APeer,
-                                     bool ATruncatedS) {
+                                     bool ATruncatedS)
+{
     TMessageItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);
@@ -86,7 +93,8 @@ void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress
 }
 
 void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& /*APeer*/,
-                                        bool ATruncatedS) {
+                                        bool ATruncatedS)
+{
     TReceiptItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);
@@ -101,7 +109,8 @@ void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddr
 }
 
 void TUdpEndpoints::UdpS1BefehlUDPRead(const QByteArray& AData, const QHostAddress& APeer,
-                                       bool ATruncatedS) {
+                                       bool ATruncatedS)
+{
     TCommandItem item;
     item.Generation = FHandler.UdpQueueGeneration();
     const auto text = Accept(AData, ATruncatedS);

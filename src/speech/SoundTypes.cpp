@@ -19,25 +19,30 @@ constexpr std::array<TSoundInfo, SoundCount> Infos{{
     {"delete.wav", "Nachricht löschen", "sDelete"},
     {"read.wav", "Nachricht gelesen", "sRead"},
 }};
-const TSoundInfo& Info(TSound ASound) {
+const TSoundInfo& Info(TSound ASound)
+{
     return Infos[static_cast<size_t>(ASound)];
 }
 } // namespace
 
-QString SoundFileName(TSound ASound) {
+QString SoundFileName(TSound ASound)
+{
     return QString::fromLatin1(Info(ASound).File);
 }
 
-QString SoundDisplayName(TSound ASound) {
+QString SoundDisplayName(TSound ASound)
+{
     return QString::fromUtf8(Info(ASound).Display);
 }
 
-QString SoundIdentifier(TSound ASound) {
+QString SoundIdentifier(TSound ASound)
+{
     return QString::fromLatin1(Info(ASound).Identifier);
 }
 
 bool SoundAllowed(TSound ASound, bool ABusyS, bool AOwnStatusBusy, bool ASoundsWiedergebenS,
-                  const std::array<bool, SoundCount>& ASoundsArr) {
+                  const std::array<bool, SoundCount>& ASoundsArr)
+{
     if (!ASoundsWiedergebenS || !ASoundsArr[static_cast<size_t>(ASound)])
         return false;
     if (!AOwnStatusBusy)

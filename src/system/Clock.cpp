@@ -3,7 +3,8 @@
 #include <QDateTime>
 #include <ctime>
 
-quint32 TSystemClock::Tick() const {
+quint32 TSystemClock::Tick() const
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const quint64 ms =
@@ -11,6 +12,7 @@ quint32 TSystemClock::Tick() const {
     return static_cast<quint32>(ms);
 }
 
-TDateTime TSystemClock::Now() const {
+TDateTime TSystemClock::Now() const
+{
     return DateTimeFromQt(QDateTime::currentDateTime());
 }

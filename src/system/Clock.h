@@ -23,6 +23,7 @@ public:
 };
 
 // Milliseconds from AFrom to ATo on the wrapping 32-bit counter.
-inline quint32 TickDiff(quint32 ATo, quint32 AFrom) {
+inline quint32 TickDiff(quint32 ATo, quint32 AFrom)
+{
     return ATo - AFrom;
 }

@@ -4,13 +4,15 @@
 #include <cmath>
 
 namespace {
-const QDate& Epoch() {
+const QDate& Epoch()
+{
     static const QDate epoch(1899, 12, 30);
     return epoch;
 }
 constexpr double MsPerDay = 86400000.0;
 
-bool ReadNumber(const QString& AText, int AMaxDigits, int& AValue) {
+bool ReadNumber(const QString& AText, int AMaxDigits, int& AValue)
+{
     if (AText.isEmpty() || AText.size() > AMaxDigits)
         return false;
     int value = 0;
@@ -25,38 +27,45 @@ bool ReadNumber(const QString& AText, int AMaxDigits, int& AValue) {
 QTime TimePart(TDateTime AValue);
 } // namespace
 
-TDateTime DateFromQt(const QDate& ADate) {
+TDateTime DateFromQt(const QDate& ADate)
+{
     return static_cast<double>(Epoch().daysTo(ADate));
 }
 
-TDateTime TimeFromQt(const QTime& ATime) {
+TDateTime TimeFromQt(const QTime& ATime)
+{
     return ATime.msecsSinceStartOfDay() / MsPerDay;
 }
 
-TDateTime DateTimeFromQt(const QDateTime& AValue) {
+TDateTime DateTimeFromQt(const QDateTime& AValue)
+{
     return DateFromQt(AValue.date()) + TimeFromQt(AValue.time());
 }
 
-QDate DateOf(TDateTime AValue) {
+QDate DateOf(TDateTime AValue)
+{
     if (!std::isfinite(AValue))
         return {};
     return Epoch().addDays(static_cast<qint64>(std::floor(AValue)));
 }
 
-TDateTime TimeOfDay(TDateTime AValue) {
+TDateTime TimeOfDay(TDateTime AValue)
+{
     if (!std::isfinite(AValue))
         return 0.0;
     return AValue - std::floor(AValue);
 }
 
-QDateTime QtFromDateTime(TDateTime AValue) {
+QDateTime QtFromDateTime(TDateTime AValue)
+{
     if (!std::isfinite(AValue))
         return {};
     return QDateTime(DateOf(AValue), TimePart(AValue));
 }
 
 namespace {
-QTime TimePart(TDateTime AValue) {
+QTime TimePart(TDateTime AValue)
+{
     qint64 ms = std::llround(TimeOfDay(AValue) * MsPerDay);
     if (ms >= 86400000)
         ms = 86399999;
@@ -64,16 +73,19 @@ QTime TimePart(TDateTime AValue) {
 }
 } // namespace
 
-QString FormatTime(TDateTime AValue) {
+QString FormatTime(TDateTime AValue)
+{
     return TimePart(AValue).toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString FormatDateTimeText(TDateTime AValue) {
+QString FormatDateTimeText(TDateTime AValue)
+{
     return DateOf(AValue).toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
            TimePart(AValue).toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool TryStrToTime(const QString& AText, TDateTime& AValue) {
+bool TryStrToTime(const QString& AText, TDateTime& AValue)
+{
     const QStringList parts = AText.trimmed().split(QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 3)
         return false;
@@ -88,7 +100,8 @@ bool TryStrToTime(const QString& AText, TDateTime& AValue) {
     return true;
 }
 
-bool TryStrToDate(const QString& AText, QDate& AValue) {
+bool TryStrToDate(const QString& AText, QDate& AValue)
+{
     const QStringList parts = AText.split(QLatin1Char('.'));
     if (parts.size() != 3)
         return false;

@@ -1,6 +1,7 @@
 #include "Fields.h"
 
-QString ExtractField(const QString& AText, int ANr, QChar ASeparator) {
+QString ExtractField(const QString& AText, int ANr, QChar ASeparator)
+{
     if (ANr < 1)
         return {};
     const qsizetype len = AText.size();
@@ -20,7 +21,8 @@ QString ExtractField(const QString& AText, int ANr, QChar ASeparator) {
     return {};
 }
 
-int FieldCount(const QString& AText, QChar ASeparator) {
+int FieldCount(const QString& AText, QChar ASeparator)
+{
     int count = 0;
     bool inField = false;
     for (const QChar c : AText) {

@@ -13,14 +13,16 @@
 
 namespace {
 
-quint32 HostOrder(const sockaddr* AAddr) {
+quint32 HostOrder(const sockaddr* AAddr)
+{
     if (AAddr == nullptr || AAddr->sa_family != AF_INET)
         return 0;
     return ntohl(reinterpret_cast<const sockaddr_in*>(AAddr)->sin_addr.s_addr);
 }
 
 // The hardware address of an interface from sysfs, as "00-1A-..."; empty if it has none.
-QString ReadInterfaceMac(const QString& AInterface) {
+QString ReadInterfaceMac(const QString& AInterface)
+{
     QFile file(QStringLiteral("/sys/class/net/") + AInterface + QStringLiteral("/address"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -39,7 +41,8 @@ QString ReadInterfaceMac(const QString& AInterface) {
 }
 
 // The default gateway per interface from the kernel's routing table.
-QString ReadDefaultGateway(const QString& AInterface) {
+QString ReadDefaultGateway(const QString& AInterface)
+{
     QFile file(QStringLiteral("/proc/net/route"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -63,7 +66,8 @@ QString ReadDefaultGateway(const QString& AInterface) {
 
 } // namespace
 
-QString IPv4ToText(quint32 AAddr) {
+QString IPv4ToText(quint32 AAddr)
+{
     return QStringLiteral("%1.%2.%3.%4")
         .arg((AAddr >> 24) & 0xFF)
         .arg((AAddr >> 16) & 0xFF)
@@ -71,20 +75,23 @@ QString IPv4ToText(quint32 AAddr) {
         .arg(AAddr & 0xFF);
 }
 
-QString MacToText(const quint8* ABytes, int ACount) {
+QString MacToText(const quint8* ABytes, int ACount)
+{
     QStringList parts;
     for (int i = 0; i < ACount; ++i)
         parts << QStringLiteral("%1").arg(ABytes[i], 2, 16, QLatin1Char('0')).toUpper();
     return parts.join(QLatin1Char('-'));
 }
 
-bool IsEmptyIP(const QString& AText) {
+bool IsEmptyIP(const QString& AText)
+{
     return AText.isEmpty() || AText == QLatin1String("0.0.0.0");
 }
 
 TNetworkInterface MakeNetworkInterface(quint32 AAddr, quint32 AMask, quint32 ALimitedBroadcast,
                                        bool AUp, bool ABroadcast, bool ALoopback,
-                                       bool APointToPoint, bool AMulticast) {
+                                       bool APointToPoint, bool AMulticast)
+{
     TNetworkInterface result;
     result.AddrIP = IPv4ToText(AAddr);
     result.SubnetMask = IPv4ToText(AMask);
@@ -99,7 +106,8 @@ TNetworkInterface MakeNetworkInterface(quint32 AAddr, quint32 AMask, quint32 ALi
     return result;
 }
 
-bool GetNetworkInterfaces(TNetworkInterfaceList& AList) {
+bool GetNetworkInterfaces(TNetworkInterfaceList& AList)
+{
     AList.clear();
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
@@ -119,7 +127,8 @@ bool GetNetworkInterfaces(TNetworkInterfaceList& AList) {
     return !AList.isEmpty();
 }
 
-bool GetNetworkAdapters(TNetworkAdapterList& AList) {
+bool GetNetworkAdapters(TNetworkAdapterList& AList)
+{
     AList.clear();
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
@@ -145,7 +154,8 @@ bool GetNetworkAdapters(TNetworkAdapterList& AList) {
 }
 
 TBroadcastList SelectBroadcastList(const TNetworkInterfaceList& AInterfaces,
-                                   const TNetworkAdapterList& AAdapters, bool AllowDuplicates) {
+                                   const TNetworkAdapterList& AAdapters, bool AllowDuplicates)
+{
     TBroadcastList result;
     QStringList taken;
     for (const TNetworkInterface& iface : AInterfaces) {
@@ -169,7 +179,8 @@ TBroadcastList SelectBroadcastList(const TNetworkInterfaceList& AInterfaces,
     return result;
 }
 
-void GetBroadcastList(bool AllowDuplicates, TBroadcastList& AList) {
+void GetBroadcastList(bool AllowDuplicates, TBroadcastList& AList)
+{
     AList.clear();
     TNetworkInterfaceList interfaces;
     if (!GetNetworkInterfaces(interfaces))
@@ -179,7 +190,8 @@ void GetBroadcastList(bool AllowDuplicates, TBroadcastList& AList) {
     AList = SelectBroadcastList(interfaces, adapters, AllowDuplicates);
 }
 
-QString GetComputerName() {
+QString GetComputerName()
+{
     char buffer[261] = {};
     if (gethostname(buffer, sizeof(buffer) - 1) != 0)
         return {};
@@ -190,7 +202,8 @@ QString GetComputerName() {
     return name.toUpper();
 }
 
-QString GetLoginName() {
+QString GetLoginName()
+{
     const passwd* pw = getpwuid(geteuid());
     if (pw == nullptr || pw->pw_name == nullptr)
         return {};

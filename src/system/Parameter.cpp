@@ -5,7 +5,8 @@
 
 #include <QCoreApplication>
 
-QString CommandLineText(const std::optional<QString>& AText) {
+QString CommandLineText(const std::optional<QString>& AText)
+{
     if (AText)
         return *AText;
     QStringList parts;
@@ -21,7 +22,8 @@ QString CommandLineText(const std::optional<QString>& AText) {
 TParamClass::TParamClass(const std::optional<QStringList>& AParameters,
                          const QSet<QChar>& AParameterzeichen, bool AParameterInGbS)
     : FParameterzeichen(AParameterzeichen)
-    , FParameterInGbS(AParameterInGbS) {
+    , FParameterInGbS(AParameterInGbS)
+{
     if (AParameters) {
         Parse(*AParameters);
         return;
@@ -34,7 +36,8 @@ TParamClass::TParamClass(const std::optional<QStringList>& AParameters,
     Parse(args);
 }
 
-void TParamClass::Parse(const QStringList& AArguments) {
+void TParamClass::Parse(const QStringList& AArguments)
+{
     for (const QString& argument : AArguments) {
         bool switchMode = false;
         QString token;
@@ -63,14 +66,17 @@ void TParamClass::Parse(const QStringList& AArguments) {
     }
 }
 
-QString TParamClass::GetDateien(int AIndex) const {
+QString TParamClass::GetDateien(int AIndex) const
+{
     return AIndex >= 1 && AIndex <= DateienCount() ? FDateien.at(AIndex - 1) : QString();
 }
 
-QString TParamClass::GetParameter(int AIndex) const {
+QString TParamClass::GetParameter(int AIndex) const
+{
     return AIndex >= 1 && AIndex <= ParameterCount() ? FParameter.at(AIndex - 1) : QString();
 }
 
-bool TParamClass::HasParameter(const QString& ASwitch) const {
+bool TParamClass::HasParameter(const QString& ASwitch) const
+{
     return FParameter.contains(ASwitch, Qt::CaseInsensitive);
 }

@@ -7,7 +7,8 @@
 #include <QFileInfo>
 
 namespace {
-QString XdgDir(const char* AVariable, const QString& AFallbackBelowHome) {
+QString XdgDir(const char* AVariable, const QString& AFallbackBelowHome)
+{
     const QString value = qEnvironmentVariable(AVariable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
@@ -15,12 +16,14 @@ QString XdgDir(const char* AVariable, const QString& AFallbackBelowHome) {
 }
 } // namespace
 
-QString RunningProgramFile() {
+QString RunningProgramFile()
+{
     const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return target.isEmpty() ? QString() : QFileInfo(target).absoluteFilePath();
 }
 
-TProcessValues ComputeProcessValues() {
+TProcessValues ComputeProcessValues()
+{
     TProcessValues values;
     values.LoginName = GetLoginName();
     values.PCName = GetComputerName();

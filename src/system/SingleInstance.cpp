@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 namespace {
-QString LockFileName(const QString& AName, const QString& ARuntimeDir, const QString& ASession) {
+QString LockFileName(const QString& AName, const QString& ARuntimeDir, const QString& ASession)
+{
     const QString dir =
         ARuntimeDir.isEmpty() ? TSingleInstanceLock::DefaultRuntimeDir() : ARuntimeDir;
     QString session = ASession.isEmpty() ? TSingleInstanceLock::DefaultSession() : ASession;
@@ -17,7 +18,8 @@ QString LockFileName(const QString& AName, const QString& ARuntimeDir, const QSt
 }
 } // namespace
 
-QString TSingleInstanceLock::DefaultRuntimeDir() {
+QString TSingleInstanceLock::DefaultRuntimeDir()
+{
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
@@ -25,7 +27,8 @@ QString TSingleInstanceLock::DefaultRuntimeDir() {
     return QDir::tempPath() + QStringLiteral("/quillon-") + QString::number(getuid());
 }
 
-QString TSingleInstanceLock::DefaultSession() {
+QString TSingleInstanceLock::DefaultSession()
+{
     QString session = qEnvironmentVariable("XDG_SESSION_ID");
     if (session.isEmpty())
         session = qEnvironmentVariable("DISPLAY");
@@ -35,12 +38,14 @@ QString TSingleInstanceLock::DefaultSession() {
 TSingleInstanceLock::TSingleInstanceLock(const QString& AName, const QString& ARuntimeDir,
                                          const QString& ASession)
     : FFileName(LockFileName(AName, ARuntimeDir, ASession))
-    , FLock(FFileName) {
+    , FLock(FFileName)
+{
     // Only a dead holder makes a lock stale, never its age.
     FLock.setStaleLockTime(0);
 }
 
-bool TSingleInstanceLock::TryLock() {
+bool TSingleInstanceLock::TryLock()
+{
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     if (FLock.tryLock(0))
         return true;
@@ -51,7 +56,8 @@ bool TSingleInstanceLock::TryLock() {
     return false;
 }
 
-qint64 TSingleInstanceLock::HolderPid() const {
+qint64 TSingleInstanceLock::HolderPid() const
+{
     qint64 pid = 0;
     QString host, app;
     if (!FLock.getLockInfo(&pid, &host, &app))
@@ -59,7 +65,8 @@ qint64 TSingleInstanceLock::HolderPid() const {
     return pid;
 }
 
-bool TSingleInstanceLock::HolderAlive() const {
+bool TSingleInstanceLock::HolderAlive() const
+{
     const qint64 pid = HolderPid();
     if (pid <= 0)
         return false;

@@ -1,6 +1,7 @@
 #include "TextUtils.h"
 
-QString TrimBlanksAndControls(const QString& AText) {
+QString TrimBlanksAndControls(const QString& AText)
+{
     qsizetype first = 0;
     qsizetype last = AText.size() - 1;
     while (first <= last && AText.at(first).unicode() <= 0x20)
@@ -10,7 +11,8 @@ QString TrimBlanksAndControls(const QString& AText) {
     return AText.mid(first, last - first + 1);
 }
 
-QString QuoteIfSpace(const QString& AText) {
+QString QuoteIfSpace(const QString& AText)
+{
     if (!AText.contains(QLatin1Char(' ')))
         return AText;
     QString quoted = AText;
@@ -18,13 +20,15 @@ QString QuoteIfSpace(const QString& AText) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString EnsureLnkExtension(const QString& AFileName) {
+QString EnsureLnkExtension(const QString& AFileName)
+{
     if (AFileName.isEmpty() || AFileName.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))
         return AFileName;
     return AFileName + QLatin1String(".lnk");
 }
 
-QString StripAmpersands(const QString& AText) {
+QString StripAmpersands(const QString& AText)
+{
     QString result = AText;
     result.remove(QLatin1Char('&'));
     return result;

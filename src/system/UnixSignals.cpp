@@ -7,7 +7,8 @@
 namespace {
 int Pipe[2] = {-1, -1};
 
-void Handler(int ASignal) {
+void Handler(int ASignal)
+{
     const unsigned char byte = static_cast<unsigned char>(ASignal);
     const ssize_t written = ::write(Pipe[1], &byte, 1);
     (void)written;
@@ -15,7 +16,8 @@ void Handler(int ASignal) {
 } // namespace
 
 TUnixSignals::TUnixSignals(std::initializer_list<int> ASignals, QObject* AParent)
-    : QObject(AParent) {
+    : QObject(AParent)
+{
     if (Pipe[0] < 0 && ::pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     FNotifier = new QSocketNotifier(Pipe[0], QSocketNotifier::Read, this);
@@ -31,7 +33,8 @@ TUnixSignals::TUnixSignals(std::initializer_list<int> ASignals, QObject* AParent
 
 TUnixSignals::~TUnixSignals() = default;
 
-void TUnixSignals::ReadPipe() {
+void TUnixSignals::ReadPipe()
+{
     unsigned char byte = 0;
     while (::read(Pipe[0], &byte, 1) == 1)
         Q_EMIT Received(byte);

@@ -10,13 +10,17 @@ class TX11IdleSource final : public TIdleSource {
 public:
     TX11IdleSource(Display* ADisplay, XScreenSaverInfo* AInfo)
         : FDisplay(ADisplay)
-        , FInfo(AInfo) {}
-    ~TX11IdleSource() override {
+        , FInfo(AInfo)
+    {
+    }
+    ~TX11IdleSource() override
+    {
         XFree(FInfo);
         XCloseDisplay(FDisplay);
     }
 
-    std::optional<quint32> LastInputTick() override {
+    std::optional<quint32> LastInputTick() override
+    {
         if (XScreenSaverQueryInfo(FDisplay, DefaultRootWindow(FDisplay), FInfo) == 0)
             return std::nullopt;
         return FClock.Tick() - static_cast<quint32>(FInfo->idle);
@@ -30,7 +34,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TIdleSource> MakeX11IdleSource() {
+std::unique_ptr<TIdleSource> MakeX11IdleSource()
+{
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return nullptr;
     Display* display = XOpenDisplay(nullptr);

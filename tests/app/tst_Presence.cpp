@@ -6,7 +6,8 @@
 #include <QTest>
 
 namespace {
-QString Field(const QJsonObject& AEvent, int ANr) {
+QString Field(const QJsonObject& AEvent, int ANr)
+{
     return AEvent.value(QStringLiteral("data")).toString().split(QLatin1Char('|')).value(ANr - 1);
 }
 } // namespace
@@ -14,7 +15,8 @@ QString Field(const QJsonObject& AEvent, int ANr) {
 class TestPresence : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void OwnAnnouncementComesBack() {
+    void OwnAnnouncementComesBack()
+    {
         TFormFixture f;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
         QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
@@ -30,13 +32,15 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Timer1Liste()->interval(), 3000);
     }
 
-    void QlsSkipsTheSignInSoundButStillBroadcasts() {
+    void QlsSkipsTheSignInSoundButStillBroadcasts()
+    {
         TFormFixture f({QStringLiteral("/QLS")});
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), 1);
         QVERIFY(f.Sounds().isEmpty());
     }
 
-    void PeersArriveSilentlyUntilSoundsAreArmed() {
+    void PeersArriveSilentlyUntilSoundsAreArmed()
+    {
         TFormFixture f;
         f.Form->Einstellungen().StatusLesenS = true;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
@@ -77,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE(f.Sounds().size(), before);
     }
 
-    void StatusChoiceIsAnnouncedAtOnceOnceArmed() {
+    void StatusChoiceIsAnnouncedAtOnceOnceArmed()
+    {
         TFormFixture f;
         QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
@@ -100,7 +105,8 @@ private Q_SLOTS:
             f.Form->Lb1Liste()->item(0)->text().contains(QStringLiteral("Beschäftigt seit")));
     }
 
-    void AutomaticAwayAtTheNextBroadcast() {
+    void AutomaticAwayAtTheNextBroadcast()
+    {
         TFormFixture f;
         f.Form->Einstellungen().AutoAbwesendS = true;
         f.Form->Einstellungen().AbwesendMin = 10;
@@ -119,7 +125,8 @@ private Q_SLOTS:
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Online) - Quillon V1.13"));
     }
 
-    void FailedSendStretchesOnlyTheNextCycle() {
+    void FailedSendStretchesOnlyTheNextCycle()
+    {
         bool fail = true;
         TFormFixture f({}, [&fail] {
             // An IPv6 target cannot be reached from the IPv4 sender: the send fails.
@@ -136,14 +143,16 @@ private Q_SLOTS:
         QVERIFY(f.Form->Timer1Liste()->isActive());
     }
 
-    void NoTargetsKeepsTheRhythm() {
+    void NoTargetsKeepsTheRhythm()
+    {
         TFormFixture f({}, [] { return TBroadcastList{}; });
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), 1);
         QVERIFY(!f.Of(QStringLiteral("broadcast")).last().value(QStringLiteral("failed")).toBool());
         QCOMPARE(f.Form->Timer1Liste()->interval(), 3000);
     }
 
-    void ClosingAnnouncesOfflineOnce() {
+    void ClosingAnnouncesOfflineOnce()
+    {
         TFormFixture f;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
         f.Form->close();
@@ -161,7 +170,8 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Lb1Liste()->count(), 1);
     }
 
-    void SuspendAndResume() {
+    void SuspendAndResume()
+    {
         TFormFixture f;
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
         f.Form->PowerResume(); // without a suspend: nothing

@@ -12,7 +12,8 @@ public:
 
     quint32 Tick() const override { return TickValue; }
     TDateTime Now() const override { return NowValue; }
-    void Advance(quint32 AMs) {
+    void Advance(quint32 AMs)
+    {
         TickValue += AMs;
         NowValue += AMs / 86400000.0;
     }

@@ -23,7 +23,8 @@ class TFormFixture {
 public:
     explicit TFormFixture(QStringList AArguments = {},
                           std::function<TBroadcastList()> ATargets = {})
-        : Clock(std::make_shared<TFakeClock>()) {
+        : Clock(std::make_shared<TFakeClock>())
+    {
         TFormEnvironment env;
         env.Values.LoginName = QStringLiteral("tester");
         env.Values.PCName = QStringLiteral("PCT");
@@ -52,21 +53,24 @@ public:
     }
 
     // Events of one kind reported so far.
-    QList<QJsonObject> Of(const QString& AName) const {
+    QList<QJsonObject> Of(const QString& AName) const
+    {
         QList<QJsonObject> result;
         for (const QJsonObject& e : Events)
             if (e.value(QStringLiteral("event")).toString() == AName)
                 result << e;
         return result;
     }
-    QStringList Sounds() const {
+    QStringList Sounds() const
+    {
         QStringList result;
         for (const QJsonObject& e : Of(QStringLiteral("ton")))
             result << e.value(QStringLiteral("sound")).toString();
         return result;
     }
     // Sends a datagram to the window's presence listener.
-    void SendPresence(const QByteArray& AData) {
+    void SendPresence(const QByteArray& AData)
+    {
         Sender.writeDatagram(AData, QHostAddress::LocalHost,
                              Form->Endpoints().UdpS1Liste().LocalPort());
     }

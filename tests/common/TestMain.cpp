@@ -11,12 +11,14 @@ using TTestApplication = QApplication;
 using TTestApplication = QCoreApplication;
 #endif
 
-std::vector<TTestFactory>& TestRegistry() {
+std::vector<TTestFactory>& TestRegistry()
+{
     static std::vector<TTestFactory> registry;
     return registry;
 }
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     TTestApplication app(argc, argv);
     int failed = 0;
     for (const TTestFactory& factory : TestRegistry()) {

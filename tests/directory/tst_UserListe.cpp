@@ -7,14 +7,16 @@
 namespace {
 QString Presence(const QString& AUser, const QString& AName, const QString& APC, int AStatus = 0,
                  bool AOnline = true, const QString& AZeit = QStringLiteral("08:00:00"),
-                 int AUsers = 1) {
+                 int AUsers = 1)
+{
     return QStringLiteral("QL1|%1|%2|%3|%4|%5|%6|1|%7")
         .arg(AUser, AName, APC, QString::number(AStatus),
              AOnline ? QStringLiteral("1") : QStringLiteral("0"), AZeit, QString::number(AUsers));
 }
 
 TUserListeRec User(const QString& APC, const QString& AUser, const QString& AName = QString(),
-                   int AStatus = 0) {
+                   int AStatus = 0)
+{
     TUserListeRec rec;
     rec.PC = APC;
     rec.UserName = AUser;
@@ -23,7 +25,8 @@ TUserListeRec User(const QString& APC, const QString& AUser, const QString& ANam
     return rec;
 }
 
-QStringList Pcs(const TUserListe& AListe) {
+QStringList Pcs(const TUserListe& AListe)
+{
     QStringList pcs;
     for (int i = 0; i < AListe.Count(); ++i)
         pcs << AListe.Get(i).PC;
@@ -34,7 +37,8 @@ QStringList Pcs(const TUserListe& AListe) {
 class TestUserListe : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void ParsesPresenceFields_data() {
+    void ParsesPresenceFields_data()
+    {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("pc");
         QTest::addColumn<int>("status");
@@ -59,7 +63,8 @@ private Q_SLOTS:
         QTest::newRow("empty name shifts") << "QL1|anna||PC1|0|1|08:00:00|1|4"
                                            << "0" << 1 << "10:00:00" << 0 << false;
     }
-    void ParsesPresenceFields() {
+    void ParsesPresenceFields()
+    {
         QFETCH(QString, data);
         QFETCH(QString, pc);
         QFETCH(int, status);
@@ -79,7 +84,8 @@ private Q_SLOTS:
         QCOMPARE(rec.Millisek, 0u);
     }
 
-    void StalenessAtThirtySecondsAcrossTheWrap() {
+    void StalenessAtThirtySecondsAcrossTheWrap()
+    {
         TFakeClock clock;
         clock.TickValue = 0xFFFFFFFFu - 10000; // the counter wraps during the test
         TUserListe liste(clock);
@@ -108,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(liste.Status().Text(), QStringLiteral("Anna Offline"));
     }
 
-    void ResetMillisekKeepsEveryoneAfterResume() {
+    void ResetMillisekKeepsEveryoneAfterResume()
+    {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1"));
@@ -119,7 +126,8 @@ private Q_SLOTS:
         QCOMPARE(liste.GetListe().size(), 2);
     }
 
-    void FreeSlotReuse() {
+    void FreeSlotReuse()
+    {
         TFakeClock clock;
         TUserListe liste(clock);
         for (const char* pc : {"A", "X", "B", "Y"})
@@ -142,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(Pcs(liste), (QStringList{"", "", "", "D"}));
     }
 
-    void SignOffOfUnknownUserOnlySweeps() {
+    void SignOffOfUnknownUserOnlySweeps()
+    {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1"));
@@ -155,7 +164,8 @@ private Q_SLOTS:
         QVERIFY(!liste.Status().ChangeS());
     }
 
-    void TwoLoginsOnOnePC() {
+    void TwoLoginsOnOnePC()
+    {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1"));
@@ -168,7 +178,8 @@ private Q_SLOTS:
         QCOMPARE(liste.Status().Text(), QStringLiteral("Anna Offline"));
     }
 
-    void SoundBitsAndAnnouncements() {
+    void SoundBitsAndAnnouncements()
+    {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(Presence("anna", "Anna", "PC1", 0));
@@ -206,7 +217,8 @@ private Q_SLOTS:
         QCOMPARE(FormatTime(anna.Onlinezeit), QStringLiteral("09:00:00"));
     }
 
-    void StatusTextOrder() {
+    void StatusTextOrder()
+    {
         TStatus status;
         QCOMPARE(status.Text(), QString());
         status.Add(TStatusMode::smAway, User("P1", "a", "Max"));
@@ -223,7 +235,8 @@ private Q_SLOTS:
         QCOMPARE(status.Text(), QStringLiteral(" Offline"));
     }
 
-    void SortFoldsOnlyAsciiLetters() {
+    void SortFoldsOnlyAsciiLetters()
+    {
         TFakeClock clock;
         TUserListe liste(clock);
         for (const QString& name :
@@ -242,7 +255,8 @@ private Q_SLOTS:
         QVERIFY(TUserListe::CompareNames(QStringLiteral("[x"), QStringLiteral("Zx")) > 0);
     }
 
-    void IndexBoundsAndClear() {
+    void IndexBoundsAndClear()
+    {
         TFakeClock clock;
         TUserListe liste(clock);
         liste.Add(User("P1", "a"), true);

@@ -16,7 +16,8 @@ public:
 class TestOwnStatus : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void ChoosingAStatus() {
+    void ChoosingAStatus()
+    {
         TFakeClock clock;
         TOwnStatus own(clock, nullptr);
         QCOMPARE(own.ChosenTag(), 0);
@@ -35,7 +36,8 @@ private Q_SLOTS:
         QCOMPARE(own.StatusNr(), 1);
     }
 
-    void AutomaticAwayOnIdleTime() {
+    void AutomaticAwayOnIdleTime()
+    {
         TFakeClock clock;
         clock.TickValue = 0xFFFFFFFFu - 60000; // the tick counter wraps while idle
         TFakeIdle idle;
@@ -64,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::NotAway);
     }
 
-    void AutomaticAwayOnlyWhileOnlineAndSwitchedOn() {
+    void AutomaticAwayOnlyWhileOnlineAndSwitchedOn()
+    {
         TFakeClock clock;
         TFakeIdle idle;
         idle.Last = 0;
@@ -83,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(!own.AutoAbwesendAktivS);
     }
 
-    void UnreadableIdleTimeCountsFromTheLastReading() {
+    void UnreadableIdleTimeCountsFromTheLastReading()
+    {
         TFakeClock clock;
         clock.TickValue = 5000;
         TFakeIdle idle; // never readable
@@ -99,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(own.LastInput(), clock.TickValue - 30000); // the last good reading is kept
     }
 
-    void OnlineListStatusText() {
+    void OnlineListStatusText()
+    {
         const TDateTime zeit = (8 * 3600 + 12 * 60 + 45) / 86400.0;
         QCOMPARE(OnlineStatusText(0, zeit), QStringLiteral("(Online seit 08:12:45)"));
         QCOMPARE(OnlineStatusText(1, zeit), QStringLiteral("(Abwesend seit 08:12:45)"));

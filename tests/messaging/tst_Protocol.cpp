@@ -9,7 +9,8 @@ using namespace Protocol;
 class TestProtocol : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void PresenceLayout() {
+    void PresenceLayout()
+    {
         TPresence p;
         p.UserName = QStringLiteral("mmeier");
         p.Name = QStringLiteral("Maria 100% %s");
@@ -30,7 +31,8 @@ private Q_SLOTS:
         QCOMPARE(FieldCount(shifted, QLatin1Char('|')), 8);
     }
 
-    void MessageLayout() {
+    void MessageLayout()
+    {
         const QString text = CleanMessageText(QStringLiteral("  a|b\r\nc \t"));
         QCOMPARE(text, QStringLiteral("a/b\r\nc"));
         QCOMPARE(CleanMessageText(QStringLiteral("|||")), QStringLiteral("///"));
@@ -54,7 +56,8 @@ private Q_SLOTS:
         QCOMPARE(ParseMessage(QStringLiteral("QL1|u|N||PC1|t|ID")).PC, QStringLiteral("PC1"));
     }
 
-    void Receipt_data() {
+    void Receipt_data()
+    {
         QTest::addColumn<QString>("datagram");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("built") << BuildReceipt(QStringLiteral("PC2"), QStringLiteral("0000ABCD"))
@@ -66,7 +69,8 @@ private Q_SLOTS:
         QTest::newRow("no pc and id") << "QL1|Angekommen" << false;
         QTest::newRow("empty fields collapse") << "QL1|Angekommen||PC2|" << false;
     }
-    void Receipt() {
+    void Receipt()
+    {
         QFETCH(QString, datagram);
         QFETCH(bool, accepted);
         const auto receipt = ParseReceipt(datagram);
@@ -77,7 +81,8 @@ private Q_SLOTS:
         }
     }
 
-    void Command() {
+    void Command()
+    {
         QCOMPARE(BuildCommand(QStringLiteral("ruhezustand")), QStringLiteral("QL1|ruhezustand"));
         QCOMPARE(BuildCommand(QStringLiteral("update"), QStringLiteral("30")),
                  QStringLiteral("QL1|update|30"));
@@ -87,7 +92,8 @@ private Q_SLOTS:
         QCOMPARE(ParseCommand(QStringLiteral("QL1|kick")).Sek, QString());
     }
 
-    void Decode_data() {
+    void Decode_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("presence") << QByteArray("QL1|a|b|PC|0|1|10:00:00|1|1") << true;
@@ -113,7 +119,8 @@ private Q_SLOTS:
         QTest::newRow("8192 bytes") << QByteArray("QL1|").append(QByteArray(8188, 'x')) << true;
         QTest::newRow("8193 bytes") << QByteArray("QL1|").append(QByteArray(8189, 'x')) << false;
     }
-    void Decode() {
+    void Decode()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, accepted);
         QCOMPARE(DecodeDatagram(bytes).has_value(), accepted);

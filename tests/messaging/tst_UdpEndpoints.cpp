@@ -21,7 +21,8 @@ public:
 
     qint32 UdpQueueGeneration() const override { return Generation; }
     bool StandByS() const override { return StandBy; }
-    void PresenceWork(const TPresenceItem& AItem) override {
+    void PresenceWork(const TPresenceItem& AItem) override
+    {
         Presence << AItem;
         if (OnPresence)
             OnPresence();
@@ -29,12 +30,14 @@ public:
     void MessageWork(const TMessageItem& AItem) override { Messages << AItem; }
     void ReceiptWork(const TReceiptItem& AItem) override { Receipts << AItem; }
     void CommandWork(const TCommandItem& AItem) override { Commands << AItem; }
-    int Total() const {
+    int Total() const
+    {
         return Presence.size() + Messages.size() + Receipts.size() + Commands.size();
     }
 };
 
-TUdpConfig LoopbackConfig() {
+TUdpConfig LoopbackConfig()
+{
     TUdpConfig config;
     config.BindAddress = QHostAddress(QHostAddress::LocalHost);
     config.PortBefehl = config.PortListe = config.PortText = config.PortEmpfang = 0;
@@ -46,7 +49,8 @@ TUdpConfig LoopbackConfig() {
 class TestUdpEndpoints : public QObject {
     Q_OBJECT
 
-    void Send(quint16 APort, const QByteArray& AData) {
+    void Send(quint16 APort, const QByteArray& AData)
+    {
         QVERIFY(FClient.writeDatagram(AData, QHostAddress::LocalHost, APort) == AData.size());
     }
 
@@ -56,7 +60,8 @@ private Q_SLOTS:
     void init() { FClient.bind(QHostAddress::LocalHost, 0); }
     void cleanup() { FClient.close(); }
 
-    void EveryKindReachesItsHandler() {
+    void EveryKindReachesItsHandler()
+    {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -83,7 +88,8 @@ private Q_SLOTS:
         QCOMPARE(handler.Commands.at(0).Sek, QStringLiteral("30"));
     }
 
-    void MalformedDatagramsAreDropped() {
+    void MalformedDatagramsAreDropped()
+    {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -110,7 +116,8 @@ private Q_SLOTS:
         QCOMPARE(handler.Messages.at(0).NameR, QStringLiteral("PC-ONLY"));
     }
 
-    void StandByAndGenerationDrop() {
+    void StandByAndGenerationDrop()
+    {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -132,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(handler.Presence.size(), 1);
     }
 
-    void ClosingInsideAHandlerIsSafe() {
+    void ClosingInsideAHandlerIsSafe()
+    {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -156,7 +164,8 @@ private Q_SLOTS:
         QTRY_COMPARE(handler.Presence.size(), 2);
     }
 
-    void BurstIsReadCompletely() {
+    void BurstIsReadCompletely()
+    {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);
@@ -167,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(handler.Presence.last().Data, QStringLiteral("QL1|n|149"));
     }
 
-    void PortInUseDoesNotFail() {
+    void PortInUseDoesNotFail()
+    {
         QUdpSocket blocker;
         QVERIFY(blocker.bind(QHostAddress::LocalHost, 0));
         TUdpConfig config = LoopbackConfig();
@@ -180,7 +190,8 @@ private Q_SLOTS:
         QVERIFY(endpoints.UdpS1Empfang().Active());
     }
 
-    void SendFromListenerUsesItsPort() {
+    void SendFromListenerUsesItsPort()
+    {
         TRecordingHandler handler;
         TUdpEndpoints endpoints(handler, LoopbackConfig());
         QCOMPARE(endpoints.OpenAll(), 5);

@@ -6,7 +6,8 @@
 class TestDateTime : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void Conversions() {
+    void Conversions()
+    {
         QCOMPARE(DateFromQt(QDate(1899, 12, 30)), 0.0);
         QCOMPARE(DateFromQt(QDate(1900, 1, 1)), 2.0);
         const QDateTime when(QDate(2025, 3, 7), QTime(14, 5, 9));
@@ -19,7 +20,8 @@ private Q_SLOTS:
         QVERIFY(TimeOfDay(value) < 1.0);
     }
 
-    void ParseTime_data() {
+    void ParseTime_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("formatted");
@@ -33,7 +35,8 @@ private Q_SLOTS:
         QTest::newRow("four parts") << "1:2:3:4" << false << "";
         QTest::newRow("empty") << "" << false << "";
     }
-    void ParseTime() {
+    void ParseTime()
+    {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(QString, formatted);
@@ -45,7 +48,8 @@ private Q_SLOTS:
             QCOMPARE(value, -1.0);
     }
 
-    void ParseDate() {
+    void ParseDate()
+    {
         QDate date;
         QVERIFY(TryStrToDate(QStringLiteral("07.03.2025"), date));
         QCOMPARE(date, QDate(2025, 3, 7));

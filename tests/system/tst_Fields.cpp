@@ -7,7 +7,8 @@
 class TestFields : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void ExtractAndCount_data() {
+    void ExtractAndCount_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("fields");
@@ -22,7 +23,8 @@ private Q_SLOTS:
         QTest::newRow("single field") << "QL1" << 1 << QStringList{"QL1"};
         QTest::newRow("non-ASCII") << "Grüße|Äpfel" << 2 << QStringList{"Grüße", "Äpfel"};
     }
-    void ExtractAndCount() {
+    void ExtractAndCount()
+    {
         QFETCH(QString, text);
         QFETCH(int, count);
         QFETCH(QStringList, fields);
@@ -35,7 +37,8 @@ private Q_SLOTS:
         QCOMPARE(ExtractField(text, -1, QLatin1Char('|')), QString());
     }
 
-    void SeparatorIsWholeCharacter() {
+    void SeparatorIsWholeCharacter()
+    {
         // A separator outside Latin-1 is compared as the whole character.
         const QString text = QStringLiteral("a€b€€c");
         QCOMPARE(FieldCount(text, QChar(0x20AC)), 3);
@@ -43,7 +46,8 @@ private Q_SLOTS:
         QCOMPARE(FieldCount(text, QLatin1Char('|')), 1);
     }
 
-    void TextHelpers() {
+    void TextHelpers()
+    {
         QCOMPARE(QuoteIfSpace(QStringLiteral("/opt/Program Files/x")),
                  QStringLiteral("\"/opt/Program Files/x\""));
         QCOMPARE(QuoteIfSpace(QStringLiteral("/opt/x")), QStringLiteral("/opt/x"));

@@ -4,7 +4,8 @@
 #include <QTest>
 
 namespace {
-quint32 Addr(const char* AText) {
+quint32 Addr(const char* AText)
+{
     const QStringList p = QString::fromLatin1(AText).split(QLatin1Char('.'));
     return (p[0].toUInt() << 24) | (p[1].toUInt() << 16) | (p[2].toUInt() << 8) | p[3].toUInt();
 }
@@ -18,12 +19,14 @@ struct TIface {
     bool PointToPoint = false;
 };
 
-TNetworkInterface Make(const TIface& A) {
+TNetworkInterface Make(const TIface& A)
+{
     return MakeNetworkInterface(Addr(A.Ip), Addr(A.Mask), 0xFFFFFFFFu, A.Up, A.Broadcast,
                                 A.Loopback, A.PointToPoint, true);
 }
 
-TNetworkAdapter Adapter(const char* AIp, const char* AMac) {
+TNetworkAdapter Adapter(const char* AIp, const char* AMac)
+{
     TNetworkAdapter adapter;
     adapter.IP = QString::fromLatin1(AIp);
     adapter.MAC = QString::fromLatin1(AMac);
@@ -34,7 +37,8 @@ TNetworkAdapter Adapter(const char* AIp, const char* AMac) {
 class TestNetwork : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void InterfaceArithmetic_data() {
+    void InterfaceArithmetic_data()
+    {
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("net");
@@ -56,7 +60,8 @@ private Q_SLOTS:
                              << "10.1.2.3"
                              << "10.1.2.3";
     }
-    void InterfaceArithmetic() {
+    void InterfaceArithmetic()
+    {
         QFETCH(QString, ip);
         QFETCH(QString, mask);
         QFETCH(QString, net);
@@ -71,7 +76,8 @@ private Q_SLOTS:
         QCOMPARE(iface.AddrLimitedBroadcast, QStringLiteral("255.255.255.255"));
     }
 
-    void Selection() {
+    void Selection()
+    {
         const TNetworkInterfaceList interfaces{
             Make({"127.0.0.1", "255.0.0.0", true, true, true}),           // loopback
             Make({"192.168.1.10", "255.255.255.0"}),                      // first of its subnet
@@ -110,7 +116,8 @@ private Q_SLOTS:
         QVERIFY(SelectBroadcastList(interfaces, {}, false).isEmpty());
     }
 
-    void AdapterLookupIgnoresCase() {
+    void AdapterLookupIgnoresCase()
+    {
         // Addresses are compared as text without regard to case, as the adapter view reports them.
         TNetworkAdapter adapter = Adapter("192.168.1.10", "AA-BB-CC-DD-EE-FF");
         const TBroadcastList list =
@@ -118,7 +125,8 @@ private Q_SLOTS:
         QCOMPARE(list.size(), 1);
     }
 
-    void Helpers() {
+    void Helpers()
+    {
         const quint8 mac[] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
         QCOMPARE(MacToText(mac, 6), QStringLiteral("00-1A-2B-3C-4D-5E"));
         QCOMPARE(MacToText(mac, 0), QString());
@@ -128,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(IPv4ToText(0xC0A80A25u), QStringLiteral("192.168.10.37"));
     }
 
-    void SystemViews() {
+    void SystemViews()
+    {
         // The system's lists agree with each other: every usable target has an adapter entry
         // with the same address, and the computer name is a short upper-case name.
         TNetworkInterfaceList interfaces;

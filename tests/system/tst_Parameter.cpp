@@ -6,7 +6,8 @@
 class TestParameter : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void Parse_data() {
+    void Parse_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("switches");
         QTest::addColumn<QStringList>("files");
@@ -30,7 +31,8 @@ private Q_SLOTS:
         QTest::newRow("token trimmed")
             << QStringList{" x /y "} << QStringList{"/Y"} << QStringList{"x"};
     }
-    void Parse() {
+    void Parse()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, switches);
         QFETCH(QStringList, files);
@@ -46,7 +48,8 @@ private Q_SLOTS:
         QCOMPARE(param.GetDateien(files.size() + 1), QString());
     }
 
-    void SwitchesComparedWithoutCase() {
+    void SwitchesComparedWithoutCase()
+    {
         const TParamClass param(QStringList{"/SILENT", "silent"}, {QLatin1Char('/')}, true);
         QVERIFY(param.HasParameter(QStringLiteral("/silent")));
         QVERIFY(!param.HasParameter(QStringLiteral("/qls")));
@@ -55,7 +58,8 @@ private Q_SLOTS:
         QCOMPARE(param.GetDateien(1), QStringLiteral("silent"));
     }
 
-    void WithoutUpperCasing() {
+    void WithoutUpperCasing()
+    {
         const TParamClass param(QStringList{"/silent"}, {QLatin1Char('/'), QLatin1Char('-')},
                                 false);
         QCOMPARE(param.GetParameter(1), QStringLiteral("/silent"));
@@ -64,7 +68,8 @@ private Q_SLOTS:
         QCOMPARE(dash.GetParameter(2), QStringLiteral("-b"));
     }
 
-    void CommandLineTextGiven() {
+    void CommandLineTextGiven()
+    {
         QCOMPARE(CommandLineText(QStringLiteral("a|b")), QStringLiteral("a|b"));
         // The test program's own arguments: none besides the name, so the joined text is empty
         // unless the test runner passed some.

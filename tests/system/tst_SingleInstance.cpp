@@ -9,7 +9,8 @@
 class TestSingleInstance : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void OnePerSession() {
+    void OnePerSession()
+    {
         QTemporaryDir dir;
         auto first = std::make_unique<TSingleInstanceLock>(QStringLiteral("Quillon V1.13"),
                                                            dir.path(), QStringLiteral("7"));
@@ -32,7 +33,8 @@ private Q_SLOTS:
         QVERIFY(second.TryLock());
     }
 
-    void DeadHolderIsTakenOver() {
+    void DeadHolderIsTakenOver()
+    {
         QTemporaryDir dir;
         // A lock file left by a process that has ended.
         QProcess process;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The base name (without ".log") under which a conversation is stored, made from the key
+// UserName + "_" + PC. Login and computer names arrive from the network, so the name must never
+// leave the log folder: letters, digits, "-", "_", ".", blanks and every other printable letter
+// stay as they are (existing folders stay valid); every other character, and a leading dot, is
+// written as "%" and the two hexadecimal digits of each of its UTF-8 bytes ("/" becomes "%2F").
+// A name too long for the file system keeps its beginning and ends in "~" and a digest of the
+// whole key.
+QString LogFileBaseName(const QString& AUserName, const QString& APC);
+
+// Whether ABaseName is a name LogFileBaseName can produce (no separator, no leading dot, not
+// over-long): lines of the inbox file that are not are ignored.
+bool IsSafeLogBaseName(const QString& ABaseName);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One row of the user directory: who works at which PC in which department.
+struct TPCUserAbteilungListeRec {
+    QString User;
+    QString PC; // upper case
+    QString Abteilung;
+
+    bool operator==(const TPCUserAbteilungListeRec&) const = default;
+};
+using TPCUserAbteilungListeListe = QList<TPCUserAbteilungListeRec>;
+
+// The user directory "User.txt" beside the program: login|PC|department per line.
+class TPCListe {
+public:
+    // Loads AUserFileName at once.
+    explicit TPCListe(const QString& AUserFileName);
+    // Reads the file again; a missing or unreadable file keeps the rows loaded before.
+    void LoadUser();
+    const TPCUserAbteilungListeListe& GetPCUserAbteilungListe() const { return FPCUserAbteilungListe; }
+    // "(department) " of the first row for APC (exact), or empty.
+    QString GetAbteilungText(const QString& APC) const;
+
+    // The rows of a directory text.
+    static TPCUserAbteilungListeListe ParseUserText(const QString& AText);
+
+private:
+    QString FUserFileName;
+    TPCUserAbteilungListeListe FPCUserAbteilungListe;
+};

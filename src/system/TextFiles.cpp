@@ -1,0 +1,193 @@
+#include "TextFiles.h"
+
+#include "AnsiCodec.h"
+#include "Utf8.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 SampleSize = 65536;
+
+QByteArray ReadAll(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ETextFile(QStringLiteral("Datei konnte nicht gelesen werden: ") + AFileName);
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ETextFile(QStringLiteral("Datei konnte nicht gelesen werden: ") + AFileName);
+    return data;
+}
+
+QString DecodeUtf16(const QByteArray& ABytes)
+{
+    bool bigEndian = false;
+    qsizetype start = 0;
+    if (ABytes.size() >= 2) {
+        const auto b0 = static_cast<quint8>(ABytes.at(0));
+        const auto b1 = static_cast<quint8>(ABytes.at(1));
+        if (b0 == 0xFF && b1 == 0xFE) {
+            start = 2;
+        } else if (b0 == 0xFE && b1 == 0xFF) {
+            start = 2;
+            bigEndian = true;
+        }
+    }
+    const qsizetype units = (ABytes.size() - start) / 2;
+    QString text(units, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units; ++i) {
+        const auto lo = static_cast<quint8>(ABytes.at(start + 2 * i + (bigEndian ? 1 : 0)));
+        const auto hi = static_cast<quint8>(ABytes.at(start + 2 * i + (bigEndian ? 0 : 1)));
+        text[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    return text;
+}
+
+bool StartsWith(const QByteArray& AData, std::initializer_list<quint8> ABytes)
+{
+    if (AData.size() < static_cast<qsizetype>(ABytes.size()))
+        return false;
+    qsizetype i = 0;
+    for (const quint8 b : ABytes)
+        if (static_cast<quint8>(AData.at(i++)) != b)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int FileTextType(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!QFileInfo(AFileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return TextFileType::Unknown;
+    const QByteArray sample = file.read(SampleSize);
+    if (file.error() != QFileDevice::NoError)
+        return TextFileType::Unknown;
+    if (sample.isEmpty())
+        return TextFileType::Ansi;
+    if (sample.startsWith("{\\rt"))
+        return TextFileType::Rtf;
+    if (StartsWith(sample, {0xEF, 0xBB, 0xBF}))
+        return TextFileType::Utf8Bom;
+    if (StartsWith(sample, {0xFF, 0xFE}) || StartsWith(sample, {0xFE, 0xFF}))
+        return TextFileType::Utf16;
+
+    qsizetype zeros = 0, even = 0, odd = 0;
+    bool high = false;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const auto b = static_cast<quint8>(sample.at(i));
+        if (b == 0) {
+            ++zeros;
+            ++((i % 2 == 0) ? even : odd);
+        } else if (b >= 0x80) {
+            high = true;
+        }
+    }
+    if (sample.size() >= 32 && zeros > sample.size() / 10 &&
+        (even > 7 * zeros / 10 || odd > 7 * zeros / 10))
+        return TextFileType::Utf16;
+
+    if (high) {
+        // The whole file, not only the sample, must be valid UTF-8.
+        if (!file.seek(0))
+            return TextFileType::Unknown;
+        TUtf8Validator validator;
+        while (!file.atEnd()) {
+            const QByteArray block = file.read(SampleSize);
+            if (file.error() != QFileDevice::NoError)
+                return TextFileType::Unknown;
+            if (block.isEmpty() || !validator.Feed(block))
+                break;
+        }
+        if (validator.Finish() && validator.MultiByteSeen())
+            return TextFileType::Utf8;
+    }
+    return TextFileType::Ansi;
+}
+
+QString ReadTextFile(const QString& AFileName, int& ACode)
+{
+    ACode = FileTextType(AFileName);
+    switch (ACode) {
+    case TextFileType::Unknown:
+        throw ETextFile(QStringLiteral("FileTextType konnte nicht ermittelt werden."));
+    case TextFileType::Utf16:
+        return DecodeUtf16(ReadAll(AFileName));
+    case TextFileType::Rtf:
+        return RtfToPlainText(ReadAll(AFileName));
+    case TextFileType::Utf8:
+        return QString::fromUtf8(ReadAll(AFileName));
+    case TextFileType::Utf8Bom: {
+        QByteArray data = ReadAll(AFileName);
+        if (data.startsWith("\xEF\xBB\xBF"))
+            data.remove(0, 3);
+        // A marked file that is not valid UTF-8 after all is read as ANSI.
+        return IsValidUtf8(data) ? QString::fromUtf8(data) : AnsiDecode(data);
+    }
+    default:
+        return AnsiDecode(ReadAll(AFileName));
+    }
+}
+
+QString ReadTextFile(const QString& AFileName)
+{
+    int code = 0;
+    return ReadTextFile(AFileName, code);
+}
+
+void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
+                   const std::optional<TRtfFont>& AFont)
+{
+    QByteArray data;
+    switch (ACode) {
+    case TextFileType::Utf16: {
+        data = QByteArray("\xFF\xFE", 2);
+        data.reserve(2 + AText.size() * 2);
+        for (const QChar c : AText) {
+            data.append(static_cast<char>(c.unicode() & 0xFF));
+            data.append(static_cast<char>(c.unicode() >> 8));
+        }
+        break;
+    }
+    case TextFileType::Rtf:
+        data = PlainTextToRtf(AText, AFont);
+        break;
+    case TextFileType::Utf8:
+        data = AText.toUtf8();
+        break;
+    case TextFileType::Utf8Bom:
+        data = QByteArray("\xEF\xBB\xBF") + AText.toUtf8();
+        break;
+    default:
+        data = AnsiEncode(AText);
+        break;
+    }
+
+    const QFileInfo info(AFileName);
+    if (info.exists() && !info.isFile())
+        throw ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
+    // An existing read-only file is replaced all the same.
+    if (info.exists())
+        QFile::setPermissions(AFileName, QFile::permissions(AFileName) | QFileDevice::WriteOwner);
+
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0 || !file.commit()) {
+        file.cancelWriting();
+        throw ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}

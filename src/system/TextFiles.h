@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RtfRef.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+// Encodings of text files, as FileTextType reports them and WriteTextFile writes them.
+namespace TextFileType {
+constexpr int Unknown = 0; // missing or unreadable
+constexpr int Ansi = 1;    // 8-bit in the ANSI code page; also an empty file
+constexpr int Utf16 = 2;   // written little-endian with FF FE
+constexpr int Rtf = 3;     // an RTF document
+constexpr int Utf8 = 4;    // UTF-8 without byte-order mark
+constexpr int Utf8Bom = 5; // UTF-8 with EF BB BF
+} // namespace TextFileType
+
+// The error the text-file reader and writer raise.
+class ETextFile : public std::runtime_error {
+public:
+    explicit ETextFile(const QString& AMessage)
+        : std::runtime_error(AMessage.toStdString())
+        , Message(AMessage)
+    {
+    }
+    QString Message;
+};
+
+// The encoding of a file from its bytes: byte-order marks, then a UTF-16 heuristic, then a
+// validation of the whole file as UTF-8; 0 when the file is missing or unreadable.
+int FileTextType(const QString& AFileName);
+
+// The file's text exactly as stored, decoded by its detected type (returned in ACode).
+// Raises ETextFile when the type cannot be determined or the file cannot be read.
+QString ReadTextFile(const QString& AFileName, int& ACode);
+QString ReadTextFile(const QString& AFileName);
+
+// Replaces the file's whole content with AText in the encoding ACode (unknown codes are
+// written as ANSI; AFont only for RTF). The file is written beside its old version and then
+// renamed over it, so it is replaced whole or not at all. A read-only file is replaced too.
+// Raises ETextFile on any error (missing folder, invalid path, access denied).
+void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
+                   const std::optional<TRtfFont>& AFont = std::nullopt);

@@ -1,0 +1,43 @@
+// Helper of the log test. "loop DIR": saves two large versions of a log in turn until it is
+// killed. "limit DIR": saves a large version with the file size limited to 1 MB, so that the
+// write fails half-way; exits 0 when the save reported the error.
+#include "Clock.h"
+#include "LogListe.h"
+#include "TextFiles.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <sys/resource.h>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString file = QString::fromLocal8Bit(argv[2]) + QStringLiteral("anna_PC1.log");
+    TUserListeRec anna;
+    anna.UserName = QStringLiteral("anna");
+    anna.Name = QStringLiteral("Anna");
+    anna.PC = QStringLiteral("PC1");
+    if (mode == QLatin1String("limit")) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        anna.Text = QString(3 << 20, QLatin1Char('z')) + QStringLiteral("\rENDE");
+        try {
+            WriteTextFile(file, TLogListe::LogFileText(anna), TextFileType::Ansi);
+        } catch (const ETextFile&) {
+            return 0;
+        }
+        return 1;
+    }
+    QString versions[2];
+    for (int i = 0; i < 2; ++i) {
+        anna.Text = QString(20000000, QLatin1Char('a' + i)) + QStringLiteral("\rENDE");
+        versions[i] = TLogListe::LogFileText(anna);
+    }
+    for (int round = 0;; ++round)
+        WriteTextFile(file, versions[round % 2], TextFileType::Ansi);
+}

@@ -1,0 +1,336 @@
+#include "FakeClock.h"
+#include "LogFileName.h"
+#include "LogListe.h"
+#include "TestRegistry.h"
+#include "TextFiles.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TUserListeRec Log(const QString& AUser, const QString& APC, const QString& AName, const QString& AText = {},
+                  double AZeit = 0)
+{
+    TUserListeRec rec;
+    rec.UserName = AUser;
+    rec.PC = APC;
+    rec.Name = AName;
+    rec.Text = AText;
+    rec.Zeit = AZeit;
+    return rec;
+}
+
+QString Header(const QDate& ADate, const char* AKind = "von")
+{
+    return QStringLiteral("Nachricht %1 Anna (%2 10:00:00):")
+        .arg(QString::fromLatin1(AKind), ADate.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QByteArray ReadBytes(const QString& AFile)
+{
+    QFile f(AFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestLogListe : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FRoot;
+    QString FDir;
+    TFakeClock FClock;
+    QDate FToday;
+
+    void WriteFile(const QString& AName, const QString& AContent)
+    {
+        QFile f(FDir + AName);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(AContent.toLatin1());
+    }
+
+    // A log with messages dated AAges days ago, newest first.
+    QString LogWithAges(const QList<int>& AAges)
+    {
+        QString text = QStringLiteral("anna|Anna|PC1\r\n");
+        for (int age : AAges)
+            text += Header(FToday.addDays(-age)) + QStringLiteral("\r\nText %1 Tage\r\n").arg(age);
+        return text;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        FDir = FRoot.filePath(QStringLiteral("data/Quillon/"));
+        QDir(FDir).removeRecursively();
+        QDir().mkpath(FDir);
+        FToday = DateOf(FClock.Now());
+    }
+
+    void PruningByAge_data()
+    {
+        QTest::addColumn<QList<int>>("ages");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::newRow("today, 100, 200") << QList<int>{0, 100, 200} << QList<int>{0};
+        QTest::newRow("89 stays") << QList<int>{89} << QList<int>{89};
+        QTest::newRow("90 goes") << QList<int>{0, 90} << QList<int>{0};
+        QTest::newRow("89 and 90") << QList<int>{0, 89, 90} << QList<int>{0, 89};
+        QTest::newRow("only old") << QList<int>{100, 200} << QList<int>{};
+        QTest::newRow("old above recent is kept") << QList<int>{0, 100, 10} << QList<int>{0, 100, 10};
+    }
+    void PruningByAge()
+    {
+        QFETCH(QList<int>, ages);
+        QFETCH(QList<int>, kept);
+        WriteFile(QStringLiteral("anna_PC1.log"), LogWithAges(ages));
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        if (kept.isEmpty()) {
+            // Nothing recent: not loaded, and the file stays on disk.
+            QCOMPARE(logs.Count(2), 0);
+            QVERIFY(QFile::exists(FDir + QStringLiteral("anna_PC1.log")));
+            return;
+        }
+        QCOMPARE(logs.Count(2), 1);
+        QString expected;
+        for (int age : kept)
+            expected += Header(FToday.addDays(-age)) + QStringLiteral("\r\nText %1 Tage\r\n").arg(age);
+        QCOMPARE(logs.Get(2, 0).Text, expected.trimmed());
+        QCOMPARE(logs.Get(2, 0).UserName, QStringLiteral("anna"));
+        QCOMPARE(logs.Get(2, 0).Name, QStringLiteral("Anna"));
+        QCOMPARE(logs.Get(2, 0).PC, QStringLiteral("PC1"));
+    }
+
+    void HeaderRecognition()
+    {
+        const QDate old = FToday.addDays(-120);
+        QStringList lines{QStringLiteral("Nachricht an Bert (%1 10:00:00):").arg(old.toString(QStringLiteral("dd.MM.yyyy"))),
+                          QStringLiteral("x")};
+        TLogListe::PruneLines(lines, FToday);
+        QVERIFY(lines.isEmpty());
+        // Not headers: other wording, no "):" at the end, a broken date.
+        const QString d = old.toString(QStringLiteral("dd.MM.yyyy"));
+        for (const QString& line : {QStringLiteral("nachricht von A (%1 10:00:00):").arg(d),
+                                    QStringLiteral("Nachricht von A (%1 10:00:00)").arg(d),
+                                    QStringLiteral("Nachricht von A (31.02.2020 10:00:00):"),
+                                    QStringLiteral("Nachricht von A %1 10:00:00):").arg(d)}) {
+            QStringList one{line};
+            TLogListe::PruneLines(one, FToday);
+            QCOMPARE(one.size(), 1);
+        }
+    }
+
+    void BrokenFirstLines()
+    {
+        WriteFile(QStringLiteral("two_fields.log"), QStringLiteral("Max|Max Muster\r\nNachricht\r\n"));
+        WriteFile(QStringLiteral("empty_field.log"), QStringLiteral("anna||PC7\r\nText\r\n"));
+        WriteFile(QStringLiteral("empty.log"), QString());
+        WriteFile(QStringLiteral("header_only.log"), QStringLiteral("anna|Anna|PC8\r\n"));
+        WriteFile(QStringLiteral("not_a_log.txt"), QStringLiteral("x"));
+        WriteFile(QStringLiteral("good_PC9.log"), QStringLiteral("good|Gut|PC9\r\n") + Header(FToday) +
+                                                     QStringLiteral("\r\nHallo\r\n"));
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QVERIFY(!QFile::exists(FDir + QStringLiteral("two_fields.log")));
+        QVERIFY(!QFile::exists(FDir + QStringLiteral("empty_field.log")));
+        QVERIFY(QFile::exists(FDir + QStringLiteral("empty.log")));
+        QVERIFY(QFile::exists(FDir + QStringLiteral("header_only.log"))); // not loaded, left alone
+        QVERIFY(QFile::exists(FDir + QStringLiteral("not_a_log.txt")));
+        QCOMPARE(logs.Count(1) + logs.Count(2), 1);
+        QCOMPARE(logs.Get(2, 0).PC, QStringLiteral("PC9"));
+    }
+
+    void InboxKeys()
+    {
+        WriteFile(QStringLiteral("anna_PC1.log"), LogWithAges({0}));
+        WriteFile(QStringLiteral("bert_PC2.log"), QStringLiteral("bert|Bert|PC2\r\n") + Header(FToday) +
+                                                     QStringLiteral("\r\nx\r\n"));
+        // A key without file, a blank line and a path are dropped; blanks around a key are not.
+        WriteFile(QStringLiteral("Eingang.txt"),
+                  QStringLiteral(" anna_PC1 \r\nghost_PC0\r\n   \r\n../anna_PC1\r\n"));
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QCOMPARE(logs.Count(1), 1);
+        QCOMPARE(logs.Get(1, 0).UserName, QStringLiteral("anna"));
+        QCOMPARE(logs.Count(2), 1);
+        QCOMPARE(logs.EingangSl(), QStringList{QStringLiteral("anna_PC1")});
+        // The inbox file itself is not rewritten by loading.
+        QVERIFY(ReadBytes(FDir + QStringLiteral("Eingang.txt")).contains("ghost"));
+
+        // Marking read rewrites the inbox file at once.
+        logs.Add(false, logs.Get(1, 0));
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray());
+        QCOMPARE(logs.Count(1), 0);
+        QCOMPARE(logs.Count(2), 2);
+        // And unread again: the key comes back once.
+        logs.Add(true, logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
+        logs.Add(true, logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
+        QCOMPARE(logs.Count(1), 1);
+        QCOMPARE(logs.Count(2), 1);
+    }
+
+    void FileFormat()
+    {
+        TLogListe logs(FDir, FClock);
+        const TUserListeRec anna = Log(QStringLiteral("anna"), QStringLiteral("PC1"), QStringLiteral("Anna Ä"),
+                                       QStringLiteral("Nachricht von Anna Ä (07.03.2025 10:00:00):\rZeile1\nZeile2\r\n\rÄlter"));
+        logs.Add(true, anna);
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("anna_PC1.log")),
+                 QByteArray("anna|Anna \xC4|PC1\r\nNachricht von Anna \xC4 (07.03.2025 10:00:00):\r\nZeile1\r\nZeile2\r\n"
+                            "\r\n\xC4lter\r\n"));
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
+        logs.DeleteLogText(anna);
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("anna_PC1.log")), QByteArray("anna|Anna \xC4|PC1\r\n"));
+        QCOMPARE(logs.Get(1, 0).Text, QString());
+    }
+
+    void FindAddDelete()
+    {
+        TLogListe logs(FDir, FClock);
+        const TUserListeRec a = Log("a", "P1", "A", "t", 10);
+        const TUserListeRec b = Log("b", "P2", "B", "t", 20);
+        const TUserListeRec c = Log("c", "P3", "C", "t", 30);
+        logs.Add(false, a);
+        logs.Add(false, b);
+        logs.Add(false, c);
+        QCOMPARE(logs.Get(2, 0).PC, QStringLiteral("P3")); // newest first
+        QCOMPARE(logs.FindIndex(2, b), 1);
+        QCOMPARE(logs.FindIndex(1, b), -1);
+        QCOMPARE(logs.FindIndex(2, Log("b", "", "")), -1);
+        QCOMPARE(logs.Find(Log("x", "P9", "X"), false), TUserListeRec{});
+        QCOMPARE(logs.Find(Log("x", "P9", "X"), true).PC, QStringLiteral("P9"));
+        QCOMPARE(logs.Find(Log("b", "P2", ""), false).Name, QStringLiteral("B"));
+        logs.Delete(2, 1);
+        QCOMPARE(logs.Count(2), 2);
+        QCOMPARE(logs.Get(2, 1).PC, QStringLiteral("P1"));
+        logs.Delete(2, 7); // out of range: nothing
+        QCOMPARE(logs.Count(2), 2);
+        logs.Delete(2, 0);
+        logs.Delete(2, 5); // a single entry goes whatever the index
+        QCOMPARE(logs.Count(2), 0);
+        QVERIFY(QFile::exists(logs.LogFileName(b))); // files are untouched
+    }
+
+    void StableSortAndNotANumber()
+    {
+        TLogListe logs(FDir, FClock);
+        for (const char* pc : {"P1", "P2", "P3"})
+            logs.Add(2, Log("u", QString::fromLatin1(pc), "n", "t", 5));
+        logs.Add(2, Log("u", "P4", "n", "t", std::nan("")));
+        logs.Add(2, Log("u", "P5", "n", "t", 9));
+        logs.Sort(2);
+        QStringList order;
+        for (int i = 0; i < logs.Count(2); ++i)
+            order << logs.Get(2, i).PC;
+        QCOMPARE(order, (QStringList{"P5", "P1", "P2", "P3", "P4"}));
+    }
+
+    void NameRefresh()
+    {
+        TLogListe logs(FDir, FClock);
+        logs.Add(true, Log("a", "P1", "Alt A", "t", 1));
+        logs.Add(false, Log("b", "P2", "Alt B", "t", 1));
+        const QByteArray before = ReadBytes(logs.LogFileName(Log("b", "P2", "")));
+        TUserListeListe online{Log("b", "P2", "Neu B"), Log("z", "", "leer")};
+        QCOMPARE(logs.Update(online), 2);
+        QCOMPARE(logs.Get(2, 0).Name, QStringLiteral("Neu B"));
+        QCOMPARE(ReadBytes(logs.LogFileName(Log("b", "P2", ""))), before); // the file waits for the next save
+        QCOMPARE(logs.Update({Log("a", "P1", "Neu A"), Log("b", "P2", "Neu B")}), 1);
+        QCOMPARE(logs.Update({Log("a", "P1", "Neu A")}), 0);
+    }
+
+    void NamesFromTheNetworkStayInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("pc");
+        QTest::newRow("parent path") << "../../x" << "PC1";
+        QTest::newRow("slash") << "a/b" << "c/d";
+        QTest::newRow("windows path") << "C:\\x" << "PC1";
+        QTest::newRow("dots") << ".." << "..";
+        QTest::newRow("leading dot") << ".hidden" << "PC1";
+        QTest::newRow("nul and controls") << QString::fromUtf16(u"a\u0000b\u0001\nc") << "PC1";
+        QTest::newRow("over-long") << QString(300, QLatin1Char('x')) << QString(300, QChar(0x00E4));
+        QTest::newRow("percent") << "100%" << "PC%2F";
+    }
+    void NamesFromTheNetworkStayInsideTheFolder()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, pc);
+        TLogListe logs(FDir, FClock);
+        const TUserListeRec rec = Log(user, pc, QStringLiteral("Name"), Header(FToday) + QStringLiteral("\rHallo"),
+                                      FClock.Now());
+        logs.Add(true, rec);
+        // Every file anywhere below the temporary root lies directly in the log folder.
+        QDirIterator it(FRoot.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QStringList files;
+        while (it.hasNext())
+            files << it.next();
+        QCOMPARE(files.size(), 2);
+        for (const QString& file : files) {
+            QCOMPARE(QFileInfo(file).absolutePath() + QLatin1Char('/'), QFileInfo(FDir).absoluteFilePath());
+            QVERIFY(!QFileInfo(file).fileName().startsWith(QLatin1Char('.')));
+            QVERIFY(QFileInfo(file).fileName().toUtf8().size() <= 255);
+        }
+        // The conversation comes back from disk as it was, in the inbox.
+        TLogListe reloaded(FDir, FClock);
+        reloaded.LoadLogs();
+        QCOMPARE(reloaded.Count(1), 1);
+        QCOMPARE(reloaded.Get(1, 0).PC, TrimBlanksOf(pc));
+    }
+
+    void OrdinaryNamesAreKept()
+    {
+        QCOMPARE(LogFileBaseName(QStringLiteral("m.meier-2"), QStringLiteral("PC SEK_07")),
+                 QStringLiteral("m.meier-2_PC SEK_07"));
+        QCOMPARE(LogFileBaseName(QStringLiteral("jürgen"), QStringLiteral("BÜRO")), QStringLiteral("jürgen_BÜRO"));
+        QCOMPARE(LogFileBaseName(QStringLiteral("a/b"), QStringLiteral("C:\\x")), QStringLiteral("a%2Fb_C%3A%5Cx"));
+        QCOMPARE(LogFileBaseName(QStringLiteral(".."), QStringLiteral("..")), QStringLiteral("%2E._.."));
+        QVERIFY(IsSafeLogBaseName(QStringLiteral("a%2Fb_C%3A%5Cx")));
+        QVERIFY(!IsSafeLogBaseName(QStringLiteral("../x")));
+        QVERIFY(!IsSafeLogBaseName(QStringLiteral(".x")));
+        // Two over-long names that differ only at the end still get different files.
+        const QString base(300, QLatin1Char('x'));
+        QVERIFY(LogFileBaseName(base + QLatin1Char('1'), QStringLiteral("P")) !=
+                LogFileBaseName(base + QLatin1Char('2'), QStringLiteral("P")));
+    }
+
+    void SavesAreWholeOrNotAtAll()
+    {
+        const QString writer = QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
+        QVERIFY(QFile::exists(writer));
+        const QString file = FDir + QStringLiteral("anna_PC1.log");
+
+        // A save that fails half-way (the file size limit is reached) leaves the old log as it was.
+        TLogListe logs(FDir, FClock);
+        logs.Add(true, Log("anna", "PC1", "Anna", QStringLiteral("Kurz\rENDE")));
+        const QByteArray before = ReadBytes(file);
+        QCOMPARE(QProcess::execute(writer, {QStringLiteral("limit"), FDir}), 0);
+        QCOMPARE(ReadBytes(file), before);
+
+        // A writer killed at random moments while it saves large logs again and again never
+        // leaves the file cut short: it is always one complete version.
+        for (int round = 0; round < 10; ++round) {
+            QProcess process;
+            process.start(writer, {QStringLiteral("loop"), FDir});
+            QVERIFY(process.waitForStarted());
+            QTest::qWait(300 + QRandomGenerator::global()->bounded(400));
+            process.kill();
+            process.waitForFinished();
+            const QByteArray content = ReadBytes(file);
+            QVERIFY2(content.startsWith("anna|Anna|PC1\r\n"), qPrintable(QString::number(content.size())));
+            QVERIFY2(content.endsWith("ENDE\r\n"), qPrintable(QString::number(content.size())));
+        }
+    }
+
+private:
+    static QString TrimBlanksOf(const QString& A) { return A.trimmed(); }
+};
+
+QUILLON_TEST(TestLogListe)
+#include "tst_LogListe.moc"
