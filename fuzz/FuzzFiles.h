@@ -10,7 +10,8 @@
 inline QString FuzzFolder()
 {
     static const QString folder = [] {
-        const QString path = QDir::tempPath() + QStringLiteral("/quillon-fuzz-") + QString::number(getpid()) + QLatin1Char('/');
+        const QString path = QDir::tempPath() + QStringLiteral("/quillon-fuzz-") +
+                             QString::number(getpid()) + QLatin1Char('/');
         QDir().mkpath(path);
         return path;
     }();

@@ -3,7 +3,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    const QString text = RtfToPlainText(QByteArray(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize)));
+    const QString text = RtfToPlainText(
+        QByteArray(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize)));
     RtfToPlainText(PlainTextToRtf(text));
     return 0;
 }

@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     const QString file = FuzzFolder() + QStringLiteral("sample.txt");
-    WriteBytes(file, QByteArray(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize)));
+    WriteBytes(file,
+               QByteArray(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize)));
     const int type = FileTextType(file);
     try {
         int code = 0;

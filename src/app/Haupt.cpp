@@ -10,15 +10,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 QJsonObject Event(const char* AName)
@@ -82,6 +84,8 @@ void TQL_Form1::FormCreate()
     FLetzteMeldungStr.clear();
     FOwnStatus = std::make_unique<TOwnStatus>(*FClock, FIdleSource.get());
     FUserListe = std::make_unique<TUserListe>(*FClock);
+    FPCListe = std::make_unique<TPCListe>(FValues.UserFileName);
+    FLogListe = std::make_unique<TLogListe>(FValues.AppDataDir, *FClock);
 
     SetFormCaption(false);
 
@@ -108,17 +112,56 @@ void TQL_Form1::FormCreate()
 void TQL_Form1::CreateControls()
 {
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    auto* label = new QLabel(QStringLiteral("&Online"), central);
-    FLb1Liste = new QListWidget(central);
-    FLb1Liste->setObjectName(QStringLiteral("Lb1Liste"));
-    FLb1Liste->setAccessibleName(QStringLiteral("Online"));
-    label->setBuddy(FLb1Liste);
+    auto* grid = new QGridLayout(central);
+    auto label = [central](const QString& ACaption, const char* AName, QWidget* ABuddy, int ATag) {
+        auto* l = new QLabel(ACaption, central);
+        l->setObjectName(QString::fromLatin1(AName));
+        l->setBuddy(ABuddy);
+        l->setProperty("Tag", ATag);
+        return l;
+    };
+    auto list = [central](const char* AName, const QString& AAccessible, int ATag) {
+        auto* l = new QListWidget(central);
+        l->setObjectName(QString::fromLatin1(AName));
+        l->setAccessibleName(AAccessible);
+        l->setProperty("Tag", ATag);
+        return l;
+    };
+    FLb1Eingang = list("Lb1Eingang", QStringLiteral("Nachrichteneingang"), 2);
+    FLb1Liste = list("Lb1Liste", QStringLiteral("Online"), 1);
+    FLb1Verlauf = list("Lb1Verlauf", QStringLiteral("Nachrichtenverlauf"), 3);
+    FLe1Name = new QLineEdit(central);
+    FLe1Name->setObjectName(QStringLiteral("Le1Name"));
+    FLe1Name->setReadOnly(true);
+    FLe1Name->setAccessibleName(QStringLiteral("Empfänger"));
+    FLe1Name->setProperty("Tag", 1);
+    FMemo1Text = new QPlainTextEdit(central);
+    FMemo1Text->setObjectName(QStringLiteral("Memo1Text"));
+    FMemo1Text->setAccessibleName(QStringLiteral("Text"));
+    FMemo1Text->setProperty("Tag", 2);
+    FRe1Log = new QPlainTextEdit(central);
+    FRe1Log->setObjectName(QStringLiteral("Re1Log"));
+    FRe1Log->setReadOnly(true);
+    FRe1Log->setAccessibleName(QStringLiteral("Nachrichtenlog"));
+    FRe1Log->setProperty("Tag", 3);
     FBtn1Status = new QPushButton(central);
     FBtn1Status->setObjectName(QStringLiteral("Btn1Status"));
-    layout->addWidget(label);
-    layout->addWidget(FLb1Liste);
-    layout->addWidget(FBtn1Status);
+
+    grid->addWidget(label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang", FLb1Eingang, 4), 0,
+                    0);
+    grid->addWidget(FLb1Eingang, 1, 0);
+    grid->addWidget(label(QStringLiteral("&Online"), "Lbl1Liste", FLb1Liste, 1), 2, 0);
+    grid->addWidget(FLb1Liste, 3, 0);
+    grid->addWidget(label(QStringLiteral("Nachrichten&verlauf"), "Lbl1Verlauf", FLb1Verlauf, 5), 4,
+                    0);
+    grid->addWidget(FLb1Verlauf, 5, 0);
+    grid->addWidget(label(QStringLiteral("Emp&fänger:"), "Lbl1Name", FLe1Name, 0), 0, 1);
+    grid->addWidget(FLe1Name, 1, 1);
+    grid->addWidget(label(QStringLiteral("&Text:"), "Lbl1Text", FMemo1Text, 2), 2, 1);
+    grid->addWidget(FMemo1Text, 3, 1);
+    grid->addWidget(label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log", FRe1Log, 3), 4, 1);
+    grid->addWidget(FRe1Log, 5, 1);
+    grid->addWidget(FBtn1Status, 6, 1);
     setCentralWidget(central);
     CreateStatusMenus();
 }
@@ -165,7 +208,12 @@ void TQL_Form1::Timer0StartTimer()
     FSchonGestartetS = true;
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
     SetFormCaption(false);
+    FLogListe->LoadLogs();
+    SetAktUserName(FLogListe->Count(TLogListe::Eingang) > 0 ? FLogListe->Get(TLogListe::Eingang, 0)
+                                                            : TUserListeRec{});
     MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagOnline);
+    ResetEingangVerlauf(TLogListe::Eingang);
+    ResetEingangVerlauf(TLogListe::Verlauf);
     Timer1ListeTimer(true);
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
     if (!quiet)
@@ -303,8 +351,7 @@ void TQL_Form1::SetIconHint(bool AAbwesendS)
         hint += QStringLiteral(" (Abwesend)");
     else if (FOwnStatus->IsBusy())
         hint += QStringLiteral(" (Beschäftigt)");
-    // The inbox comes with the message logs.
-    hint += QStringLiteral("; Ungelesen: %1").arg(0);
+    hint += QStringLiteral("; Ungelesen: %1").arg(FLogListe->Count(TLogListe::Eingang));
     if (hint != FIconHint)
         FIconHint = hint;
 }
@@ -342,10 +389,55 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
     }
 }
 
-QString TQL_Form1::GetAbteilungText(const QString& /*APC*/) const
+QString TQL_Form1::GetAbteilungText(const QString& APC) const
 {
-    // Departments come from the user directory, which is not loaded yet.
-    return {};
+    return FPCListe->GetAbteilungText(APC);
+}
+
+void TQL_Form1::ResetEingangVerlauf(int ANr)
+{
+    QListWidget* list = ANr == TLogListe::Eingang ? FLb1Eingang : FLb1Verlauf;
+    const int nr = ANr == TLogListe::Eingang ? TLogListe::Eingang : TLogListe::Verlauf;
+    int selected = list->currentRow();
+    list->setUpdatesEnabled(false);
+    list->clearSelection();
+    list->clear();
+    for (const TUserListeRec& log : FLogListe->Liste(nr))
+        list->addItem(
+            QStringLiteral("%1 %2auf %3 (%4)")
+                .arg(log.Name, GetAbteilungText(log.PC), log.PC, FormatDateTimeText(log.Zeit)));
+    // A selection beyond the last line goes back by one; when several lines went at once the
+    // list ends up on its last line rather than on none.
+    if (selected >= list->count())
+        selected = list->count() - 1;
+    if (selected < 0)
+        selected = 0;
+    if (list->count() > 0)
+        list->setCurrentRow(selected);
+    list->setUpdatesEnabled(true);
+    if (nr == TLogListe::Eingang)
+        SetIconHint(false);
+}
+
+void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
+{
+    FAktUserName = AUser;
+    if (FAktUserName.PC.isEmpty())
+        FMemo1Text->clear();
+    FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
+    FLe1Name->setText(FAktUserName.Name);
+    FLe1Name->selectAll();
+    QString text = FAktUserName.Text;
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    // The log is plain text: nothing in a message is taken as markup. Line breaks of every kind
+    // show as lines, and a last empty line follows the text.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    FRe1Log->setPlainText(text.isEmpty() ? QString() : text + QLatin1Char('\n'));
+    QTextCursor cursor = FRe1Log->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    FRe1Log->setTextCursor(cursor);
 }
 
 void TQL_Form1::ResetLb1Liste(const QString& APC)
@@ -372,6 +464,21 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
     if (FSoundS && FUserListe->Status().ChangeS() && FEinstellungen.StatusLesenS &&
         !FOwnStatus->IsBusy())
         SpeakText(FUserListe->Status().Text(), true);
+    const int changed = FLogListe->Update(FUserListe->GetListe());
+    if (changed & 1)
+        ResetEingangVerlauf(TLogListe::Eingang);
+    if (changed & 2)
+        ResetEingangVerlauf(TLogListe::Verlauf);
+    if (!FAktUserName.PC.isEmpty()) {
+        TUserListeRec current = FLogListe->Find(FAktUserName, false);
+        if (current.PC.isEmpty())
+            current = FUserListe->FindUser(FAktUserName.PC);
+        if (!current.PC.isEmpty() && current.Name != FAktUserName.Name) {
+            FAktUserName.Name = current.Name;
+            FLe1Name->setText(FAktUserName.Name);
+            FLe1Name->selectAll();
+        }
+    }
     FLb1Liste->setUpdatesEnabled(true);
     ReportListe();
 }

@@ -3,8 +3,10 @@
 #include "Clock.h"
 #include "Einstellungen.h"
 #include "IdleSource.h"
+#include "LogListe.h"
 #include "Network.h"
 #include "OwnStatus.h"
+#include "PCListe.h"
 #include "Parameter.h"
 #include "ProcessValues.h"
 #include "SoundTypes.h"
@@ -23,7 +25,10 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QMenu;
 class QPushButton;
 class TTestEntry;
@@ -72,6 +77,11 @@ public:
     void ResetLb1Liste(const QString& APC);
     // "(department) " of a PC from the user directory, or empty.
     QString GetAbteilungText(const QString& APC) const;
+    // Rebuilds the inbox (ANr 1) or the history (any other ANr).
+    void ResetEingangVerlauf(int ANr);
+    // The open conversation; writing it shows it.
+    TUserListeRec AktUserName() const { return FAktUserName; }
+    void SetAktUserName(const TUserListeRec& AUser);
     void SetFormCaption(bool AAbwesendS);
     void SetIconHint(bool AAbwesendS);
     // Plays an event sound subject to the sound switches.
@@ -89,6 +99,8 @@ public:
     const TParamClass& Param() const { return *FParam; }
     const TProcessValues& Values() const { return FValues; }
     TUserListe& UserListe() { return *FUserListe; }
+    TLogListe& LogListe() { return *FLogListe; }
+    TPCListe& PCListe() { return *FPCListe; }
     TOwnStatus& OwnStatus() { return *FOwnStatus; }
     TEinstellungen& Einstellungen() { return FEinstellungen; }
     bool SchonGestartetS() const { return FSchonGestartetS; }
@@ -98,6 +110,11 @@ public:
     QString LetzteMeldungStr() const { return FLetzteMeldungStr; }
     QTimer* Timer1Liste() const { return FTimer1Liste; }
     QListWidget* Lb1Liste() const { return FLb1Liste; }
+    QListWidget* Lb1Eingang() const { return FLb1Eingang; }
+    QListWidget* Lb1Verlauf() const { return FLb1Verlauf; }
+    QLineEdit* Le1Name() const { return FLe1Name; }
+    QPlainTextEdit* Re1Log() const { return FRe1Log; }
+    QPlainTextEdit* Memo1Text() const { return FMemo1Text; }
     QTimer* Timer1UdpTimer() const { return FTimer1UdpTimer; }
     // Connects the test entry; the window reports what it handles through it.
     void SetTestEntry(TTestEntry* AEntry);
@@ -150,6 +167,8 @@ private:
 
     std::unique_ptr<TParamClass> FParam;
     std::unique_ptr<TUserListe> FUserListe;
+    std::unique_ptr<TPCListe> FPCListe;
+    std::unique_ptr<TLogListe> FLogListe;
     std::unique_ptr<TOwnStatus> FOwnStatus;
     TUdpEndpoints* FEndpoints = nullptr;
     QTimer* FTimer0Start = nullptr;
@@ -158,6 +177,11 @@ private:
     QTimer* FTimer1UdpTimer = nullptr;
 
     QListWidget* FLb1Liste = nullptr;
+    QListWidget* FLb1Eingang = nullptr;
+    QListWidget* FLb1Verlauf = nullptr;
+    QLineEdit* FLe1Name = nullptr;
+    QPlainTextEdit* FRe1Log = nullptr;
+    QPlainTextEdit* FMemo1Text = nullptr;
     QPushButton* FBtn1Status = nullptr;
     QMenu* FPuCti = nullptr;
     QMenu* FPuBtnStatus = nullptr;

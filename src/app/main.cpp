@@ -1,3 +1,4 @@
+#include "AnsiCodec.h"
 #include "Haupt.h"
 #include "ProcessValues.h"
 #include "SingleInstance.h"
@@ -5,6 +6,7 @@
 #include "UnixSignals.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <csignal>
 
 int main(int argc, char* argv[])
@@ -21,6 +23,13 @@ int main(int argc, char* argv[])
 
     TFormEnvironment environment;
     environment.Values = ComputeProcessValues();
+    // The code page of files shared with other workstations: Windows-1252 unless the settings
+    // name another one.
+    TAnsiCodePage codePage = TAnsiCodePage::Windows1252;
+    const QSettings settings(environment.Values.ConfigDir + QStringLiteral("Quillon.conf"),
+                             QSettings::IniFormat);
+    if (AnsiCodePageFromName(settings.value(QStringLiteral("AnsiCodePage")).toString(), codePage))
+        SetAnsiCodePage(codePage);
     TQL_Form1 form(environment);
     form.SetTestEntry(TTestEntry::FromEnvironment(&form));
     // Termination requests end the session's run in order: offline announced, then closed.

@@ -30,7 +30,9 @@ QString Escape(const QString& AText)
         if (c.isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate())
             one += AText.at(++i);
         for (const char b : one.toUtf8())
-            out += QStringLiteral("%%1").arg(static_cast<quint8>(b), 2, 16, QLatin1Char('0')).toUpper();
+            out += QStringLiteral("%%1")
+                       .arg(static_cast<quint8>(b), 2, 16, QLatin1Char('0'))
+                       .toUpper();
     }
     return out;
 }
@@ -43,8 +45,8 @@ QString LogFileBaseName(const QString& AUserName, const QString& APC)
     QString name = Escape(key);
     if (name.toUtf8().size() <= MaxBaseBytes)
         return name;
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
     while (name.toUtf8().size() > MaxBaseBytes - 17)
         name.chop(1);
     // Never cut inside an escape.
@@ -58,7 +60,8 @@ QString LogFileBaseName(const QString& AUserName, const QString& APC)
 
 bool IsSafeLogBaseName(const QString& ABaseName)
 {
-    if (ABaseName.isEmpty() || ABaseName.startsWith(QLatin1Char('.')) || ABaseName.toUtf8().size() > MaxBaseBytes)
+    if (ABaseName.isEmpty() || ABaseName.startsWith(QLatin1Char('.')) ||
+        ABaseName.toUtf8().size() > MaxBaseBytes)
         return false;
     for (const QChar c : ABaseName)
         if (!Ordinary(c) && c != QLatin1Char('%') && c != QLatin1Char('~'))

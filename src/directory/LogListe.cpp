@@ -21,7 +21,8 @@ bool SameLog(const TUserListeRec& A, const TUserListeRec& B)
 // Whether ALine is a message header, and its date.
 bool HeaderDate(const QString& ALine, QDate& ADate)
 {
-    if (!ALine.startsWith(QLatin1String("Nachricht von")) && !ALine.startsWith(QLatin1String("Nachricht an")))
+    if (!ALine.startsWith(QLatin1String("Nachricht von")) &&
+        !ALine.startsWith(QLatin1String("Nachricht an")))
         return false;
     if (!ALine.endsWith(QLatin1String("):")))
         return false;
@@ -219,7 +220,9 @@ void TLogListe::Sort(int ANr)
 {
     // A time that is not a number counts as the oldest, so that such entries sink to the end
     // instead of being swapped for ever.
-    auto key = [](double AZeit) { return std::isnan(AZeit) ? -HUGE_VAL : AZeit; };
+    auto key = [](double AZeit) {
+        return std::isnan(AZeit) ? -HUGE_VAL : AZeit;
+    };
     TUserListeListe& liste = ListeRef(ANr);
     bool swapped = true;
     while (swapped) {
@@ -262,7 +265,8 @@ void TLogListe::LoadLogs()
     }
     for (qsizetype i = 0; i < FEingangSl.size();) {
         const QString key = TrimBlanksAndControls(FEingangSl.at(i));
-        if (IsSafeLogBaseName(key) && QFileInfo(FAppDataDir + key + QStringLiteral(".log")).isFile()) {
+        if (IsSafeLogBaseName(key) &&
+            QFileInfo(FAppDataDir + key + QStringLiteral(".log")).isFile()) {
             FEingangSl[i] = key;
             ++i;
         } else {
@@ -272,7 +276,8 @@ void TLogListe::LoadLogs()
 
     const QDate today = DateOf(FClock.Now());
     const QFileInfoList files =
-        QDir(FAppDataDir).entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden, QDir::Name);
+        QDir(FAppDataDir)
+            .entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& info : files) {
         if (!info.fileName().endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
             continue;

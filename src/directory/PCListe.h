@@ -20,7 +20,10 @@ public:
     explicit TPCListe(const QString& AUserFileName);
     // Reads the file again; a missing or unreadable file keeps the rows loaded before.
     void LoadUser();
-    const TPCUserAbteilungListeListe& GetPCUserAbteilungListe() const { return FPCUserAbteilungListe; }
+    const TPCUserAbteilungListeListe& GetPCUserAbteilungListe() const
+    {
+        return FPCUserAbteilungListe;
+    }
     // "(department) " of the first row for APC (exact), or empty.
     QString GetAbteilungText(const QString& APC) const;
 

@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "Haupt.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -21,8 +22,10 @@ public:
 // everything it reports. Its presence broadcasts go to its own presence listener.
 class TFormFixture {
 public:
+    // APrepare runs before the window is created, e.g. to put logs into its folders.
     explicit TFormFixture(QStringList AArguments = {},
-                          std::function<TBroadcastList()> ATargets = {})
+                          std::function<TBroadcastList()> ATargets = {},
+                          std::function<void(const TProcessValues&)> APrepare = {})
         : Clock(std::make_shared<TFakeClock>())
     {
         TFormEnvironment env;
@@ -42,6 +45,10 @@ public:
                                    QStringLiteral("127.0.0.1"),
                                    QStringLiteral("00-00-00-00-00-00")}};
         };
+        QDir().mkpath(env.Values.AppDataDir);
+        QDir().mkpath(env.Values.ProgramDir);
+        if (APrepare)
+            APrepare(env.Values);
         auto* idle = new TFakeIdle;
         Idle = idle;
         env.IdleSource = [idle](const TClock&) {

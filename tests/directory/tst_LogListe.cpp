@@ -13,8 +13,8 @@
 
 namespace {
 
-TUserListeRec Log(const QString& AUser, const QString& APC, const QString& AName, const QString& AText = {},
-                  double AZeit = 0)
+TUserListeRec Log(const QString& AUser, const QString& APC, const QString& AName,
+                  const QString& AText = {}, double AZeit = 0)
 {
     TUserListeRec rec;
     rec.UserName = AUser;
@@ -81,7 +81,8 @@ private Q_SLOTS:
         QTest::newRow("90 goes") << QList<int>{0, 90} << QList<int>{0};
         QTest::newRow("89 and 90") << QList<int>{0, 89, 90} << QList<int>{0, 89};
         QTest::newRow("only old") << QList<int>{100, 200} << QList<int>{};
-        QTest::newRow("old above recent is kept") << QList<int>{0, 100, 10} << QList<int>{0, 100, 10};
+        QTest::newRow("old above recent is kept")
+            << QList<int>{0, 100, 10} << QList<int>{0, 100, 10};
     }
     void PruningByAge()
     {
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(logs.Count(2), 1);
         QString expected;
         for (int age : kept)
-            expected += Header(FToday.addDays(-age)) + QStringLiteral("\r\nText %1 Tage\r\n").arg(age);
+            expected +=
+                Header(FToday.addDays(-age)) + QStringLiteral("\r\nText %1 Tage\r\n").arg(age);
         QCOMPARE(logs.Get(2, 0).Text, expected.trimmed());
         QCOMPARE(logs.Get(2, 0).UserName, QStringLiteral("anna"));
         QCOMPARE(logs.Get(2, 0).Name, QStringLiteral("Anna"));
@@ -109,7 +111,8 @@ private Q_SLOTS:
     void HeaderRecognition()
     {
         const QDate old = FToday.addDays(-120);
-        QStringList lines{QStringLiteral("Nachricht an Bert (%1 10:00:00):").arg(old.toString(QStringLiteral("dd.MM.yyyy"))),
+        QStringList lines{QStringLiteral("Nachricht an Bert (%1 10:00:00):")
+                              .arg(old.toString(QStringLiteral("dd.MM.yyyy"))),
                           QStringLiteral("x")};
         TLogListe::PruneLines(lines, FToday);
         QVERIFY(lines.isEmpty());
@@ -127,13 +130,15 @@ private Q_SLOTS:
 
     void BrokenFirstLines()
     {
-        WriteFile(QStringLiteral("two_fields.log"), QStringLiteral("Max|Max Muster\r\nNachricht\r\n"));
+        WriteFile(QStringLiteral("two_fields.log"),
+                  QStringLiteral("Max|Max Muster\r\nNachricht\r\n"));
         WriteFile(QStringLiteral("empty_field.log"), QStringLiteral("anna||PC7\r\nText\r\n"));
         WriteFile(QStringLiteral("empty.log"), QString());
         WriteFile(QStringLiteral("header_only.log"), QStringLiteral("anna|Anna|PC8\r\n"));
         WriteFile(QStringLiteral("not_a_log.txt"), QStringLiteral("x"));
-        WriteFile(QStringLiteral("good_PC9.log"), QStringLiteral("good|Gut|PC9\r\n") + Header(FToday) +
-                                                     QStringLiteral("\r\nHallo\r\n"));
+        WriteFile(QStringLiteral("good_PC9.log"), QStringLiteral("good|Gut|PC9\r\n") +
+                                                      Header(FToday) +
+                                                      QStringLiteral("\r\nHallo\r\n"));
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
         QVERIFY(!QFile::exists(FDir + QStringLiteral("two_fields.log")));
@@ -148,8 +153,8 @@ private Q_SLOTS:
     void InboxKeys()
     {
         WriteFile(QStringLiteral("anna_PC1.log"), LogWithAges({0}));
-        WriteFile(QStringLiteral("bert_PC2.log"), QStringLiteral("bert|Bert|PC2\r\n") + Header(FToday) +
-                                                     QStringLiteral("\r\nx\r\n"));
+        WriteFile(QStringLiteral("bert_PC2.log"), QStringLiteral("bert|Bert|PC2\r\n") +
+                                                      Header(FToday) + QStringLiteral("\r\nx\r\n"));
         // A key without file, a blank line and a path are dropped; blanks around a key are not.
         WriteFile(QStringLiteral("Eingang.txt"),
                   QStringLiteral(" anna_PC1 \r\nghost_PC0\r\n   \r\n../anna_PC1\r\n"));
@@ -168,8 +173,10 @@ private Q_SLOTS:
         QCOMPARE(logs.Count(1), 0);
         QCOMPARE(logs.Count(2), 2);
         // And unread again: the key comes back once.
-        logs.Add(true, logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
-        logs.Add(true, logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
+        logs.Add(true,
+                 logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
+        logs.Add(true,
+                 logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
         QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
         QCOMPARE(logs.Count(1), 1);
         QCOMPARE(logs.Count(2), 1);
@@ -178,15 +185,19 @@ private Q_SLOTS:
     void FileFormat()
     {
         TLogListe logs(FDir, FClock);
-        const TUserListeRec anna = Log(QStringLiteral("anna"), QStringLiteral("PC1"), QStringLiteral("Anna Ä"),
-                                       QStringLiteral("Nachricht von Anna Ä (07.03.2025 10:00:00):\rZeile1\nZeile2\r\n\rÄlter"));
+        const TUserListeRec anna =
+            Log(QStringLiteral("anna"), QStringLiteral("PC1"), QStringLiteral("Anna Ä"),
+                QStringLiteral(
+                    "Nachricht von Anna Ä (07.03.2025 10:00:00):\rZeile1\nZeile2\r\n\rÄlter"));
         logs.Add(true, anna);
         QCOMPARE(ReadBytes(FDir + QStringLiteral("anna_PC1.log")),
-                 QByteArray("anna|Anna \xC4|PC1\r\nNachricht von Anna \xC4 (07.03.2025 10:00:00):\r\nZeile1\r\nZeile2\r\n"
+                 QByteArray("anna|Anna \xC4|PC1\r\nNachricht von Anna \xC4 (07.03.2025 "
+                            "10:00:00):\r\nZeile1\r\nZeile2\r\n"
                             "\r\n\xC4lter\r\n"));
         QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
         logs.DeleteLogText(anna);
-        QCOMPARE(ReadBytes(FDir + QStringLiteral("anna_PC1.log")), QByteArray("anna|Anna \xC4|PC1\r\n"));
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("anna_PC1.log")),
+                 QByteArray("anna|Anna \xC4|PC1\r\n"));
         QCOMPARE(logs.Get(1, 0).Text, QString());
     }
 
@@ -240,7 +251,8 @@ private Q_SLOTS:
         TUserListeListe online{Log("b", "P2", "Neu B"), Log("z", "", "leer")};
         QCOMPARE(logs.Update(online), 2);
         QCOMPARE(logs.Get(2, 0).Name, QStringLiteral("Neu B"));
-        QCOMPARE(ReadBytes(logs.LogFileName(Log("b", "P2", ""))), before); // the file waits for the next save
+        QCOMPARE(ReadBytes(logs.LogFileName(Log("b", "P2", ""))),
+                 before); // the file waits for the next save
         QCOMPARE(logs.Update({Log("a", "P1", "Neu A"), Log("b", "P2", "Neu B")}), 1);
         QCOMPARE(logs.Update({Log("a", "P1", "Neu A")}), 0);
     }
@@ -249,31 +261,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("pc");
-        QTest::newRow("parent path") << "../../x" << "PC1";
-        QTest::newRow("slash") << "a/b" << "c/d";
-        QTest::newRow("windows path") << "C:\\x" << "PC1";
-        QTest::newRow("dots") << ".." << "..";
-        QTest::newRow("leading dot") << ".hidden" << "PC1";
+        QTest::newRow("parent path") << "../../x"
+                                     << "PC1";
+        QTest::newRow("slash") << "a/b"
+                               << "c/d";
+        QTest::newRow("windows path") << "C:\\x"
+                                      << "PC1";
+        QTest::newRow("dots") << ".."
+                              << "..";
+        QTest::newRow("leading dot") << ".hidden"
+                                     << "PC1";
         QTest::newRow("nul and controls") << QString::fromUtf16(u"a\u0000b\u0001\nc") << "PC1";
         QTest::newRow("over-long") << QString(300, QLatin1Char('x')) << QString(300, QChar(0x00E4));
-        QTest::newRow("percent") << "100%" << "PC%2F";
+        QTest::newRow("percent") << "100%"
+                                 << "PC%2F";
     }
     void NamesFromTheNetworkStayInsideTheFolder()
     {
         QFETCH(QString, user);
         QFETCH(QString, pc);
         TLogListe logs(FDir, FClock);
-        const TUserListeRec rec = Log(user, pc, QStringLiteral("Name"), Header(FToday) + QStringLiteral("\rHallo"),
-                                      FClock.Now());
+        const TUserListeRec rec = Log(user, pc, QStringLiteral("Name"),
+                                      Header(FToday) + QStringLiteral("\rHallo"), FClock.Now());
         logs.Add(true, rec);
         // Every file anywhere below the temporary root lies directly in the log folder.
-        QDirIterator it(FRoot.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(FRoot.path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
         QStringList files;
         while (it.hasNext())
             files << it.next();
         QCOMPARE(files.size(), 2);
         for (const QString& file : files) {
-            QCOMPARE(QFileInfo(file).absolutePath() + QLatin1Char('/'), QFileInfo(FDir).absoluteFilePath());
+            QCOMPARE(QFileInfo(file).absolutePath() + QLatin1Char('/'),
+                     QFileInfo(FDir).absoluteFilePath());
             QVERIFY(!QFileInfo(file).fileName().startsWith(QLatin1Char('.')));
             QVERIFY(QFileInfo(file).fileName().toUtf8().size() <= 255);
         }
@@ -288,9 +308,12 @@ private Q_SLOTS:
     {
         QCOMPARE(LogFileBaseName(QStringLiteral("m.meier-2"), QStringLiteral("PC SEK_07")),
                  QStringLiteral("m.meier-2_PC SEK_07"));
-        QCOMPARE(LogFileBaseName(QStringLiteral("jürgen"), QStringLiteral("BÜRO")), QStringLiteral("jürgen_BÜRO"));
-        QCOMPARE(LogFileBaseName(QStringLiteral("a/b"), QStringLiteral("C:\\x")), QStringLiteral("a%2Fb_C%3A%5Cx"));
-        QCOMPARE(LogFileBaseName(QStringLiteral(".."), QStringLiteral("..")), QStringLiteral("%2E._.."));
+        QCOMPARE(LogFileBaseName(QStringLiteral("jürgen"), QStringLiteral("BÜRO")),
+                 QStringLiteral("jürgen_BÜRO"));
+        QCOMPARE(LogFileBaseName(QStringLiteral("a/b"), QStringLiteral("C:\\x")),
+                 QStringLiteral("a%2Fb_C%3A%5Cx"));
+        QCOMPARE(LogFileBaseName(QStringLiteral(".."), QStringLiteral("..")),
+                 QStringLiteral("%2E._.."));
         QVERIFY(IsSafeLogBaseName(QStringLiteral("a%2Fb_C%3A%5Cx")));
         QVERIFY(!IsSafeLogBaseName(QStringLiteral("../x")));
         QVERIFY(!IsSafeLogBaseName(QStringLiteral(".x")));
@@ -302,7 +325,8 @@ private Q_SLOTS:
 
     void SavesAreWholeOrNotAtAll()
     {
-        const QString writer = QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
+        const QString writer =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
         QVERIFY(QFile::exists(writer));
         const QString file = FDir + QStringLiteral("anna_PC1.log");
 
@@ -323,7 +347,8 @@ private Q_SLOTS:
             process.kill();
             process.waitForFinished();
             const QByteArray content = ReadBytes(file);
-            QVERIFY2(content.startsWith("anna|Anna|PC1\r\n"), qPrintable(QString::number(content.size())));
+            QVERIFY2(content.startsWith("anna|Anna|PC1\r\n"),
+                     qPrintable(QString::number(content.size())));
             QVERIFY2(content.endsWith("ENDE\r\n"), qPrintable(QString::number(content.size())));
         }
     }

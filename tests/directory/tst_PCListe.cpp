@@ -13,13 +13,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("row"); // user, PC, department; empty: no row
-        QTest::newRow("full") << "mmeier|PC-SEK-07|Sekretariat" << QStringList{"mmeier", "PC-SEK-07", "Sekretariat"};
-        QTest::newRow("pc upper-cased") << "mmeier|pc-sek-07" << QStringList{"mmeier", "PC-SEK-07", ""};
-        QTest::newRow("empty field does not count") << "mmeier||Sekretariat"
-                                                   << QStringList{"mmeier", "SEKRETARIAT", ""};
-        QTest::newRow("blanks trimmed, inner kept") << "  m meier \t|  pc 7 | Haus A  "
-                                                    << QStringList{"m meier", "PC 7", "Haus A"};
-        QTest::newRow("umlaut upper-cased") << "jürgen|büro-1|Bau" << QStringList{"jürgen", "BÜRO-1", "Bau"};
+        QTest::newRow("full") << "mmeier|PC-SEK-07|Sekretariat"
+                              << QStringList{"mmeier", "PC-SEK-07", "Sekretariat"};
+        QTest::newRow("pc upper-cased")
+            << "mmeier|pc-sek-07" << QStringList{"mmeier", "PC-SEK-07", ""};
+        QTest::newRow("empty field does not count")
+            << "mmeier||Sekretariat" << QStringList{"mmeier", "SEKRETARIAT", ""};
+        QTest::newRow("blanks trimmed, inner kept")
+            << "  m meier \t|  pc 7 | Haus A  " << QStringList{"m meier", "PC 7", "Haus A"};
+        QTest::newRow("umlaut upper-cased")
+            << "jürgen|büro-1|Bau" << QStringList{"jürgen", "BÜRO-1", "Bau"};
         QTest::newRow("login only") << "mmeier" << QStringList{};
         QTest::newRow("blank line") << "   " << QStringList{};
         QTest::newRow("separators only") << "||||" << QStringList{};
@@ -46,7 +49,8 @@ private Q_SLOTS:
         WriteTextFile(file, QStringLiteral("a|PC1|Verwaltung\r\nb|PC2\nc|PC1|Bau\rd|PC3|Küche"), 2);
         TPCListe liste(file);
         QCOMPARE(liste.GetPCUserAbteilungListe().size(), 4);
-        QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC1")), QStringLiteral("(Verwaltung) ")); // the first row
+        QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC1")),
+                 QStringLiteral("(Verwaltung) ")); // the first row
         QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC2")), QString());
         QCOMPARE(liste.GetAbteilungText(QStringLiteral("pc3")), QString()); // exact comparison
         QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC3")), QStringLiteral("(Küche) "));

@@ -58,20 +58,28 @@ private Q_SLOTS:
         const QString ascii40 = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
         QTest::newRow("empty") << QByteArray() << 1 << QString();
         QTest::newRow("ascii") << QByteArray("hello\r\nworld") << 1 << "hello\r\nworld";
-        QTest::newRow("utf-8 without mark") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e") << 4 << "Grüße";
-        QTest::newRow("windows-1252") << QByteArray("Gr\xFC\xDF" "e \x80") << 1 << "Grüße €";
+        QTest::newRow("utf-8 without mark") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                                          "e")
+                                            << 4 << "Grüße";
+        QTest::newRow("windows-1252") << QByteArray("Gr\xFC\xDF"
+                                                    "e \x80")
+                                      << 1 << "Grüße €";
         QTest::newRow("over-long zero") << QByteArray("a\xC0\x80") << 1 << "a\u00C0\u20AC";
         QTest::newRow("surrogate") << QByteArray("a\xED\xA0\x80") << 1 << "a\u00ED\u00A0\u20AC";
         QTest::newRow("cut at the end") << QByteArray("a\xC3") << 1 << "a\u00C3";
-        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e") << 5 << "Grüße";
-        QTest::newRow("mark but latin-1 body") << QByteArray("\xEF\xBB\xBFGr\xFC\xDF" "e") << 5 << "Grüße";
-        QTest::newRow("utf-16 le mark") << QByteArray("\xFF\xFE").append(Utf16Le(QStringLiteral("Grüße"))) << 2
-                                        << "Grüße";
-        QTest::newRow("utf-16 be mark") << QByteArray("\xFE\xFF").append(Utf16Be(QStringLiteral("Grüße"))) << 2
-                                        << "Grüße";
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                                       "e")
+                                         << 5 << "Grüße";
+        QTest::newRow("mark but latin-1 body") << QByteArray("\xEF\xBB\xBFGr\xFC\xDF"
+                                                             "e")
+                                               << 5 << "Grüße";
+        QTest::newRow("utf-16 le mark")
+            << QByteArray("\xFF\xFE").append(Utf16Le(QStringLiteral("Grüße"))) << 2 << "Grüße";
+        QTest::newRow("utf-16 be mark")
+            << QByteArray("\xFE\xFF").append(Utf16Be(QStringLiteral("Grüße"))) << 2 << "Grüße";
         QTest::newRow("utf-16 le 40 bytes no mark") << Utf16Le(ascii40) << 2 << ascii40;
-        QTest::newRow("utf-16 le 30 bytes too short") << Utf16Le(ascii40.left(15)) << 1
-                                                      << QString::fromLatin1(Utf16Le(ascii40.left(15)));
+        QTest::newRow("utf-16 le 30 bytes too short")
+            << Utf16Le(ascii40.left(15)) << 1 << QString::fromLatin1(Utf16Le(ascii40.left(15)));
         QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi Gr\\'fc\\'dfe\\par}") << 3 << "Grüße";
         QTest::newRow("rtf prefix only") << QByteArray("{\\rtx") << 3 << "";
     }
@@ -91,7 +99,8 @@ private Q_SLOTS:
     {
         // ASCII for the whole sample, UTF-8 after it: still ANSI, as the sample decides.
         QByteArray bytes(65536, 'a');
-        bytes += "Gr\xC3\xBC\xC3\x9F" "e";
+        bytes += "Gr\xC3\xBC\xC3\x9F"
+                 "e";
         QCOMPARE(FileTextType(Write(bytes)), 1);
         // A high byte in the sample makes the whole file count: a bad byte far behind it spoils it.
         QByteArray mixed("\xC3\xBC");
@@ -123,11 +132,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ansi") << 1 << QByteArray("Gr\xFC\xDF" "e");
-        QTest::newRow("unknown code as ansi") << 9 << QByteArray("Gr\xFC\xDF" "e");
-        QTest::newRow("utf-16") << 2 << QByteArray("\xFF\xFE").append(Utf16Le(QStringLiteral("Grüße")));
-        QTest::newRow("utf-8") << 4 << QByteArray("Gr\xC3\xBC\xC3\x9F" "e");
-        QTest::newRow("utf-8 with mark") << 5 << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e");
+        QTest::newRow("ansi") << 1
+                              << QByteArray("Gr\xFC\xDF"
+                                            "e");
+        QTest::newRow("unknown code as ansi") << 9
+                                              << QByteArray("Gr\xFC\xDF"
+                                                            "e");
+        QTest::newRow("utf-16") << 2
+                                << QByteArray("\xFF\xFE").append(Utf16Le(QStringLiteral("Grüße")));
+        QTest::newRow("utf-8") << 4
+                               << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                             "e");
+        QTest::newRow("utf-8 with mark") << 5
+                                         << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                                       "e");
     }
     void WritingEveryCode()
     {
@@ -165,7 +183,8 @@ private Q_SLOTS:
     void WritingErrorsAndReadOnlyFiles()
     {
         try {
-            WriteTextFile(FDir.filePath(QStringLiteral("no/such/folder/x.txt")), QStringLiteral("x"), 1);
+            WriteTextFile(FDir.filePath(QStringLiteral("no/such/folder/x.txt")),
+                          QStringLiteral("x"), 1);
             QFAIL("no error raised");
         } catch (const ETextFile&) {
         }
@@ -175,7 +194,10 @@ private Q_SLOTS:
         WriteTextFile(file, QStringLiteral("zwei"), 1);
         QCOMPARE(ReadTextFile(file), QStringLiteral("zwei"));
         // No temporary file is left beside it.
-        QCOMPARE(QDir(FDir.path()).entryList({QStringLiteral("ro.txt*")}, QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(FDir.path())
+                     .entryList({QStringLiteral("ro.txt*")}, QDir::Files | QDir::Hidden)
+                     .size(),
+                 1);
     }
 
     void RtfRoundTrips_data()
@@ -205,11 +227,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("text");
-        QTest::newRow("WordPad") << "wordpad.rtf" << "Grüße aus der Verwaltung!\r\nZweite Zeile mit {Klammern}";
-        QTest::newRow("Word") << "word.rtf" << "Grüße aus der Verwaltung!\r\nSiehe Webseite– Ende…";
+        QTest::newRow("WordPad") << "wordpad.rtf"
+                                 << "Grüße aus der Verwaltung!\r\nZweite Zeile mit {Klammern}";
+        QTest::newRow("Word") << "word.rtf"
+                              << "Grüße aus der Verwaltung!\r\nSiehe Webseite– Ende…";
         QTest::newRow("LibreOffice Writer")
             << "libreoffice-writer.rtf"
-            << "Grüße aus der Verwaltung!\r\nZweite Zeile mit {Klammern} und \\Backslash\\.\r\n\tEingerückt: 5 € "
+            << "Grüße aus der Verwaltung!\r\nZweite Zeile mit {Klammern} und "
+               "\\Backslash\\.\r\n\tEingerückt: 5 € "
                "und „Anführungszeichen“ – Strich.\r\nЖ Kyrillisch und 😀 Emoji";
     }
     void RtfFromWordProcessors()
