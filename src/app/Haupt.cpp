@@ -1,9 +1,14 @@
 #include "Haupt.h"
 
+#include "CommandSource.h"
+#include "DesktopNotifier.h"
 #include "Fields.h"
 #include "OwnInputIdleSource.h"
 #include "Protocol.h"
+#include "Shell.h"
 #include "TestEntry.h"
+#include "TextFiles.h"
+#include "TextUtils.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -12,15 +17,20 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QJsonArray>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 
 namespace {
 QJsonObject Event(const char* AName)
@@ -34,11 +44,19 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     , FValues(AEnvironment.Values)
     , FClock(AEnvironment.Clock)
     , FBroadcastList(AEnvironment.BroadcastList)
+    , FInterfaces(AEnvironment.Interfaces)
     , FParam(std::make_unique<TParamClass>(AEnvironment.Arguments, QSet<QChar>{QLatin1Char('/')},
                                            true))
     , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this))
+    , FResolver(new TNameResolver(this))
+    , FSender(new TMessageSender(FEndpoints->UdpS1Text(), *FResolver, *AEnvironment.Clock,
+                                 AEnvironment.Udp.PortText, this))
+    , FNotifier(new TDesktopNotifier(QStringLiteral("Quillon"), this))
 {
     setObjectName(QStringLiteral("QL_Form1"));
+    connect(FSender, &TMessageSender::Finished, this, &TQL_Form1::SendFinished);
+    connect(FNotifier, &TDesktopNotifier::Clicked, this,
+            [this] { FensterMinimierenWiederherstellen(false); });
     FIdleSource =
         AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
     FormCreate();
@@ -54,8 +72,6 @@ void TQL_Form1::FormCreate()
     FIsClosing = false;
     FIsRunning = false;
     FIsSending = false;
-    FErwarteterAckPC.clear();
-    FErwarteteAckID.clear();
     FUdpQueueGeneration = 0;
 
     // Start size 1200 x 900 and minimum 1000 x 700, each kept within the monitor's work area.
@@ -76,7 +92,6 @@ void TQL_Form1::FormCreate()
     FAutoCloseS = true;
     FStandByS = false;
     FRuhezustandS = false;
-    FEmpfangenS = false;
     FSoundS = false;
     FSchonGestartetS = false;
 
@@ -104,6 +119,7 @@ void TQL_Form1::FormCreate()
     connect(FTimer1Liste, &QTimer::timeout, this, [this] { Timer1ListeTimer(false); });
     FTimer1Sounds = makeTimer(2900, &TQL_Form1::Timer1SoundsTimer);
     FTimer1UdpTimer = makeTimer(6000, &TQL_Form1::Timer1UdpTimerTimer);
+    FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer);
     FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer);
     if (!FSchonGestartetS)
         FTimer0Start->start();
@@ -146,6 +162,12 @@ void TQL_Form1::CreateControls()
     FRe1Log->setProperty("Tag", 3);
     FBtn1Status = new QPushButton(central);
     FBtn1Status->setObjectName(QStringLiteral("Btn1Status"));
+    FBtn1Senden = new QPushButton(QStringLiteral("&Senden"), central);
+    FBtn1Senden->setObjectName(QStringLiteral("Btn1Senden"));
+    FBtn1Senden->setEnabled(false);
+    connect(FBtn1Senden, &QPushButton::clicked, this, &TQL_Form1::Btn1SendenClick);
+    connect(FMemo1Text, &QPlainTextEdit::textChanged, this, &TQL_Form1::Memo1TextChange);
+    FMemo1Text->installEventFilter(this);
 
     grid->addWidget(label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang", FLb1Eingang, 4), 0,
                     0);
@@ -161,9 +183,41 @@ void TQL_Form1::CreateControls()
     grid->addWidget(FMemo1Text, 3, 1);
     grid->addWidget(label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log", FRe1Log, 3), 4, 1);
     grid->addWidget(FRe1Log, 5, 1);
+    grid->addWidget(FBtn1Senden, 6, 0);
     grid->addWidget(FBtn1Status, 6, 1);
     setCentralWidget(central);
+    CreateMenus();
     CreateStatusMenus();
+}
+
+void TQL_Form1::CreateMenus()
+{
+    QMenu* menuAkt = menuBar()->addMenu(QStringLiteral("A&ktionen"));
+    menuAkt->setObjectName(QStringLiteral("MenuAkt"));
+    FMenuAktSenden = menuAkt->addAction(QStringLiteral("&Sende Nachricht"));
+    FMenuAktSenden->setObjectName(QStringLiteral("MenuAktSenden"));
+    FMenuAktSenden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    FMenuAktSenden->setEnabled(false);
+    connect(FMenuAktSenden, &QAction::triggered, this, &TQL_Form1::Btn1SendenClick);
+
+    QMenu* menuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    menuHilfe->setObjectName(QStringLiteral("MenuHilfe"));
+    FMenuHilfeUpdate = menuHilfe->addAction(QStringLiteral("&Aktualisierung..."));
+    FMenuHilfeUpdate->setObjectName(QStringLiteral("MenuHilfeUpdate"));
+    connect(FMenuHilfeUpdate, &QAction::triggered, this, &TQL_Form1::MenuHilfeUpdateClick);
+    connect(menuHilfe, &QMenu::aboutToShow, this, [this] {
+        FMenuHilfeUpdate->setVisible(QFileInfo::exists(FValues.ProgramDir + QStringLiteral("Upgradix")));
+    });
+
+    FPuLb1 = new QMenu(this);
+    FPuLb1->setObjectName(QStringLiteral("PuLb1"));
+    FPuLb1Ruhezustand = FPuLb1->addAction(QStringLiteral("Ruhezustand"));
+    FPuLb1Ruhezustand->setObjectName(QStringLiteral("PuLb1Ruhezustand"));
+    connect(FPuLb1Ruhezustand, &QAction::triggered, this, &TQL_Form1::PuLb1RuhezustandClick);
+    connect(FPuLb1, &QMenu::aboutToShow, this, &TQL_Form1::PuLb1Popup);
+    FLb1Liste->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FLb1Liste, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& APos) { FPuLb1->popup(FLb1Liste->viewport()->mapToGlobal(APos)); });
 }
 
 void TQL_Form1::CreateStatusMenus()
@@ -208,6 +262,15 @@ void TQL_Form1::Timer0StartTimer()
     FSchonGestartetS = true;
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
     SetFormCaption(false);
+    // An autostart entry of the older machine-wide kind gives way to the user's own.
+    const QString programName = QFileInfo(FValues.ProgramFile).fileName();
+    if (RunKeyValueExists(programName)) {
+        DeleteRunKeyValue(programName);
+        SetAutostartS(true);
+    } else if (!AutostartS() && FSilentS) {
+        SetAutostartS(true);
+    }
+    FEinstellungen.AutostartS = AutostartS();
     FLogListe->LoadLogs();
     SetAktUserName(FLogListe->Count(TLogListe::Eingang) > 0 ? FLogListe->Get(TLogListe::Eingang, 0)
                                                             : TUserListeRec{});
@@ -216,7 +279,9 @@ void TQL_Form1::Timer0StartTimer()
     ResetEingangVerlauf(TLogListe::Verlauf);
     Timer1ListeTimer(true);
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
-    if (!quiet)
+    if (quiet || FEinstellungen.MinimiertStartenS)
+        FensterMinimierenWiederherstellen(true);
+    else
         show();
     QJsonObject started = Event("started");
     started.insert(QStringLiteral("pc"), FValues.PCName);
@@ -364,6 +429,7 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
     event.insert(QStringLiteral("data"), AItem.Data);
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     Report(event);
+    FResolver->Remember(ExtractField(AItem.Data, 4, QLatin1Char('|')), AItem.PeerIP);
     const int selected = FLb1Liste->currentRow();
     const QString selectedPC = selected >= 0 ? FUserListe->FindItem(selected).PC : QString();
     FUserListe->Add(AItem.Data);
@@ -387,6 +453,8 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
             Ton(sound);
         FUserListe->SoundFlag = 0;
     }
+    // The text field is writable only while the correspondent is online.
+    FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
 }
 
 QString TQL_Form1::GetAbteilungText(const QString& APC) const
@@ -519,12 +587,25 @@ bool TQL_Form1::FormCloseQuery()
     if (FIsClosing)
         return true;
     FAutoCloseS = true;
-    if (!FStandByS) {
-        FStandByS = true;
-        SendBroadcastListe(false);
-    }
+    LeaveNetwork();
     FormClose();
     return true;
+}
+
+void TQL_Form1::LeaveNetwork()
+{
+    if (FStandByS)
+        return;
+    FStandByS = true;
+    SendBroadcastListe(false);
+    FSender->Abort();
+}
+
+void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
+{
+    if (AUserS)
+        FAutoCloseS = false;
+    close();
 }
 
 void TQL_Form1::FormClose()
@@ -537,10 +618,7 @@ void TQL_Form1::FormClose()
 void TQL_Form1::EndSession()
 {
     FAutoCloseS = true;
-    if (!FStandByS) {
-        FStandByS = true;
-        SendBroadcastListe(false);
-    }
+    LeaveNetwork();
     if (!FIsClosing)
         FormClose();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -551,6 +629,7 @@ void TQL_Form1::PowerSuspend()
     FStandByS = true;
     ++FUdpQueueGeneration;
     SendBroadcastListe(false);
+    FSender->Abort();
     FTimer1Liste->stop();
     FEndpoints->CloseAll();
     Report(Event("suspended"));
@@ -629,12 +708,219 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
     } else if (cmd == QLatin1String("liste")) {
         ReportListe();
     } else if (cmd == QLatin1String("close")) {
-        close();
+        MenuDateiBeendenClick(true);
+    } else if (cmd == QLatin1String("send")) {
+        // Opens the conversation with the user of that PC (or the given record) and sends.
+        TUserListeRec user = FUserListe->FindUser(ACommand.value(QStringLiteral("pc")).toString());
+        if (user.PC.isEmpty()) {
+            user.PC = ACommand.value(QStringLiteral("pc")).toString();
+            user.UserName = ACommand.value(QStringLiteral("user")).toString();
+            user.Name = ACommand.value(QStringLiteral("name")).toString();
+        }
+        SetAktUserName(FLogListe->Find(user, true));
+        FMemo1Text->setReadOnly(false);
+        FMemo1Text->setPlainText(ACommand.value(QStringLiteral("text")).toString());
+        Btn1SendenClick();
+    } else if (cmd == QLatin1String("ruhezustand")) {
+        for (int i = 0; i < FLb1Liste->count(); ++i)
+            if (FUserListe->FindItem(i).PC == ACommand.value(QStringLiteral("pc")).toString())
+                FLb1Liste->setCurrentRow(i);
+        PuLb1Popup();
+        if (FPuLb1Ruhezustand->isVisible() && FPuLb1Ruhezustand->isEnabled())
+            PuLb1RuhezustandClick();
+    } else if (cmd == QLatin1String("update-menu")) {
+        MenuHilfeUpdateClick();
+    } else if (cmd == QLatin1String("minimize")) {
+        FensterMinimierenWiederherstellen(true);
+    } else if (cmd == QLatin1String("state")) {
+        QJsonObject event = Event("state");
+        event.insert(QStringLiteral("akt_pc"), FAktUserName.PC);
+        event.insert(QStringLiteral("inbox"), FLogListe->Count(TLogListe::Eingang));
+        event.insert(QStringLiteral("history"), FLogListe->Count(TLogListe::Verlauf));
+        event.insert(QStringLiteral("tray"), FHookS);
+        event.insert(QStringLiteral("visible"), isVisible());
+        event.insert(QStringLiteral("autostart"), AutostartS());
+        event.insert(QStringLiteral("departments"), static_cast<int>(FPCListe->GetPCUserAbteilungListe().size()));
+        event.insert(QStringLiteral("memo"), FMemo1Text->toPlainText());
+        Report(event);
     }
+}
+
+void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
+{
+    QSettings settings(FValues.ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat);
+    if (ALadenS) {
+        // Both are an administrator's values: read, never written.
+        FRuhezustandS = settings.value(QStringLiteral("Ruhezustand"), 0).toInt() != 0;
+        FBefehlsquellen = ParseAddressList(settings.value(QStringLiteral("Befehlsquellen")).toString());
+    }
+}
+
+// --- Messages -------------------------------------------------------------------------------
+
+void TQL_Form1::Btn1SendenClick()
+{
+    if (FIsSending) {
+        Beep();
+        return;
+    }
+    if (FStandByS || FIsClosing)
+        return;
+    QString text = TrimBlanksAndControls(FMemo1Text->toPlainText());
+    if (text.isEmpty() || FAktUserName.PC.isEmpty()) {
+        Beep();
+        return;
+    }
+    // Line breaks travel and are logged as CR LF.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    FIsSending = true;
+    FBtn1Senden->setEnabled(false);
+    FMenuAktSenden->setEnabled(false);
+    FSendUser = FAktUserName;
+    FSendText = Protocol::CleanMessageText(text);
+    const QString msgId = Protocol::MsgIdFromTick(FClock->Tick());
+    const QString datagram =
+        Protocol::BuildMessage({FValues.LoginName, FEinstellungen.Name, FValues.PCName, FSendText, msgId});
+    if (FSendUser.PC == FValues.PCName) {
+        SendFinished(true); // a message to the own computer needs no network
+        return;
+    }
+    FSender->Start(FSendUser.PC, msgId, datagram);
+}
+
+void TQL_Form1::SendFinished(bool ADelivered)
+{
+    if (!FIsSending)
+        return;
+    const bool ownPC = FSendUser.PC == FValues.PCName;
+    if (ADelivered) {
+        Ton(TSound::sOutgoing);
+        const TDateTime now = FClock->Now();
+        const QString old = FLogListe->Find(FSendUser, false).Text;
+        TUserListeRec user = FSendUser;
+        const QString format =
+            ownPC ? QStringLiteral("Nachricht von %1 (%2):\r%3\r%4") : QStringLiteral("Nachricht an %1 (%2):\r%3\r%4");
+        user.Text = format.arg(user.Name, FormatDateTimeText(now), FSendText, old);
+        user.Zeit = now;
+        if (ownPC) {
+            Ton(TSound::sIncoming);
+            if (FEinstellungen.NachrichtLesenS && !FOwnStatus->IsBusy())
+                SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(user.Name, FSendText), true);
+            if (IsInTray() && !FOwnStatus->IsBusy())
+                ShowBalloon(QStringLiteral("Nachricht von %1").arg(user.Name), FSendText);
+        }
+        FLogListe->Add(ownPC, user);
+        SetAktUserName(user);
+        ResetEingangVerlauf(TLogListe::Eingang);
+        ResetEingangVerlauf(TLogListe::Verlauf);
+        FMemo1Text->clear();
+        FRe1Log->setFocus();
+        if (!ownPC && FEinstellungen.FensterNachSendenMinimierenS)
+            FTimer1Minimieren->start(1000);
+        else
+            FTimer1Minimieren->stop();
+    } else {
+        ShowInfo(QStringLiteral("Der Text konnte nicht gesendet werden!"));
+    }
+    FIsSending = false;
+    CheckSendEnabled();
+    QJsonObject event = Event("send-result");
+    event.insert(QStringLiteral("delivered"), ADelivered);
+    event.insert(QStringLiteral("pc"), FSendUser.PC);
+    event.insert(QStringLiteral("rtt_ms"), static_cast<qint64>(ADelivered && !ownPC ? FSender->LastRoundTripMs() : 0));
+    Report(event);
+}
+
+void TQL_Form1::CheckSendEnabled()
+{
+    const bool enabled = !FIsSending && !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
+                         !FAktUserName.PC.isEmpty();
+    FBtn1Senden->setEnabled(enabled);
+    FMenuAktSenden->setEnabled(enabled);
+}
+
+void TQL_Form1::Memo1TextChange()
+{
+    // "|" separates the fields of a datagram: it becomes "/" as it is typed or pasted, and the
+    // field holds at most 2048 characters.
+    const QString text = FMemo1Text->toPlainText();
+    if (text.contains(QLatin1Char('|')) || text.size() > Protocol::MaxMessageLength) {
+        QTextCursor cursor = FMemo1Text->textCursor();
+        const int anchor = cursor.anchor();
+        const int position = cursor.position();
+        QString fixed = text.left(Protocol::MaxMessageLength);
+        fixed.replace(QLatin1Char('|'), QLatin1Char('/'));
+        const QSignalBlocker blocker(FMemo1Text);
+        FMemo1Text->setPlainText(fixed);
+        cursor = FMemo1Text->textCursor();
+        cursor.setPosition(qMin(anchor, static_cast<int>(fixed.size())));
+        cursor.setPosition(qMin(position, static_cast<int>(fixed.size())), QTextCursor::KeepAnchor);
+        FMemo1Text->setTextCursor(cursor);
+    }
+    CheckSendEnabled();
+}
+
+bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched != FMemo1Text || AEvent->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(AWatched, AEvent);
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool printable = !key->text().isEmpty() && key->text().at(0).unicode() >= 0x20;
+    if (FMemo1Text->isReadOnly()) {
+        if (enter || printable || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+            Beep();
+            return true;
+        }
+        return false;
+    }
+    if (enter) {
+        if (key->modifiers() & Qt::ShiftModifier)
+            FMemo1Text->insertPlainText(QStringLiteral("\n"));
+        else if (FBtn1Senden->isEnabled())
+            Btn1SendenClick();
+        else
+            Beep();
+        return true;
+    }
+    if (printable || key->key() == Qt::Key_Backspace)
+        Ton(TSound::sTyping);
+    return false;
 }
 
 void TQL_Form1::MessageWork(const TMessageItem& AItem)
 {
+    FEndpoints->UdpS1Empfang().SendTo(AItem.PeerIP, FEndpoints->Config().PortEmpfang,
+                                      Protocol::BuildReceipt(FValues.PCName, AItem.MsgIDR));
+    Ton(TSound::sIncoming);
+    const bool inTray = IsInTray();
+    const TDateTime now = FClock->Now();
+    TUserListeRec user;
+    user.UserName = AItem.UserNameR;
+    user.Name = AItem.NameR;
+    user.PC = AItem.PCR;
+    user.Zeit = now;
+    const QString old = FLogListe->Find(user, false).Text;
+    user.Text = QStringLiteral("Nachricht von %1 (%2):\r%3\r%4").arg(AItem.NameR, FormatDateTimeText(now), AItem.MsgText, old);
+    FLogListe->Add(true, user);
+    ResetEingangVerlauf(TLogListe::Eingang);
+    ResetEingangVerlauf(TLogListe::Verlauf);
+    const bool busy = FOwnStatus->IsBusy();
+    if (FEinstellungen.NachrichtLesenS && !busy)
+        SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(AItem.NameR, AItem.MsgText), true);
+    if (inTray && !busy) {
+        if (FEinstellungen.FensterWiederherstellenS)
+            FensterMinimierenWiederherstellen(false);
+        else
+            ShowBalloon(QStringLiteral("Nachricht von %1").arg(AItem.NameR), AItem.MsgText);
+    }
+    const bool sameConversation = FAktUserName.PC == user.PC && FAktUserName.UserName == user.UserName;
+    if (sameConversation || FAktUserName.PC.isEmpty() || inTray) {
+        SetAktUserName(user);
+        FRe1Log->setFocus();
+    }
     QJsonObject event = Event("message");
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     event.insert(QStringLiteral("user"), AItem.UserNameR);
@@ -651,7 +937,11 @@ void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
     event.insert(QStringLiteral("pc"), AItem.AckPC);
     event.insert(QStringLiteral("id"), AItem.AckID);
     Report(event);
+    if (FIsSending)
+        FSender->Receipt(AItem.AckPC, AItem.AckID);
 }
+
+// --- Remote commands ------------------------------------------------------------------------
 
 void TQL_Form1::CommandWork(const TCommandItem& AItem)
 {
@@ -659,5 +949,180 @@ void TQL_Form1::CommandWork(const TCommandItem& AItem)
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     event.insert(QStringLiteral("cmd"), AItem.Cmd);
     event.insert(QStringLiteral("sek"), AItem.Sek);
+    // Only the workstation's own network may command it.
+    const bool allowed = CommandSourceAllowed(AItem.PeerIP, FInterfaces(), FBefehlsquellen);
+    event.insert(QStringLiteral("accepted"), allowed);
+    Report(event);
+    if (!allowed)
+        return;
+    if (AItem.Cmd == QLatin1String("update")) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (digits.match(AItem.Sek).hasMatch())
+            RestartThroughStarter(AItem.Sek);
+    } else if (AItem.Cmd == QLatin1String("kick")) {
+        FAutoCloseS = true;
+        MenuDateiBeendenClick(false);
+    } else if (AItem.Cmd == QLatin1String("autostartein")) {
+        SetAutostartS(true);
+    } else if (AItem.Cmd == QLatin1String("autostartaus")) {
+        SetAutostartS(false);
+    } else if (AItem.Cmd == QLatin1String("loaduser")) {
+        FPCListe->LoadUser();
+    } else if (AItem.Cmd == QLatin1String("ruhezustand")) {
+        ShellOpen(QStringLiteral("systemctl"), QStringLiteral("hibernate"));
+    }
+}
+
+void TQL_Form1::RestartThroughStarter(const QString& ASek)
+{
+    const QString starter = FValues.ProgramDir + QStringLiteral("QuillonStarter");
+    if (!QFileInfo(starter).isFile())
+        return;
+    QString commandLine = ASek + QStringLiteral(" \"") + FValues.ProgramFile + QStringLiteral("\" /qls");
+    if (IsInTray())
+        commandLine += QStringLiteral(" /systemstartup");
+    ShellOpen(starter, commandLine);
+    FAutoCloseS = true;
+    MenuDateiBeendenClick(false);
+}
+
+void TQL_Form1::PuLb1Popup()
+{
+    FPuLb1Ruhezustand->setVisible(FRuhezustandS);
+    FPuLb1Ruhezustand->setEnabled(FRuhezustandS && FLb1Liste->currentRow() >= 0);
+}
+
+void TQL_Form1::PuLb1RuhezustandClick()
+{
+    const TUserListeRec user = FUserListe->FindItem(FLb1Liste->currentRow());
+    if (user.PC.isEmpty() || FStandByS)
+        return;
+    const quint16 port = FEndpoints->Config().PortBefehl;
+    FResolver->Resolve(user.PC, [this, user, port](const QHostAddress& AAddress) {
+        if (AAddress.isNull() || FStandByS)
+            return;
+        if (FEndpoints->UdpS1Text().SendTo(AAddress, port, Protocol::BuildCommand(QStringLiteral("ruhezustand"))))
+            ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(user.Name));
+    });
+}
+
+void TQL_Form1::MenuHilfeUpdateClick()
+{
+    const QString file = TempFolder() + QStringLiteral("Quillon.cfg");
+    const QStringList lines{ProductName, windowTitle(), FValues.ProgramFile, QStringLiteral("Quillon"),
+                            QStringLiteral("%1 %2").arg(FAktFont.pointSize()).arg(FAktFont.family())};
+    bool ok = false;
+    try {
+        WriteTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TextFileType::Ansi);
+        ok = ShellOpen(FValues.ProgramDir + QStringLiteral("Upgradix"), QStringLiteral("Quillon.cfg"));
+    } catch (const ETextFile&) {
+        ok = false;
+    }
+    if (ok)
+        return;
+    if (IsInTray())
+        FensterMinimierenWiederherstellen(false);
+    ShowInfo(QStringLiteral("Es ist ein Fehler beim Aktualisieren aufgetreten!\r\nDie Datei \"%1\" konnte nicht "
+                            "gespeichert werden.")
+                 .arg(file));
+}
+
+// --- Autostart and the command channel ---------------------------------------------------------
+
+bool TQL_Form1::AutostartS() const
+{
+    return QFileInfo::exists(FValues.StartupLnk);
+}
+
+void TQL_Form1::SetAutostartS(bool AValue)
+{
+    ProgInStartup(AValue);
+    FEinstellungen.AutostartS = AutostartS();
+}
+
+bool TQL_Form1::ProgInStartup(bool AAktivS)
+{
+    if (QFileInfo::exists(FValues.StartupLnk))
+        QFile::setPermissions(FValues.StartupLnk, QFile::permissions(FValues.StartupLnk) | QFileDevice::WriteOwner);
+    if (AAktivS)
+        return CreateShortcut(FValues.StartupLnk, FValues.ProgramFile, QStringLiteral("/systemstartup"));
+    return !QFileInfo::exists(FValues.StartupLnk) || QFile::remove(FValues.StartupLnk);
+}
+
+void TQL_Form1::ChannelCommand(const TRegistrySettings& ACommand)
+{
+    // Parameters handed over by another start have no effect here.
+    if (!ACommand.SetFocus.isEmpty()) {
+        BringToFront();
+    } else if (!ACommand.Close.isEmpty()) {
+        FAutoCloseS = true;
+        MenuDateiBeendenClick(false);
+    }
+}
+
+// --- Window state -------------------------------------------------------------------------------
+
+void TQL_Form1::BringToFront()
+{
+    if (FHookS) {
+        FensterMinimierenWiederherstellen(false);
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    Report(Event("front"));
+}
+
+void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
+{
+    if (AMiniS) {
+        SetIconHint(false);
+        hide();
+        FHookS = true;
+    } else {
+        FHookS = false;
+        FNotifier->Hide();
+        show();
+        raise();
+        activateWindow();
+    }
+    QJsonObject event = Event("tray");
+    event.insert(QStringLiteral("hidden"), AMiniS);
+    Report(event);
+}
+
+void TQL_Form1::Timer1MinimierenTimer()
+{
+    FTimer1Minimieren->stop();
+    if (!FStandByS)
+        FensterMinimierenWiederherstellen(true);
+}
+
+void TQL_Form1::ShowBalloon(const QString& ATitle, const QString& AText)
+{
+    FNotifier->Notify(ATitle, AText, 15);
+    QJsonObject event = Event("balloon");
+    event.insert(QStringLiteral("title"), ATitle);
+    event.insert(QStringLiteral("text"), AText);
+    Report(event);
+}
+
+void TQL_Form1::Beep()
+{
+    QApplication::beep();
+    Report(Event("beep"));
+}
+
+void TQL_Form1::ShowInfo(const QString& AText)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), AText, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    QJsonObject event = Event("info");
+    event.insert(QStringLiteral("text"), AText);
     Report(event);
 }

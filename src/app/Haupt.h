@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Clock.h"
+#include "CommandChannel.h"
 #include "Einstellungen.h"
 #include "IdleSource.h"
 #include "LogListe.h"
+#include "MessageSender.h"
+#include "NameResolver.h"
 #include "Network.h"
 #include "OwnStatus.h"
 #include "PCListe.h"
@@ -28,9 +31,10 @@ class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
+class TDesktopNotifier;
 class TTestEntry;
 
 // What the main window needs from outside; tests replace the clock, the network and the
@@ -44,6 +48,12 @@ struct TFormEnvironment {
     std::function<TBroadcastList()> BroadcastList = [] {
         TBroadcastList list;
         GetBroadcastList(false, list);
+        return list;
+    };
+    // The workstation's interfaces, whose subnets remote commands must come from.
+    std::function<TNetworkInterfaceList()> Interfaces = [] {
+        TNetworkInterfaceList list;
+        GetNetworkInterfaces(list);
         return list;
     };
     // Nothing: the X server's idle time, else the program's own input.
@@ -67,6 +77,9 @@ public:
     void ReceiptWork(const TReceiptItem& AItem) override;
     void CommandWork(const TCommandItem& AItem) override;
 
+    // Loads (ALadenS) or saves the settings.
+    void RegistryLadenSpeichern(bool ALadenS);
+
     // One presence datagram to every broadcast target, after evaluating automatic away.
     void SendBroadcastListe(bool AOnlineS);
     // The presence timer; AStartup for the one call of the start-up sequence.
@@ -89,6 +102,32 @@ public:
     // The one entry point of spoken events.
     void SpeakText(const QString& AText, bool AMerkenS);
 
+    // Sends the text of the message field to the open conversation.
+    void Btn1SendenClick();
+    // Sends the hibernation command to the user selected in the online list.
+    void PuLb1RuhezustandClick();
+    // Writes the updater's configuration file and starts the updater.
+    void MenuHilfeUpdateClick();
+    // Restarts through the restart helper after ASek seconds.
+    void RestartThroughStarter(const QString& ASek);
+    // Quit as the menu entry does; AUserS: the user's own quit, so the safety question applies.
+    void MenuDateiBeendenClick(bool AUserS);
+
+    // Autostart is on exactly when the autostart entry exists.
+    bool AutostartS() const;
+    void SetAutostartS(bool AValue);
+    bool ProgInStartup(bool AAktivS);
+
+    // A request of the command channel (a second start, another tool).
+    void ChannelCommand(const TRegistrySettings& ACommand);
+    // Restores from the tray, or brings the window to the front.
+    void BringToFront();
+    // Hides the window in the tray (AMiniS) or restores it.
+    void FensterMinimierenWiederherstellen(bool AMiniS);
+    bool IsInTray() const { return FHookS; }
+    // A balloon with the information icon for 15 seconds.
+    void ShowBalloon(const QString& ATitle, const QString& AText);
+
     // Leaving: the end of the logon session (and termination signals) close without asking.
     void EndSession();
     // Suspend and resume of the workstation.
@@ -96,6 +135,7 @@ public:
     void PowerResume();
 
     TUdpEndpoints& Endpoints() { return *FEndpoints; }
+    TNameResolver& Resolver() { return *FResolver; }
     const TParamClass& Param() const { return *FParam; }
     const TProcessValues& Values() const { return FValues; }
     TUserListe& UserListe() { return *FUserListe; }
@@ -106,16 +146,22 @@ public:
     bool SchonGestartetS() const { return FSchonGestartetS; }
     bool SoundS() const { return FSoundS; }
     bool IsClosing() const { return FIsClosing; }
+    bool IsSending() const { return FIsSending; }
+    bool RuhezustandS() const { return FRuhezustandS; }
     QString IconHint() const { return FIconHint; }
     QString LetzteMeldungStr() const { return FLetzteMeldungStr; }
     QTimer* Timer1Liste() const { return FTimer1Liste; }
+    QTimer* Timer1UdpTimer() const { return FTimer1UdpTimer; }
+    QTimer* Timer1Minimieren() const { return FTimer1Minimieren; }
     QListWidget* Lb1Liste() const { return FLb1Liste; }
     QListWidget* Lb1Eingang() const { return FLb1Eingang; }
     QListWidget* Lb1Verlauf() const { return FLb1Verlauf; }
     QLineEdit* Le1Name() const { return FLe1Name; }
     QPlainTextEdit* Re1Log() const { return FRe1Log; }
     QPlainTextEdit* Memo1Text() const { return FMemo1Text; }
-    QTimer* Timer1UdpTimer() const { return FTimer1UdpTimer; }
+    QPushButton* Btn1Senden() const { return FBtn1Senden; }
+    QMenu* PuLb1() const { return FPuLb1; }
+    QAction* PuLb1Ruhezustand() const { return FPuLb1Ruhezustand; }
     // Connects the test entry; the window reports what it handles through it.
     void SetTestEntry(TTestEntry* AEntry);
 
@@ -125,17 +171,30 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void FormCreate();
     void CreateControls();
+    void CreateMenus();
     void CreateStatusMenus();
     void Timer0StartTimer();
     void Timer1SoundsTimer();
     void Timer1UdpTimerTimer();
+    void Timer1MinimierenTimer();
+    // The send's end: delivered or not.
+    void SendFinished(bool ADelivered);
+    // Enables the send button and command from the text and the open conversation.
+    void CheckSendEnabled();
+    void Memo1TextChange();
+    void PuLb1Popup();
     // The close check: offline once, then the closing steps. False keeps the program running.
     bool FormCloseQuery();
     void FormClose();
+    void LeaveNetwork();
+    void Beep();
+    // An information box that does not stop the program.
+    void ShowInfo(const QString& AText);
     void TestCommand(const QJsonObject& ACommand);
     void Report(const QJsonObject& AEvent);
     void ReportListe();
@@ -143,22 +202,24 @@ private:
     TProcessValues FValues;
     std::shared_ptr<TClock> FClock;
     std::function<TBroadcastList()> FBroadcastList;
+    std::function<TNetworkInterfaceList()> FInterfaces;
     std::unique_ptr<TIdleSource> FIdleSource;
 
     bool FIsClosing = false;
     bool FIsRunning = false;
     bool FIsSending = false;
-    QString FErwarteterAckPC;
-    QString FErwarteteAckID;
     qint32 FUdpQueueGeneration = 0;
     bool FSilentS = false;
     bool FRuhezustandS = false;
+    QList<QHostAddress> FBefehlsquellen;
     bool FAutoCloseS = true;
     bool FStandByS = false;
-    bool FEmpfangenS = false;
     bool FSoundS = false;
     bool FSchonGestartetS = false;
+    bool FHookS = false;
     TUserListeRec FAktUserName;
+    TUserListeRec FSendUser; // the recipient of the message in flight
+    QString FSendText;
     TEinstellungen FEinstellungen;
     QString FLetzteMeldungStr;
     QString FIconHint;
@@ -171,10 +232,14 @@ private:
     std::unique_ptr<TLogListe> FLogListe;
     std::unique_ptr<TOwnStatus> FOwnStatus;
     TUdpEndpoints* FEndpoints = nullptr;
+    TNameResolver* FResolver = nullptr;
+    TMessageSender* FSender = nullptr;
+    TDesktopNotifier* FNotifier = nullptr;
     QTimer* FTimer0Start = nullptr;
     QTimer* FTimer1Liste = nullptr;
     QTimer* FTimer1Sounds = nullptr;
     QTimer* FTimer1UdpTimer = nullptr;
+    QTimer* FTimer1Minimieren = nullptr;
 
     QListWidget* FLb1Liste = nullptr;
     QListWidget* FLb1Eingang = nullptr;
@@ -182,9 +247,14 @@ private:
     QLineEdit* FLe1Name = nullptr;
     QPlainTextEdit* FRe1Log = nullptr;
     QPlainTextEdit* FMemo1Text = nullptr;
+    QPushButton* FBtn1Senden = nullptr;
     QPushButton* FBtn1Status = nullptr;
+    QAction* FMenuAktSenden = nullptr;
+    QAction* FMenuHilfeUpdate = nullptr;
     QMenu* FPuCti = nullptr;
     QMenu* FPuBtnStatus = nullptr;
+    QMenu* FPuLb1 = nullptr;
+    QAction* FPuLb1Ruhezustand = nullptr;
     // The three radio groups of the status menus, each indexed by tag - 1.
     std::array<std::array<QAction*, 3>, 3> FStatusActions{};
 

@@ -1,4 +1,5 @@
 #include "AnsiCodec.h"
+#include "CommandChannel.h"
 #include "Haupt.h"
 #include "ProcessValues.h"
 #include "SingleInstance.h"
@@ -9,12 +10,21 @@
 #include <QSettings>
 #include <csignal>
 
+namespace {
+// The key name under which the running instance takes requests.
+const QString ChannelName = QStringLiteral("Quillon");
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    // One instance per logon session. A second start leaves before any window exists.
+    // One instance per logon session. A second start hands a bring-to-front request to the
+    // running instance and leaves before any window exists.
     TSingleInstanceLock lock(TQL_Form1::ProductName);
-    if (!lock.TryLock())
+    if (!lock.TryLock()) {
+        if (lock.HolderAlive())
+            WriteRegistrySettings(ChannelName, TRegistrySettings::rsSetFocus());
         return 0;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
@@ -26,18 +36,24 @@ int main(int argc, char* argv[])
     // The code page of files shared with other workstations: Windows-1252 unless the settings
     // name another one.
     TAnsiCodePage codePage = TAnsiCodePage::Windows1252;
-    const QSettings settings(environment.Values.ConfigDir + QStringLiteral("Quillon.conf"),
-                             QSettings::IniFormat);
+    const QSettings settings(environment.Values.ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat);
     if (AnsiCodePageFromName(settings.value(QStringLiteral("AnsiCodePage")).toString(), codePage))
         SetAnsiCodePage(codePage);
+
     TQL_Form1 form(environment);
     form.SetTestEntry(TTestEntry::FromEnvironment(&form));
+    form.RegistryLadenSpeichern(true);
+
     // Termination requests end the session's run in order: offline announced, then closed.
     TUnixSignals signals({SIGTERM, SIGHUP, SIGINT});
     QObject::connect(&signals, &TUnixSignals::Received, &form, &TQL_Form1::EndSession);
     // Whatever else ends the event loop, the others hear the user leave.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TQL_Form1::EndSession);
 
-    QApplication::exec();
+    {
+        TWatchRegistrySettings watcher(ChannelName);
+        QObject::connect(&watcher, &TWatchRegistrySettings::Received, &form, &TQL_Form1::ChannelCommand);
+        QApplication::exec();
+    }
     return 0;
 }

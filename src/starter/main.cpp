@@ -1,7 +1,18 @@
+#include "HauptQLS.h"
+#include "SingleInstance.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // One helper per logon session; a second restart request during a countdown is lost.
+    TSingleInstanceLock lock(TQLS_Form1::ProductName);
+    if (!lock.TryLock())
+        return 0;
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuillonStarter"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    TQLS_Form1 form(QApplication::arguments().mid(1));
+    QApplication::exec();
     return 0;
 }

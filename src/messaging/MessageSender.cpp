@@ -1,0 +1,62 @@
+#include "MessageSender.h"
+
+TMessageSender::TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver, const TClock& AClock,
+                               quint16 APortText, QObject* AParent)
+    : QObject(AParent)
+    , FUdpS1Text(AUdpS1Text)
+    , FResolver(AResolver)
+    , FClock(AClock)
+    , FPortText(APortText)
+{
+    FTimer.setSingleShot(true);
+    connect(&FTimer, &QTimer::timeout, this, [this] { Finish(false); });
+}
+
+void TMessageSender::Start(const QString& APC, const QString& AMsgID, const QString& ADatagram)
+{
+    if (FIsSending)
+        return;
+    FIsSending = true;
+    FEmpfangenS = false;
+    FErwarteterAckPC = APC;
+    FErwarteteAckID = AMsgID;
+    const quint64 generation = ++FGeneration;
+    FResolver.Resolve(APC, [this, generation, ADatagram](const QHostAddress& AAddress) {
+        if (generation != FGeneration || !FIsSending)
+            return; // aborted meanwhile
+        if (AAddress.isNull() || !FUdpS1Text.SendTo(AAddress, FPortText, ADatagram)) {
+            Finish(false);
+            return;
+        }
+        FSentAt = FClock.Tick();
+        FTimer.start(ReceiptTimeoutMs);
+    });
+}
+
+void TMessageSender::Receipt(const QString& AAckPC, const QString& AAckID)
+{
+    if (!FIsSending || !FTimer.isActive())
+        return;
+    if (AAckPC.compare(FErwarteterAckPC, Qt::CaseInsensitive) != 0 ||
+        AAckID.compare(FErwarteteAckID, Qt::CaseInsensitive) != 0)
+        return;
+    FEmpfangenS = true;
+    FRoundTrip = TickDiff(FClock.Tick(), FSentAt);
+    Finish(true);
+}
+
+void TMessageSender::Abort()
+{
+    if (FIsSending)
+        Finish(false);
+}
+
+void TMessageSender::Finish(bool ADelivered)
+{
+    FTimer.stop();
+    ++FGeneration;
+    FIsSending = false;
+    FErwarteterAckPC.clear();
+    FErwarteteAckID.clear();
+    Q_EMIT Finished(ADelivered);
+}

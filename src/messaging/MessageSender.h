@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Clock.h"
+#include "NameResolver.h"
+#include "UdpEndpoint.h"
+
+#include <QObject>
+#include <QTimer>
+
+// One message in flight: the datagram goes to the recipient's computer name, and the send
+// counts as delivered only when the matching receipt arrives within 2500 ms. The wait is a
+// state, not a loop: the program goes on handling everything else meanwhile.
+class TMessageSender : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ReceiptTimeoutMs = 2500;
+
+    TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver, const TClock& AClock, quint16 APortText,
+                   QObject* AParent = nullptr);
+
+    bool IsSending() const { return FIsSending; }
+    // Sends ADatagram to APC and waits for the receipt carrying AMsgID. Nothing while a send runs.
+    void Start(const QString& APC, const QString& AMsgID, const QString& ADatagram);
+    // A receipt: completes the send when the PC and identifier match (letter case ignored).
+    void Receipt(const QString& AAckPC, const QString& AAckID);
+    // Suspend or close: a send in flight fails at once.
+    void Abort();
+
+    QString ErwarteterAckPC() const { return FErwarteterAckPC; }
+    QString ErwarteteAckID() const { return FErwarteteAckID; }
+    bool EmpfangenS() const { return FEmpfangenS; }
+    // Milliseconds from the datagram leaving to the receipt, for the last delivered message.
+    quint32 LastRoundTripMs() const { return FRoundTrip; }
+
+Q_SIGNALS:
+    // The send ended: delivered, or not (no address, the send failed, no receipt in time, aborted).
+    void Finished(bool ADelivered);
+
+private:
+    void Finish(bool ADelivered);
+
+    TUdpEndpoint& FUdpS1Text;
+    TNameResolver& FResolver;
+    const TClock& FClock;
+    quint16 FPortText;
+    QTimer FTimer;
+    bool FIsSending = false;
+    bool FEmpfangenS = false;
+    QString FErwarteterAckPC;
+    QString FErwarteteAckID;
+    quint32 FSentAt = 0;
+    quint32 FRoundTrip = 0;
+    quint64 FGeneration = 0; // tells a stale name resolution from the current send
+};

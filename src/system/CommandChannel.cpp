@@ -1,0 +1,190 @@
+#include "CommandChannel.h"
+
+#include "Parameter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMetaObject>
+#include <QSettings>
+
+namespace {
+
+const QString KeyParameters = QStringLiteral("ProgramParameters");
+const QString KeySetFocus = QStringLiteral("ProgramSetFocus");
+const QString KeyClose = QStringLiteral("ProgramClose");
+
+QString MachineFolder = QStringLiteral("/etc/xdg/autostart");
+
+// The channel's own lock, apart from the one QSettings takes while it writes.
+class TChannelLock {
+public:
+    explicit TChannelLock(const QString& AFile)
+        : FLock(AFile + QStringLiteral(".channel-lock"))
+    {
+        FLock.setStaleLockTime(5000);
+        FLockedS = FLock.tryLock(2000);
+    }
+    bool Locked() const { return FLockedS; }
+
+private:
+    QLockFile FLock;
+    bool FLockedS = false;
+};
+
+} // namespace
+
+TRegistrySettings TRegistrySettings::rsParameters(const QString& AParameters)
+{
+    TRegistrySettings s;
+    s.Parameters = CommandLineText(AParameters.isEmpty() ? std::nullopt : std::optional<QString>(AParameters));
+    return s;
+}
+
+TRegistrySettings TRegistrySettings::rsSetFocus(const QString& ASetFocus)
+{
+    TRegistrySettings s;
+    s.SetFocus = ASetFocus.isEmpty() ? QStringLiteral("1") : ASetFocus;
+    return s;
+}
+
+TRegistrySettings TRegistrySettings::rsClose(const QString& AClose)
+{
+    TRegistrySettings s;
+    s.Close = AClose.isEmpty() ? QStringLiteral("1") : AClose;
+    return s;
+}
+
+void TRegistrySettings::SetData(const QString& AParameters, const QString& ASetFocus, const QString& AClose)
+{
+    Parameters = AParameters;
+    SetFocus = ASetFocus;
+    Close = AClose;
+}
+
+QString CommandChannelFile(const QString& AKeyName)
+{
+    QString key = AKeyName;
+    if (key.startsWith(QLatin1Char('\\')) || key.startsWith(QLatin1Char('/')))
+        key.remove(0, 1);
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config + QLatin1Char('/') + key) + QStringLiteral("/Channel.conf");
+}
+
+bool WriteRegistrySettings(const QString& AKeyName, const TRegistrySettings& ASettings)
+{
+    if (ASettings.IsEmpty())
+        return true;
+    const QString file = CommandChannelFile(AKeyName);
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return false;
+    const TChannelLock lock(file);
+    if (!lock.Locked())
+        return false;
+    QSettings settings(file, QSettings::IniFormat);
+    if (!ASettings.Parameters.isEmpty())
+        settings.setValue(KeyParameters, ASettings.Parameters);
+    if (!ASettings.SetFocus.isEmpty())
+        settings.setValue(KeySetFocus, ASettings.SetFocus);
+    if (!ASettings.Close.isEmpty())
+        settings.setValue(KeyClose, ASettings.Close);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool ReadRegistrySettings(const QString& AKeyName, TRegistrySettings& ASettings)
+{
+    ASettings = {};
+    const QString file = CommandChannelFile(AKeyName);
+    if (!QFileInfo::exists(file))
+        return false;
+    const TChannelLock lock(file);
+    if (!lock.Locked())
+        return false;
+    bool found = false;
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError)
+            return false;
+        for (auto [key, field] : {std::pair{KeyParameters, &ASettings.Parameters},
+                                  std::pair{KeySetFocus, &ASettings.SetFocus}, std::pair{KeyClose, &ASettings.Close}}) {
+            if (!settings.contains(key))
+                continue;
+            *field = settings.value(key).toString();
+            settings.remove(key);
+            found = true;
+        }
+        settings.sync();
+        if (!settings.allKeys().isEmpty())
+            return found;
+    }
+    QFile::remove(file);
+    return found;
+}
+
+TWatchRegistrySettings::TWatchRegistrySettings(const QString& AAppName, QObject* AParent)
+    : QObject(AParent)
+    , FAppName(AAppName)
+{
+    qRegisterMetaType<TRegistrySettings>();
+    FThread = QThread::create([this] { Execute(); });
+    FThread->start();
+}
+
+TWatchRegistrySettings::~TWatchRegistrySettings()
+{
+    FStop = true;
+    FThread->wait();
+    delete FThread;
+}
+
+void TWatchRegistrySettings::Execute()
+{
+    TRegistrySettings command;
+    ReadRegistrySettings(FAppName, command); // leftovers from before the start are dropped
+    auto sleepChecked = [this] {
+        for (int i = 0; i < 4 && !FStop; ++i)
+            QThread::msleep(25);
+    };
+    while (!FStop) {
+        sleepChecked();
+        if (FStop || !ReadRegistrySettings(FAppName, command))
+            continue;
+        TRegistrySettings first;
+        if (!command.Parameters.isEmpty())
+            first.Parameters = command.Parameters;
+        else if (!command.SetFocus.isEmpty())
+            first.SetFocus = command.SetFocus;
+        else
+            first.Close = command.Close;
+        // Posted to this object on the main thread: destroying it drops what has not run yet.
+        QMetaObject::invokeMethod(this, [this, first] { Q_EMIT Received(first); }, Qt::QueuedConnection);
+        sleepChecked();
+    }
+}
+
+QString MachineAutostartFolder()
+{
+    return MachineFolder;
+}
+
+void SetMachineAutostartFolder(const QString& AFolder)
+{
+    MachineFolder = AFolder;
+}
+
+bool RunKeyValueExists(const QString& AValueName)
+{
+    // Only a user who may change the machine-wide folder sees the entry, as only such a user
+    // could remove it.
+    const QFileInfo entry(MachineFolder + QLatin1Char('/') + AValueName + QStringLiteral(".desktop"));
+    return entry.exists() && QFileInfo(MachineFolder).isWritable();
+}
+
+void DeleteRunKeyValue(const QString& AValueName)
+{
+    if (RunKeyValueExists(AValueName))
+        QFile::remove(MachineFolder + QLatin1Char('/') + AValueName + QStringLiteral(".desktop"));
+}
