@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QJsonArray>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,8 +27,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 
@@ -206,7 +206,8 @@ void TQL_Form1::CreateMenus()
     FMenuHilfeUpdate->setObjectName(QStringLiteral("MenuHilfeUpdate"));
     connect(FMenuHilfeUpdate, &QAction::triggered, this, &TQL_Form1::MenuHilfeUpdateClick);
     connect(menuHilfe, &QMenu::aboutToShow, this, [this] {
-        FMenuHilfeUpdate->setVisible(QFileInfo::exists(FValues.ProgramDir + QStringLiteral("Upgradix")));
+        FMenuHilfeUpdate->setVisible(
+            QFileInfo::exists(FValues.ProgramDir + QStringLiteral("Upgradix")));
     });
 
     FPuLb1 = new QMenu(this);
@@ -216,8 +217,9 @@ void TQL_Form1::CreateMenus()
     connect(FPuLb1Ruhezustand, &QAction::triggered, this, &TQL_Form1::PuLb1RuhezustandClick);
     connect(FPuLb1, &QMenu::aboutToShow, this, &TQL_Form1::PuLb1Popup);
     FLb1Liste->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FLb1Liste, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) { FPuLb1->popup(FLb1Liste->viewport()->mapToGlobal(APos)); });
+    connect(FLb1Liste, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+        FPuLb1->popup(FLb1Liste->viewport()->mapToGlobal(APos));
+    });
 }
 
 void TQL_Form1::CreateStatusMenus()
@@ -740,7 +742,8 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         event.insert(QStringLiteral("tray"), FHookS);
         event.insert(QStringLiteral("visible"), isVisible());
         event.insert(QStringLiteral("autostart"), AutostartS());
-        event.insert(QStringLiteral("departments"), static_cast<int>(FPCListe->GetPCUserAbteilungListe().size()));
+        event.insert(QStringLiteral("departments"),
+                     static_cast<int>(FPCListe->GetPCUserAbteilungListe().size()));
         event.insert(QStringLiteral("memo"), FMemo1Text->toPlainText());
         Report(event);
     }
@@ -752,7 +755,8 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     if (ALadenS) {
         // Both are an administrator's values: read, never written.
         FRuhezustandS = settings.value(QStringLiteral("Ruhezustand"), 0).toInt() != 0;
-        FBefehlsquellen = ParseAddressList(settings.value(QStringLiteral("Befehlsquellen")).toString());
+        FBefehlsquellen =
+            ParseAddressList(settings.value(QStringLiteral("Befehlsquellen")).toString());
     }
 }
 
@@ -781,8 +785,8 @@ void TQL_Form1::Btn1SendenClick()
     FSendUser = FAktUserName;
     FSendText = Protocol::CleanMessageText(text);
     const QString msgId = Protocol::MsgIdFromTick(FClock->Tick());
-    const QString datagram =
-        Protocol::BuildMessage({FValues.LoginName, FEinstellungen.Name, FValues.PCName, FSendText, msgId});
+    const QString datagram = Protocol::BuildMessage(
+        {FValues.LoginName, FEinstellungen.Name, FValues.PCName, FSendText, msgId});
     if (FSendUser.PC == FValues.PCName) {
         SendFinished(true); // a message to the own computer needs no network
         return;
@@ -800,14 +804,15 @@ void TQL_Form1::SendFinished(bool ADelivered)
         const TDateTime now = FClock->Now();
         const QString old = FLogListe->Find(FSendUser, false).Text;
         TUserListeRec user = FSendUser;
-        const QString format =
-            ownPC ? QStringLiteral("Nachricht von %1 (%2):\r%3\r%4") : QStringLiteral("Nachricht an %1 (%2):\r%3\r%4");
+        const QString format = ownPC ? QStringLiteral("Nachricht von %1 (%2):\r%3\r%4")
+                                     : QStringLiteral("Nachricht an %1 (%2):\r%3\r%4");
         user.Text = format.arg(user.Name, FormatDateTimeText(now), FSendText, old);
         user.Zeit = now;
         if (ownPC) {
             Ton(TSound::sIncoming);
             if (FEinstellungen.NachrichtLesenS && !FOwnStatus->IsBusy())
-                SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(user.Name, FSendText), true);
+                SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(user.Name, FSendText),
+                          true);
             if (IsInTray() && !FOwnStatus->IsBusy())
                 ShowBalloon(QStringLiteral("Nachricht von %1").arg(user.Name), FSendText);
         }
@@ -829,13 +834,15 @@ void TQL_Form1::SendFinished(bool ADelivered)
     QJsonObject event = Event("send-result");
     event.insert(QStringLiteral("delivered"), ADelivered);
     event.insert(QStringLiteral("pc"), FSendUser.PC);
-    event.insert(QStringLiteral("rtt_ms"), static_cast<qint64>(ADelivered && !ownPC ? FSender->LastRoundTripMs() : 0));
+    event.insert(QStringLiteral("rtt_ms"),
+                 static_cast<qint64>(ADelivered && !ownPC ? FSender->LastRoundTripMs() : 0));
     Report(event);
 }
 
 void TQL_Form1::CheckSendEnabled()
 {
-    const bool enabled = !FIsSending && !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
+    const bool enabled = !FIsSending &&
+                         !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
                          !FAktUserName.PC.isEmpty();
     FBtn1Senden->setEnabled(enabled);
     FMenuAktSenden->setEnabled(enabled);
@@ -903,7 +910,8 @@ void TQL_Form1::MessageWork(const TMessageItem& AItem)
     user.PC = AItem.PCR;
     user.Zeit = now;
     const QString old = FLogListe->Find(user, false).Text;
-    user.Text = QStringLiteral("Nachricht von %1 (%2):\r%3\r%4").arg(AItem.NameR, FormatDateTimeText(now), AItem.MsgText, old);
+    user.Text = QStringLiteral("Nachricht von %1 (%2):\r%3\r%4")
+                    .arg(AItem.NameR, FormatDateTimeText(now), AItem.MsgText, old);
     FLogListe->Add(true, user);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
@@ -916,7 +924,8 @@ void TQL_Form1::MessageWork(const TMessageItem& AItem)
         else
             ShowBalloon(QStringLiteral("Nachricht von %1").arg(AItem.NameR), AItem.MsgText);
     }
-    const bool sameConversation = FAktUserName.PC == user.PC && FAktUserName.UserName == user.UserName;
+    const bool sameConversation =
+        FAktUserName.PC == user.PC && FAktUserName.UserName == user.UserName;
     if (sameConversation || FAktUserName.PC.isEmpty() || inTray) {
         SetAktUserName(user);
         FRe1Log->setFocus();
@@ -978,7 +987,8 @@ void TQL_Form1::RestartThroughStarter(const QString& ASek)
     const QString starter = FValues.ProgramDir + QStringLiteral("QuillonStarter");
     if (!QFileInfo(starter).isFile())
         return;
-    QString commandLine = ASek + QStringLiteral(" \"") + FValues.ProgramFile + QStringLiteral("\" /qls");
+    QString commandLine =
+        ASek + QStringLiteral(" \"") + FValues.ProgramFile + QStringLiteral("\" /qls");
     if (IsInTray())
         commandLine += QStringLiteral(" /systemstartup");
     ShellOpen(starter, commandLine);
@@ -1001,7 +1011,8 @@ void TQL_Form1::PuLb1RuhezustandClick()
     FResolver->Resolve(user.PC, [this, user, port](const QHostAddress& AAddress) {
         if (AAddress.isNull() || FStandByS)
             return;
-        if (FEndpoints->UdpS1Text().SendTo(AAddress, port, Protocol::BuildCommand(QStringLiteral("ruhezustand"))))
+        if (FEndpoints->UdpS1Text().SendTo(AAddress, port,
+                                           Protocol::BuildCommand(QStringLiteral("ruhezustand"))))
             ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(user.Name));
     });
 }
@@ -1009,12 +1020,15 @@ void TQL_Form1::PuLb1RuhezustandClick()
 void TQL_Form1::MenuHilfeUpdateClick()
 {
     const QString file = TempFolder() + QStringLiteral("Quillon.cfg");
-    const QStringList lines{ProductName, windowTitle(), FValues.ProgramFile, QStringLiteral("Quillon"),
-                            QStringLiteral("%1 %2").arg(FAktFont.pointSize()).arg(FAktFont.family())};
+    const QStringList lines{
+        ProductName, windowTitle(), FValues.ProgramFile, QStringLiteral("Quillon"),
+        QStringLiteral("%1 %2").arg(FAktFont.pointSize()).arg(FAktFont.family())};
     bool ok = false;
     try {
-        WriteTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TextFileType::Ansi);
-        ok = ShellOpen(FValues.ProgramDir + QStringLiteral("Upgradix"), QStringLiteral("Quillon.cfg"));
+        WriteTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                      TextFileType::Ansi);
+        ok = ShellOpen(FValues.ProgramDir + QStringLiteral("Upgradix"),
+                       QStringLiteral("Quillon.cfg"));
     } catch (const ETextFile&) {
         ok = false;
     }
@@ -1022,9 +1036,11 @@ void TQL_Form1::MenuHilfeUpdateClick()
         return;
     if (IsInTray())
         FensterMinimierenWiederherstellen(false);
-    ShowInfo(QStringLiteral("Es ist ein Fehler beim Aktualisieren aufgetreten!\r\nDie Datei \"%1\" konnte nicht "
-                            "gespeichert werden.")
-                 .arg(file));
+    ShowInfo(
+        QStringLiteral(
+            "Es ist ein Fehler beim Aktualisieren aufgetreten!\r\nDie Datei \"%1\" konnte nicht "
+            "gespeichert werden.")
+            .arg(file));
 }
 
 // --- Autostart and the command channel ---------------------------------------------------------
@@ -1043,9 +1059,11 @@ void TQL_Form1::SetAutostartS(bool AValue)
 bool TQL_Form1::ProgInStartup(bool AAktivS)
 {
     if (QFileInfo::exists(FValues.StartupLnk))
-        QFile::setPermissions(FValues.StartupLnk, QFile::permissions(FValues.StartupLnk) | QFileDevice::WriteOwner);
+        QFile::setPermissions(FValues.StartupLnk,
+                              QFile::permissions(FValues.StartupLnk) | QFileDevice::WriteOwner);
     if (AAktivS)
-        return CreateShortcut(FValues.StartupLnk, FValues.ProgramFile, QStringLiteral("/systemstartup"));
+        return CreateShortcut(FValues.StartupLnk, FValues.ProgramFile,
+                              QStringLiteral("/systemstartup"));
     return !QFileInfo::exists(FValues.StartupLnk) || QFile::remove(FValues.StartupLnk);
 }
 
@@ -1118,7 +1136,8 @@ void TQL_Form1::Beep()
 
 void TQL_Form1::ShowInfo(const QString& AText)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), AText, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), AText,
+                                QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

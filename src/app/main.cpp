@@ -36,7 +36,8 @@ int main(int argc, char* argv[])
     // The code page of files shared with other workstations: Windows-1252 unless the settings
     // name another one.
     TAnsiCodePage codePage = TAnsiCodePage::Windows1252;
-    const QSettings settings(environment.Values.ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat);
+    const QSettings settings(environment.Values.ConfigDir + QStringLiteral("Quillon.conf"),
+                             QSettings::IniFormat);
     if (AnsiCodePageFromName(settings.value(QStringLiteral("AnsiCodePage")).toString(), codePage))
         SetAnsiCodePage(codePage);
 
@@ -52,7 +53,8 @@ int main(int argc, char* argv[])
 
     {
         TWatchRegistrySettings watcher(ChannelName);
-        QObject::connect(&watcher, &TWatchRegistrySettings::Received, &form, &TQL_Form1::ChannelCommand);
+        QObject::connect(&watcher, &TWatchRegistrySettings::Received, &form,
+                         &TQL_Form1::ChannelCommand);
         QApplication::exec();
     }
     return 0;

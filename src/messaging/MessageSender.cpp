@@ -1,7 +1,7 @@
 #include "MessageSender.h"
 
-TMessageSender::TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver, const TClock& AClock,
-                               quint16 APortText, QObject* AParent)
+TMessageSender::TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver,
+                               const TClock& AClock, quint16 APortText, QObject* AParent)
     : QObject(AParent)
     , FUdpS1Text(AUdpS1Text)
     , FResolver(AResolver)

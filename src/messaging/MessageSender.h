@@ -15,8 +15,8 @@ class TMessageSender : public QObject {
 public:
     static constexpr int ReceiptTimeoutMs = 2500;
 
-    TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver, const TClock& AClock, quint16 APortText,
-                   QObject* AParent = nullptr);
+    TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver, const TClock& AClock,
+                   quint16 APortText, QObject* AParent = nullptr);
 
     bool IsSending() const { return FIsSending; }
     // Sends ADatagram to APC and waits for the receipt carrying AMsgID. Nothing while a send runs.

@@ -8,8 +8,10 @@
 TNameResolver::TNameResolver(QObject* AParent)
     : QObject(AParent)
 {
-    FLookup = [](const QString& AName, QObject* AContext, std::function<void(QList<QHostAddress>)> AResult) {
-        QHostInfo::lookupHost(AName, AContext, [AResult](const QHostInfo& AInfo) { AResult(AInfo.addresses()); });
+    FLookup = [](const QString& AName, QObject* AContext,
+                 std::function<void(QList<QHostAddress>)> AResult) {
+        QHostInfo::lookupHost(AName, AContext,
+                              [AResult](const QHostInfo& AInfo) { AResult(AInfo.addresses()); });
     };
 }
 

@@ -15,7 +15,8 @@ class TNameResolver : public QObject {
 public:
     using TDone = std::function<void(const QHostAddress&)>;
     // Looks a name up and calls back with its addresses (empty when unknown); tests replace it.
-    using TLookup = std::function<void(const QString&, QObject*, std::function<void(QList<QHostAddress>)>)>;
+    using TLookup =
+        std::function<void(const QString&, QObject*, std::function<void(QList<QHostAddress>)>)>;
 
     explicit TNameResolver(QObject* AParent = nullptr);
 

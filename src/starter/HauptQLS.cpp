@@ -35,7 +35,8 @@ void TQLS_Form1::Timer1MinimierenTimer()
         FCti->show();
     // The balloon comes as a desktop notification, so it shows with or without a tray.
     if (FPlan->DelayMs >= 1000)
-        FNotifier->Notify(ProductName, CountdownText(FPlan->DelayMs, FPlan->Program), BalloonSeconds(FPlan->DelayMs));
+        FNotifier->Notify(ProductName, CountdownText(FPlan->DelayMs, FPlan->Program),
+                          BalloonSeconds(FPlan->DelayMs));
 }
 
 void TQLS_Form1::Timer1StarteTimer()

@@ -37,7 +37,8 @@ private:
 TRegistrySettings TRegistrySettings::rsParameters(const QString& AParameters)
 {
     TRegistrySettings s;
-    s.Parameters = CommandLineText(AParameters.isEmpty() ? std::nullopt : std::optional<QString>(AParameters));
+    s.Parameters =
+        CommandLineText(AParameters.isEmpty() ? std::nullopt : std::optional<QString>(AParameters));
     return s;
 }
 
@@ -55,7 +56,8 @@ TRegistrySettings TRegistrySettings::rsClose(const QString& AClose)
     return s;
 }
 
-void TRegistrySettings::SetData(const QString& AParameters, const QString& ASetFocus, const QString& AClose)
+void TRegistrySettings::SetData(const QString& AParameters, const QString& ASetFocus,
+                                const QString& AClose)
 {
     Parameters = AParameters;
     SetFocus = ASetFocus;
@@ -108,8 +110,9 @@ bool ReadRegistrySettings(const QString& AKeyName, TRegistrySettings& ASettings)
         QSettings settings(file, QSettings::IniFormat);
         if (settings.status() != QSettings::NoError)
             return false;
-        for (auto [key, field] : {std::pair{KeyParameters, &ASettings.Parameters},
-                                  std::pair{KeySetFocus, &ASettings.SetFocus}, std::pair{KeyClose, &ASettings.Close}}) {
+        for (auto [key, field] :
+             {std::pair{KeyParameters, &ASettings.Parameters},
+              std::pair{KeySetFocus, &ASettings.SetFocus}, std::pair{KeyClose, &ASettings.Close}}) {
             if (!settings.contains(key))
                 continue;
             *field = settings.value(key).toString();
@@ -160,7 +163,8 @@ void TWatchRegistrySettings::Execute()
         else
             first.Close = command.Close;
         // Posted to this object on the main thread: destroying it drops what has not run yet.
-        QMetaObject::invokeMethod(this, [this, first] { Q_EMIT Received(first); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, first] { Q_EMIT Received(first); }, Qt::QueuedConnection);
         sleepChecked();
     }
 }
@@ -179,7 +183,8 @@ bool RunKeyValueExists(const QString& AValueName)
 {
     // Only a user who may change the machine-wide folder sees the entry, as only such a user
     // could remove it.
-    const QFileInfo entry(MachineFolder + QLatin1Char('/') + AValueName + QStringLiteral(".desktop"));
+    const QFileInfo entry(MachineFolder + QLatin1Char('/') + AValueName +
+                          QStringLiteral(".desktop"));
     return entry.exists() && QFileInfo(MachineFolder).isWritable();
 }
 

@@ -17,8 +17,10 @@ TDesktopNotifier::TDesktopNotifier(const QString& AAppName, QObject* AParent)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(Service, Path, Service, QStringLiteral("NotificationClosed"), this, SLOT(OnClosed(uint, uint)));
-    bus.connect(Service, Path, Service, QStringLiteral("ActionInvoked"), this, SLOT(OnAction(uint, QString)));
+    bus.connect(Service, Path, Service, QStringLiteral("NotificationClosed"), this,
+                SLOT(OnClosed(uint, uint)));
+    bus.connect(Service, Path, Service, QStringLiteral("ActionInvoked"), this,
+                SLOT(OnAction(uint, QString)));
 }
 
 bool TDesktopNotifier::Notify(const QString& ATitle, const QString& AText, int ATimeoutSeconds)
@@ -35,7 +37,8 @@ bool TDesktopNotifier::Notify(const QString& ATitle, const QString& AText, int A
     QString body = AText.toHtmlEscaped();
     const QDBusReply<uint> reply = server.call(
         QStringLiteral("Notify"), FAppName, FId, QStringLiteral("dialog-information"), ATitle, body,
-        QStringList{QStringLiteral("default"), QStringLiteral("Anzeigen")}, hints, ATimeoutSeconds * 1000);
+        QStringList{QStringLiteral("default"), QStringLiteral("Anzeigen")}, hints,
+        ATimeoutSeconds * 1000);
     if (!reply.isValid())
         return false;
     FId = reply.value();

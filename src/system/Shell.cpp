@@ -24,7 +24,8 @@ QString EscapeDesktopArgument(const QString& AArgument)
         return AArgument;
     QString escaped;
     for (const QChar c : AArgument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
             escaped += QLatin1Char('\\');
         escaped += c;
     }
@@ -34,7 +35,9 @@ QString EscapeDesktopArgument(const QString& AArgument)
 QString Xdg(const char* AVariable, const QString& AFallback)
 {
     const QString value = qEnvironmentVariable(AVariable);
-    return !value.isEmpty() && QDir::isAbsolutePath(value) ? value : QDir::homePath() + QLatin1Char('/') + AFallback;
+    return !value.isEmpty() && QDir::isAbsolutePath(value)
+               ? value
+               : QDir::homePath() + QLatin1Char('/') + AFallback;
 }
 
 } // namespace
@@ -50,7 +53,8 @@ bool ShellOpen(const QString& AFile, const QString& AParameters, const QString& 
         return false;
     const QFileInfo info(AFile);
     if (info.isFile() && info.isExecutable())
-        return QProcess::startDetached(info.absoluteFilePath(), SplitParameters(AParameters), AWorkingFolder);
+        return QProcess::startDetached(info.absoluteFilePath(), SplitParameters(AParameters),
+                                       AWorkingFolder);
     if (!info.exists() && !AFile.contains(QLatin1Char('/')) && !AFile.contains(QLatin1Char(':'))) {
         // A program name found along the PATH.
         const QString program = QStandardPaths::findExecutable(AFile);
@@ -65,8 +69,9 @@ bool ShellOpen(const QString& AFile, const QString& AParameters, const QString& 
     return QProcess::startDetached(opener, {AFile}, AWorkingFolder);
 }
 
-bool ExecuteAndWait(const QString& ADocument, int& AExitCode, const QString& AProgram, quint32 ATimeoutMs, bool AHide,
-                    const QString& AWorkingFolder, const QString& AExtraParameters)
+bool ExecuteAndWait(const QString& ADocument, int& AExitCode, const QString& AProgram,
+                    quint32 ATimeoutMs, bool AHide, const QString& AWorkingFolder,
+                    const QString& AExtraParameters)
 {
     Q_UNUSED(AHide); // programs started here have no window of their own to hide
     QString program = AProgram;
@@ -90,8 +95,9 @@ bool ExecuteAndWait(const QString& ADocument, int& AExitCode, const QString& APr
         AExitCode = 2;
         return false;
     }
-    const QDeadlineTimer deadline = ATimeoutMs == 0xFFFFFFFFu ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                                : QDeadlineTimer(static_cast<qint64>(ATimeoutMs));
+    const QDeadlineTimer deadline = ATimeoutMs == 0xFFFFFFFFu
+                                        ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                        : QDeadlineTimer(static_cast<qint64>(ATimeoutMs));
     while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
         process.waitForFinished(25);
     if (process.state() != QProcess::NotRunning) {
@@ -111,8 +117,9 @@ bool OpenTextFileInEditor(const QString& AFileName, bool AWaitS)
         return false;
     // An editor already showing the file comes to the front.
     const QString name = QFileInfo(AFileName).fileName();
-    for (const QString& title : {name + QStringLiteral(" - gedit"), name + QStringLiteral(" - Mousepad"),
-                                 QStringLiteral("*") + name + QStringLiteral(" - Mousepad"), name}) {
+    for (const QString& title :
+         {name + QStringLiteral(" - gedit"), name + QStringLiteral(" - Mousepad"),
+          QStringLiteral("*") + name + QStringLiteral(" - Mousepad"), name}) {
         const TWindowId window = FindWindowByTitleEnd(title);
         if (window == 0)
             continue;
@@ -122,7 +129,8 @@ bool OpenTextFileInEditor(const QString& AFileName, bool AWaitS)
         return true;
     }
     QString editor;
-    for (const char* candidate : {"gnome-text-editor", "gedit", "mousepad", "pluma", "xed", "kate", "kwrite"}) {
+    for (const char* candidate :
+         {"gnome-text-editor", "gedit", "mousepad", "pluma", "xed", "kate", "kwrite"}) {
         editor = QStandardPaths::findExecutable(QString::fromLatin1(candidate));
         if (!editor.isEmpty())
             break;
@@ -169,11 +177,13 @@ bool CreateShortcut(const QString& ALinkFile, const QString& ATarget, const QStr
     QString link = ALinkFile;
     if (!link.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         link += QStringLiteral(".desktop");
-    const QString folder = AWorkingFolder.isEmpty() ? QFileInfo(ATarget).absolutePath() : AWorkingFolder;
+    const QString folder =
+        AWorkingFolder.isEmpty() ? QFileInfo(ATarget).absolutePath() : AWorkingFolder;
     QStringList exec{EscapeDesktopArgument(ATarget)};
     for (const QString& argument : SplitParameters(AArguments))
         exec << EscapeDesktopArgument(argument);
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n").arg(QFileInfo(ATarget).baseName());
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n")
+                       .arg(QFileInfo(ATarget).baseName());
     if (!ADescription.isEmpty())
         text += QStringLiteral("Comment=%1\n").arg(ADescription);
     text += QStringLiteral("Exec=%1\nPath=%2\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")

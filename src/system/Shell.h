@@ -8,14 +8,15 @@
 
 // Asks the desktop to open AFile (a program with AParameters, a document, a folder or a URL);
 // returns at once. False only when nothing could be started.
-bool ShellOpen(const QString& AFile, const QString& AParameters = {}, const QString& AWorkingFolder = {});
+bool ShellOpen(const QString& AFile, const QString& AParameters = {},
+               const QString& AWorkingFolder = {});
 
 // Starts AProgram (or the desktop's handler of ADocument when AProgram is empty) with the
 // document and AExtraParameters, and waits at most ATimeoutMs (0xFFFFFFFF: without limit).
 // True when it ended in time with exit code 0; AExitCode gets its exit code, or an error number.
 bool ExecuteAndWait(const QString& ADocument, int& AExitCode, const QString& AProgram = {},
-                    quint32 ATimeoutMs = 0xFFFFFFFFu, bool AHide = false, const QString& AWorkingFolder = {},
-                    const QString& AExtraParameters = {});
+                    quint32 ATimeoutMs = 0xFFFFFFFFu, bool AHide = false,
+                    const QString& AWorkingFolder = {}, const QString& AExtraParameters = {});
 
 // Shows a text file in the desktop's text editor: an editor window that already shows it comes
 // to the front (and with AWaitS is waited for); otherwise the first editor found opens it.

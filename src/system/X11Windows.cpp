@@ -38,8 +38,8 @@ std::vector<Window> ClientsTopFirst(Display* ADisplay)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom stacking = XInternAtom(ADisplay, "_NET_CLIENT_LIST_STACKING", False);
-    if (XGetWindowProperty(ADisplay, root, stacking, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(ADisplay, root, stacking, 0, 65536, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
         data != nullptr && type == XA_WINDOW && format == 32) {
         const auto* list = reinterpret_cast<const Window*>(data);
         for (unsigned long i = count; i > 0; --i)
@@ -53,7 +53,8 @@ std::vector<Window> ClientsTopFirst(Display* ADisplay)
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
     unsigned int n = 0;
-    if (XQueryTree(ADisplay, root, &rootReturn, &parent, &children, &n) != 0 && children != nullptr) {
+    if (XQueryTree(ADisplay, root, &rootReturn, &parent, &children, &n) != 0 &&
+        children != nullptr) {
         for (unsigned int i = n; i > 0; --i)
             windows.push_back(children[i - 1]);
         XFree(children);
@@ -70,10 +71,11 @@ QString Title(Display* ADisplay, Window AWindow)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     QString title;
-    if (XGetWindowProperty(ADisplay, AWindow, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(ADisplay, AWindow, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
         data != nullptr && type == utf8)
-        title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+        title =
+            QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
     if (data != nullptr)
         XFree(data);
     if (title.isEmpty()) {
@@ -116,7 +118,8 @@ bool BringWindowToFront(TWindowId AWindow)
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
     XMapRaised(d, window);
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
     XSync(d, False);

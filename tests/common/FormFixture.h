@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -36,8 +37,16 @@ public:
         env.Values.StartupLnk = Home.filePath(QStringLiteral("config/autostart/Quillon.desktop"));
         env.Values.ProgramDir = Home.filePath(QStringLiteral("bin/"));
         env.Values.UserFileName = env.Values.ProgramDir + QStringLiteral("User.txt");
+        env.Values.ProgramFile = env.Values.ProgramDir + QStringLiteral("Quillon");
         env.Udp.BindAddress = QHostAddress(QHostAddress::LocalHost);
-        env.Udp.PortBefehl = env.Udp.PortListe = env.Udp.PortText = env.Udp.PortEmpfang = 0;
+        BasePort = FreePorts();
+        env.Udp.PortBefehl = BasePort;
+        env.Udp.PortListe = BasePort + 1;
+        env.Udp.PortText = BasePort + 2;
+        env.Udp.PortEmpfang = BasePort + 3;
+        env.Interfaces = [this] {
+            return Interfaces;
+        };
         env.Arguments = AArguments;
         env.Clock = Clock;
         env.BroadcastList = ATargets ? ATargets : [] {
@@ -75,6 +84,25 @@ public:
             result << e.value(QStringLiteral("sound")).toString();
         return result;
     }
+    // Four consecutive UDP ports free on the loopback addresses the tests use.
+    static quint16 FreePorts()
+    {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const auto base =
+                static_cast<quint16>(20000 + 4 * QRandomGenerator::global()->bounded(10000));
+            bool free = true;
+            for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
+                for (quint16 port = base; port < base + 4 && free; ++port) {
+                    QUdpSocket probe;
+                    free = probe.bind(QHostAddress(QString::fromLatin1(address)), port);
+                }
+            }
+            if (free)
+                return base;
+        }
+        return 0;
+    }
+
     // Sends a datagram to the window's presence listener.
     void SendPresence(const QByteArray& AData)
     {
@@ -83,6 +111,10 @@ public:
     }
 
     QTemporaryDir Home;
+    quint16 BasePort = 0;
+    // The interfaces the window sees: the loopback network, so commands from it are obeyed.
+    TNetworkInterfaceList Interfaces{
+        MakeNetworkInterface(0x7F000001u, 0xFF000000u, 0, true, false, true, false, false)};
     std::shared_ptr<TFakeClock> Clock;
     TFakeIdle* Idle = nullptr;
     std::unique_ptr<TQL_Form1> Form;

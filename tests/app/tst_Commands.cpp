@@ -1,0 +1,233 @@
+#include "CommandChannel.h"
+#include "FakePeer.h"
+#include "Shell.h"
+#include "TestRegistry.h"
+#include "TextFiles.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+QByteArray ReadBytes(const QString& AFile)
+{
+    QFile f(AFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An executable script beside the window's program that records its arguments.
+QString Recorder(const TProcessValues& AValues, const QString& AName)
+{
+    const QString path = AValues.ProgramDir + AName;
+    const QString out = AValues.ProgramDir + AName + QStringLiteral(".args");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(("#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + "'\n").toUtf8());
+    f.close();
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return out;
+}
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void AutostartAndDirectory()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        const QString link = f.Form->Values().StartupLnk;
+        peer.SendCommand("QL1|autostartein");
+        peer.SendCommand("QL1|autostartein");
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 2);
+        QVERIFY(QFile::exists(link));
+        QCOMPARE(QDir(QFileInfo(link).absolutePath()).entryList(QDir::Files).size(), 1);
+        QString target;
+        QStringList arguments;
+        QVERIFY(ReadShortcut(link, target, arguments));
+        QCOMPARE(arguments, QStringList{QStringLiteral("/systemstartup")});
+        QVERIFY(f.Form->Einstellungen().AutostartS);
+        peer.SendCommand("QL1|AUTOSTARTAUS"); // the word in capitals does nothing
+        peer.SendCommand("QL1|autostartaus");
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 4);
+        QVERIFY(!QFile::exists(link));
+        QVERIFY(!f.Form->Einstellungen().AutostartS);
+
+        WriteTextFile(f.Form->Values().UserFileName, QStringLiteral("bert|pcb|Lager\r\n"), 1);
+        peer.SendCommand("QL1|loaduser");
+        QTRY_COMPARE(f.Form->PCListe().GetPCUserAbteilungListe().size(), 1);
+        QCOMPARE(f.Form->GetAbteilungText(QStringLiteral("PCB")), QStringLiteral("(Lager) "));
+        // Without the file the directory stays as it was.
+        QFile::remove(f.Form->Values().UserFileName);
+        peer.SendCommand("QL1|loaduser");
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 6);
+        QCOMPARE(f.Form->PCListe().GetPCUserAbteilungListe().size(), 1);
+    }
+
+    void CommandsFromOutsideAreIgnored()
+    {
+        TFormFixture f;
+        f.Interfaces = {
+            MakeNetworkInterface(0x0A000001u, 0xFFFFFF00u, 0, true, true, false, false, true)};
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        peer.SendCommand("QL1|autostartein");
+        peer.SendCommand("QL1|kick");
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 2);
+        QVERIFY(!f.Of(QStringLiteral("command")).at(0).value(QStringLiteral("accepted")).toBool());
+        QVERIFY(!QFile::exists(f.Form->Values().StartupLnk));
+        QVERIFY(!f.Form->IsClosing());
+    }
+
+    void AdministratorsListNarrowsTheSources()
+    {
+        TFormFixture f;
+        QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
+            .setValue(QStringLiteral("Befehlsquellen"), QStringLiteral("127.0.0.9"));
+        f.Form->RegistryLadenSpeichern(true);
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        peer.SendCommand("QL1|autostartein");
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 1);
+        QVERIFY(!QFile::exists(f.Form->Values().StartupLnk));
+    }
+
+    void KickClosesAfterTheOfflineAnnouncement()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        f.Form->Einstellungen().BeendenSichernS = true;
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        peer.SendCommand("QL1|kick");
+        QTRY_VERIFY(f.Form->IsClosing());
+        QCOMPARE(f.Of(QStringLiteral("broadcast"))
+                     .last()
+                     .value(QStringLiteral("data"))
+                     .toString()
+                     .split(QLatin1Char('|'))[5],
+                 QStringLiteral("0"));
+    }
+
+    void UpdateRestartsThroughTheHelper()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        // Without the helper, and with delays that are not digits only, nothing happens.
+        peer.SendCommand("QL1|update|3");
+        peer.SendCommand("QL1|update");
+        peer.SendCommand("QL1|update|3s");
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 3);
+        QVERIFY(!f.Form->IsClosing());
+
+        const QString out = Recorder(f.Form->Values(), QStringLiteral("QuillonStarter"));
+        f.Form->FensterMinimierenWiederherstellen(true);
+        peer.SendCommand("QL1|update|30");
+        QTRY_VERIFY(f.Form->IsClosing());
+        QTRY_COMPARE(ReadBytes(out),
+                     ("30|" + f.Form->Values().ProgramFile + "|/qls|/systemstartup|").toUtf8());
+    }
+
+    void HibernationFromTheOnlineList()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        peer.Announce();
+        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
+        Q_EMIT f.Form->PuLb1()->aboutToShow();
+        QVERIFY(!f.Form->PuLb1Ruhezustand()->isVisible());
+
+        QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
+            .setValue(QStringLiteral("Ruhezustand"), 1);
+        f.Form->RegistryLadenSpeichern(true);
+        f.Form->Lb1Liste()->setCurrentRow(-1);
+        Q_EMIT f.Form->PuLb1()->aboutToShow();
+        QVERIFY(f.Form->PuLb1Ruhezustand()->isVisible());
+        QVERIFY(!f.Form->PuLb1Ruhezustand()->isEnabled());
+        f.Form->Lb1Liste()->setCurrentRow(0); // Bert sorts before tester
+        Q_EMIT f.Form->PuLb1()->aboutToShow();
+        QVERIFY(f.Form->PuLb1Ruhezustand()->isEnabled());
+        f.Form->PuLb1RuhezustandClick();
+        QCOMPARE(TFakePeer::Next(peer.Befehl), QByteArray("QL1|ruhezustand"));
+        QTRY_COMPARE(f.Of(QStringLiteral("info")).size(), 1);
+        QCOMPARE(f.Of(QStringLiteral("info")).at(0).value(QStringLiteral("text")).toString(),
+                 QStringLiteral("\"Bert\" wird in den Ruhezustand versetzt!"));
+    }
+
+    void UpdaterGetsItsConfiguration()
+    {
+        QTemporaryDir temp;
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+        {
+            TFormFixture f;
+            QTRY_VERIFY(f.Form->SchonGestartetS());
+            f.Form->MenuHilfeUpdateClick(); // no updater: the error box
+            QCOMPARE(f.Of(QStringLiteral("info")).size(), 1);
+            QVERIFY(f.Of(QStringLiteral("info"))
+                        .at(0)
+                        .value(QStringLiteral("text"))
+                        .toString()
+                        .startsWith(
+                            QStringLiteral("Es ist ein Fehler beim Aktualisieren aufgetreten!")));
+            const QString out = Recorder(f.Form->Values(), QStringLiteral("Upgradix"));
+            const QString cfg = temp.filePath(QStringLiteral("Quillon.cfg"));
+            QFile::setPermissions(cfg, QFileDevice::ReadOwner); // a read-only copy is replaced
+            f.Form->MenuHilfeUpdateClick();
+            QCOMPARE(f.Of(QStringLiteral("info")).size(), 1);
+            QTRY_COMPARE(ReadBytes(out), QByteArray("Quillon.cfg|"));
+            QCOMPARE(ReadBytes(cfg), ("Quillon V1.13\r\ntester (Online) - Quillon V1.13\r\n" +
+                                      f.Form->Values().ProgramFile + "\r\nQuillon\r\n12 Arial\r\n")
+                                         .toLatin1());
+        }
+        qputenv("TMPDIR", oldTemp);
+    }
+
+    void ChannelRequests()
+    {
+        TFormFixture f;
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(!f.Form->isVisible());
+        f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("/x")));
+        QVERIFY(f.Form->IsInTray()); // parameters have no effect
+        f.Form->ChannelCommand(TRegistrySettings::rsSetFocus());
+        QVERIFY(!f.Form->IsInTray());
+        QVERIFY(f.Form->isVisible());
+        f.Form->Einstellungen().BeendenSichernS = true;
+        f.Form->ChannelCommand(TRegistrySettings::rsClose());
+        QVERIFY(f.Form->IsClosing()); // closes without asking
+    }
+
+    void StartupMovesTheMachineWideAutostartEntry()
+    {
+        QTemporaryDir machine;
+        SetMachineAutostartFolder(machine.path());
+        QFile old(machine.filePath(QStringLiteral("Quillon.desktop")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        {
+            TFormFixture f({}, {}, [](const TProcessValues&) {});
+            QTRY_VERIFY(f.Form->SchonGestartetS());
+            QVERIFY(!old.exists());
+            QVERIFY(QFile::exists(f.Form->Values().StartupLnk));
+            QVERIFY(f.Form->Einstellungen().AutostartS);
+        }
+        SetMachineAutostartFolder(QStringLiteral("/etc/xdg/autostart"));
+        // "/silent" switches autostart on and starts in the tray.
+        TFormFixture silent({QStringLiteral("/SILENT")});
+        QTRY_VERIFY(silent.Form->SchonGestartetS());
+        QVERIFY(QFile::exists(silent.Form->Values().StartupLnk));
+        QVERIFY(silent.Form->IsInTray());
+        TFormFixture quiet({QStringLiteral("/systemstartup")});
+        QTRY_VERIFY(quiet.Form->SchonGestartetS());
+        QVERIFY(!QFile::exists(quiet.Form->Values().StartupLnk));
+        QVERIFY(quiet.Form->IsInTray());
+    }
+};
+
+QUILLON_TEST(TestCommands)
+#include "tst_Commands.moc"

@@ -1,0 +1,251 @@
+#include "FakePeer.h"
+#include "Protocol.h"
+#include "TestRegistry.h"
+#include "TextFiles.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+QString Field(const QByteArray& AData, int ANr)
+{
+    return QString::fromUtf8(AData).split(QLatin1Char('|')).value(ANr - 1);
+}
+QByteArray ReadBytes(const QString& AFile)
+{
+    QFile f(AFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// Waits until the window knows PCB and has opened its conversation.
+void OpenBert(TFormFixture& f, TFakePeer& peer)
+{
+    QTRY_VERIFY(f.Form->SchonGestartetS());
+    peer.Announce();
+    QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
+    f.Form->SetAktUserName(peer.Record());
+}
+} // namespace
+
+class TestMessages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void SendWithReceipt()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        QVERIFY(!f.Form->Memo1Text()->isReadOnly()); // Bert is online
+        f.Form->Memo1Text()->setPlainText(QStringLiteral("  Hallo | Welt\nzweite Zeile  "));
+        QCOMPARE(f.Form->Memo1Text()->toPlainText(),
+                 QStringLiteral("  Hallo / Welt\nzweite Zeile  "));
+        QVERIFY(f.Form->Btn1Senden()->isEnabled());
+        f.Clock->TickValue = 0x00ABCDEF;
+        f.Form->Btn1SendenClick();
+        QVERIFY(f.Form->IsSending());
+        QVERIFY(!f.Form->Btn1Senden()->isEnabled());
+        const QByteArray datagram = TFakePeer::Next(peer.Text);
+        QCOMPARE(datagram,
+                 QByteArray("QL1|tester|tester|PCT|Hallo / Welt\r\nzweite Zeile|00ABCDEF"));
+        f.Form->Btn1SendenClick(); // a second send while waiting only beeps
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
+        peer.SendReceipt("QL1|Angekommen|pcb|00abcdef");
+        QTRY_COMPARE(f.Of(QStringLiteral("send-result")).size(), 1);
+        QVERIFY(
+            f.Of(QStringLiteral("send-result")).at(0).value(QStringLiteral("delivered")).toBool());
+        QVERIFY(f.Sounds().contains(QStringLiteral("sOutgoing")));
+        QVERIFY(!f.Sounds().contains(QStringLiteral("sIncoming")));
+        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QString());
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 0);
+        const QByteArray log =
+            ReadBytes(f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log"));
+        QCOMPARE(log, QByteArray("bert|Bert|PCB\r\nNachricht an Bert (07.03.2025 "
+                                 "10:00:00):\r\nHallo / Welt\r\nzweite "
+                                 "Zeile\r\n"));
+        QCOMPARE(f.Form->Re1Log()->toPlainText(),
+                 QStringLiteral(
+                     "Nachricht an Bert (07.03.2025 10:00:00):\nHallo / Welt\nzweite Zeile\n"));
+        QVERIFY(!f.Form->Timer1Minimieren()->isActive());
+    }
+
+    void SendWithoutReceiptFails()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
+        f.Form->Memo1Text()->setPlainText(QStringLiteral("Hallo"));
+        f.Form->Btn1SendenClick();
+        const QByteArray datagram = TFakePeer::Next(peer.Text);
+        peer.SendReceipt("QL1|Angekommen|PCX|" + Field(datagram, 6).toLatin1()); // another PC
+        QTRY_COMPARE_WITH_TIMEOUT(f.Of(QStringLiteral("send-result")).size(), 1, 4000);
+        QVERIFY(
+            !f.Of(QStringLiteral("send-result")).at(0).value(QStringLiteral("delivered")).toBool());
+        QCOMPARE(f.Of(QStringLiteral("info")).at(0).value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Der Text konnte nicht gesendet werden!"));
+        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("Hallo")); // the text stays
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 0);
+        QVERIFY(!QFile::exists(f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log")));
+        QVERIFY(f.Form->Btn1Senden()->isEnabled());
+        QVERIFY(!f.Form->Timer1Minimieren()->isActive());
+    }
+
+    void SendAfterSuccessMinimisesWhenAsked()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
+        f.Form->Memo1Text()->setPlainText(QStringLiteral("Hallo"));
+        f.Form->Btn1SendenClick();
+        const QByteArray datagram = TFakePeer::Next(peer.Text);
+        peer.SendReceipt("QL1|Angekommen|PCB|" + Field(datagram, 6).toLatin1());
+        QTRY_VERIFY(f.Form->Timer1Minimieren()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->IsInTray(), 2000);
+    }
+
+    void SendToTheOwnComputer()
+    {
+        TFormFixture f;
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        TUserListeRec self;
+        self.PC = QStringLiteral("PCT");
+        self.UserName = QStringLiteral("tester");
+        self.Name = QStringLiteral("Ich");
+        f.Form->SetAktUserName(self);
+        f.Form->Memo1Text()->setReadOnly(false);
+        f.Form->Memo1Text()->setPlainText(QStringLiteral("Notiz"));
+        f.Form->Btn1SendenClick();
+        QCOMPARE(f.Of(QStringLiteral("send-result")).size(), 1);
+        QVERIFY(
+            f.Of(QStringLiteral("send-result")).at(0).value(QStringLiteral("delivered")).toBool());
+        QVERIFY(f.Sounds().contains(QStringLiteral("sOutgoing")));
+        QVERIFY(f.Sounds().contains(QStringLiteral("sIncoming")));
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 1);
+        QVERIFY(f.Form->LogListe()
+                    .Get(TLogListe::Eingang, 0)
+                    .Text.startsWith(QStringLiteral("Nachricht von Ich (")));
+    }
+
+    void RefusedSends()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        f.Form->Memo1Text()->setPlainText(QStringLiteral("   \t "));
+        QVERIFY(!f.Form->Btn1Senden()->isEnabled());
+        f.Form->Btn1SendenClick();
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
+        f.Form->SetAktUserName(TUserListeRec{});
+        f.Form->Memo1Text()->setPlainText(QStringLiteral("x"));
+        f.Form->Btn1SendenClick();
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
+        QVERIFY(!TFakePeer::Next(peer.Text, 300).size());
+    }
+
+    void TypingRules()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        QPlainTextEdit* memo = f.Form->Memo1Text();
+        QTest::keyClicks(memo, QStringLiteral("a|b"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("a/b"));
+        QCOMPARE(memo->textCursor().position(), 3);
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(memo, QStringLiteral("c"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("a/b\nc"));
+        QCOMPARE(f.Sounds().count(QStringLiteral("sTyping")), 4);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(TFakePeer::Next(peer.Text).split('|').value(4), QByteArray("a/b\r\nc"));
+        QTest::keyClick(memo, Qt::Key_Return); // sending: Enter beeps
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
+        // Read-only: every key beeps.
+        memo->setReadOnly(true);
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
+        // At most 2048 characters.
+        memo->setReadOnly(false);
+        memo->setPlainText(QString(3000, QLatin1Char('x')));
+        QCOMPARE(memo->toPlainText().size(), 2048);
+    }
+
+    void Receiving()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        peer.SendMessage("QL1|bert|Bert|PCB|Guten <b>Tag</b>\r\nzweite|000000FF");
+        QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|000000FF"));
+        QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 1);
+        QVERIFY(f.Sounds().contains(QStringLiteral("sIncoming")));
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB")); // none was open
+        QCOMPARE(f.Form->Lb1Eingang()->count(), 1);
+        QCOMPARE(ReadBytes(f.Form->Values().AppDataDir + QStringLiteral("Eingang.txt")),
+                 QByteArray("bert_PCB\r\n"));
+        QCOMPARE(f.Form->Re1Log()->toPlainText(),
+                 QStringLiteral(
+                     "Nachricht von Bert (07.03.2025 10:00:00):\nGuten <b>Tag</b>\nzweite\n"));
+
+        // A message from a third person leaves the open conversation alone.
+        f.Form->Memo1Text()->setReadOnly(false);
+        f.Form->Memo1Text()->setPlainText(QStringLiteral("Entwurf"));
+        peer.SendMessage("QL1|cleo|Cleo|PCC|Hallo|1");
+        QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|1"));
+        QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB"));
+        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("Entwurf"));
+
+        // The same datagram twice is filed twice; a message cut after the text has an empty id.
+        peer.SendMessage("QL1|cleo|Cleo|PCC|Hallo");
+        QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|"));
+        TUserListeRec cleo;
+        cleo.PC = QStringLiteral("PCC");
+        cleo.UserName = QStringLiteral("cleo");
+        QTRY_COMPARE(
+            f.Form->LogListe().Find(cleo, false).Text.count(QStringLiteral("Nachricht von Cleo")),
+            2);
+
+        // In the tray, the new message's conversation opens and a balloon tells of it.
+        f.Form->Einstellungen().FensterWiederherstellenS = false;
+        f.Form->FensterMinimierenWiederherstellen(true);
+        peer.SendMessage("QL1|dora|Dora|PCD|Hi|2");
+        QTRY_COMPARE(f.Form->AktUserName().PC, QStringLiteral("PCD"));
+        QCOMPARE(f.Of(QStringLiteral("balloon")).last().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Nachricht von Dora"));
+        QVERIFY(f.Form->IsInTray());
+        // With restoring on, the window comes back instead; busy does neither.
+        f.Form->Einstellungen().FensterWiederherstellenS = true;
+        peer.SendMessage("QL1|dora|Dora|PCD|Noch mal|3");
+        QTRY_VERIFY(!f.Form->IsInTray());
+    }
+
+    void NamesFromAMessageStayInsideTheFolder()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        peer.SendMessage("QL1|../../x|Evil|C:\\x/../..|Boo|1");
+        peer.SendMessage("QL1|..|Dots|..|Boo|2");
+        peer.SendMessage("QL1|a/b|Slash|/etc/passwd|Boo|3");
+        QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 3);
+        QDirIterator it(f.Home.path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        const QString folder = QFileInfo(f.Form->Values().AppDataDir).absoluteFilePath();
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            if (file.fileName() == QLatin1String("User.txt"))
+                continue;
+            QCOMPARE(file.absolutePath() + QLatin1Char('/'), folder);
+        }
+    }
+};
+
+QUILLON_TEST(TestMessages)
+#include "tst_Messages.moc"

@@ -1,0 +1,204 @@
+#include "CommandSource.h"
+#include "FakeClock.h"
+#include "MessageSender.h"
+#include "NameResolver.h"
+#include "Protocol.h"
+#include "TestRegistry.h"
+#include "UdpEndpoint.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+// A lookup that knows a fixed table and answers after ADelayMs.
+TNameResolver::TLookup FakeLookup(QHash<QString, QHostAddress> ATable, int ADelayMs = 0)
+{
+    return [ATable, ADelayMs](const QString& AName, QObject* AContext,
+                              std::function<void(QList<QHostAddress>)> AResult) {
+        QTimer::singleShot(ADelayMs, AContext, [ATable, AName, AResult] {
+            AResult(ATable.contains(AName) ? QList<QHostAddress>{ATable.value(AName)}
+                                           : QList<QHostAddress>{});
+        });
+    };
+}
+
+QHostAddress Resolve(TNameResolver& AResolver, const QString& AName)
+{
+    QHostAddress result(QStringLiteral("255.255.255.255"));
+    bool done = false;
+    int calls = 0;
+    AResolver.Resolve(AName, [&](const QHostAddress& A) {
+        result = A;
+        done = true;
+        ++calls;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        return QHostAddress(QStringLiteral("255.255.255.253"));
+    QTest::qWait(50);
+    return calls == 1 ? result : QHostAddress(QStringLiteral("255.255.255.254"));
+}
+} // namespace
+
+class TestSending : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ResolverThenPresenceAddress()
+    {
+        TNameResolver resolver;
+        resolver.SetLookup(
+            FakeLookup({{QStringLiteral("KNOWN"), QHostAddress(QStringLiteral("10.0.0.1"))}}));
+        QCOMPARE(Resolve(resolver, QStringLiteral("KNOWN")),
+                 QHostAddress(QStringLiteral("10.0.0.1")));
+        QVERIFY(Resolve(resolver, QStringLiteral("UNKNOWN")).isNull());
+        resolver.Remember(QStringLiteral("Unknown"), QHostAddress(QStringLiteral("10.0.0.9")));
+        QCOMPARE(Resolve(resolver, QStringLiteral("UNKNOWN")),
+                 QHostAddress(QStringLiteral("10.0.0.9")));
+        // The resolver's answer wins over a remembered address when it comes in time.
+        resolver.Remember(QStringLiteral("KNOWN"), QHostAddress(QStringLiteral("10.0.0.2")));
+        QCOMPARE(Resolve(resolver, QStringLiteral("KNOWN")),
+                 QHostAddress(QStringLiteral("10.0.0.1")));
+        QCOMPARE(Resolve(resolver, QStringLiteral("192.168.5.5")),
+                 QHostAddress(QStringLiteral("192.168.5.5")));
+        // IPv6 sources are not remembered.
+        resolver.Remember(QStringLiteral("V6"), QHostAddress(QStringLiteral("::1")));
+        QVERIFY(resolver.Remembered(QStringLiteral("V6")).isNull());
+    }
+
+    void SlowResolverFallsBackWithoutWaitingLong()
+    {
+        TNameResolver resolver;
+        resolver.SetLookup(
+            FakeLookup({{QStringLiteral("SLOW"), QHostAddress(QStringLiteral("10.0.0.1"))}}, 3000));
+        resolver.Remember(QStringLiteral("SLOW"), QHostAddress(QStringLiteral("10.0.0.7")));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(Resolve(resolver, QStringLiteral("SLOW")),
+                 QHostAddress(QStringLiteral("10.0.0.7")));
+        QVERIFY(timer.elapsed() < 1500);
+        // Without a remembered address the resolver gets its time-out, then nothing.
+        timer.restart();
+        QVERIFY(Resolve(resolver, QStringLiteral("NOBODY")).isNull());
+        QVERIFY(timer.elapsed() < 3000);
+    }
+
+    void ReceiptCompletesTheSend()
+    {
+        TFakeClock clock;
+        TUdpEndpoint endpoint(QStringLiteral("UdpS1Text"));
+        endpoint.Configure(QHostAddress::LocalHost, 0, false, false);
+        QVERIFY(endpoint.Open());
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
+        TNameResolver resolver;
+        resolver.SetLookup(
+            FakeLookup({{QStringLiteral("PCB"), QHostAddress(QHostAddress::LocalHost)}}));
+        TMessageSender sender(endpoint, resolver, clock, peer.localPort());
+        QSignalSpy finished(&sender, &TMessageSender::Finished);
+
+        sender.Start(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
+                     QStringLiteral("QL1|a|A|PCA|Hallo|0000ABCD"));
+        QVERIFY(sender.IsSending());
+        QTRY_VERIFY(peer.hasPendingDatagrams());
+        QCOMPARE(peer.receiveDatagram().data(), QByteArray("QL1|a|A|PCA|Hallo|0000ABCD"));
+        sender.Start(QStringLiteral("PCC"), QStringLiteral("1"),
+                     QStringLiteral("x")); // ignored while busy
+        QCOMPARE(sender.ErwarteterAckPC(), QStringLiteral("PCB"));
+
+        sender.Receipt(QStringLiteral("PCX"), QStringLiteral("0000ABCD")); // other PC: no
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCE")); // other id: no
+        QCOMPARE(finished.size(), 0);
+        clock.Advance(7);
+        sender.Receipt(QStringLiteral("pcb"),
+                       QStringLiteral("0000abcd")); // letter case does not matter
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QVERIFY(!sender.IsSending());
+        QVERIFY(sender.EmpfangenS());
+        QCOMPARE(sender.LastRoundTripMs(), 7u);
+        QCOMPARE(sender.ErwarteterAckPC(), QString());
+        // A late receipt after the end changes nothing.
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"));
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void NoReceiptFailsAfterTheWait()
+    {
+        TFakeClock clock;
+        TUdpEndpoint endpoint(QStringLiteral("UdpS1Text"));
+        endpoint.Configure(QHostAddress::LocalHost, 0, false, false);
+        QVERIFY(endpoint.Open());
+        TNameResolver resolver;
+        TMessageSender sender(endpoint, resolver, clock, 9);
+        QSignalSpy finished(&sender, &TMessageSender::Finished);
+        QElapsedTimer timer;
+        timer.start();
+        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("1"), QStringLiteral("QL1|x"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 4000);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(timer.elapsed() >= 2400 && timer.elapsed() < 3500);
+
+        // An unknown name fails without waiting for a receipt; so does an abort.
+        resolver.SetLookup(FakeLookup({}));
+        sender.Start(QStringLiteral("NOBODY"), QStringLiteral("2"), QStringLiteral("QL1|x"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 4000);
+        QCOMPARE(finished.at(1).at(0).toBool(), false);
+        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("3"), QStringLiteral("QL1|x"));
+        QTest::qWait(50);
+        sender.Abort();
+        QCOMPARE(finished.size(), 3);
+        QCOMPARE(finished.at(2).at(0).toBool(), false);
+        QTest::qWait(2600);
+        QCOMPARE(finished.size(), 3); // the aborted send's timer does not fire again
+    }
+
+    void CommandSources_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("own subnet") << "192.168.1.77"
+                                    << "" << true;
+        QTest::newRow("second card's subnet") << "10.20.30.40"
+                                              << "" << true;
+        QTest::newRow("loopback") << "127.0.0.1"
+                                  << "" << true;
+        QTest::newRow("foreign") << "192.168.2.1"
+                                 << "" << false;
+        QTest::newRow("down interface") << "172.16.0.9"
+                                        << "" << false;
+        QTest::newRow("listed") << "192.168.1.5"
+                                << "192.168.1.5, 192.168.1.6" << true;
+        QTest::newRow("not listed") << "192.168.1.7"
+                                    << "192.168.1.5;192.168.1.6" << false;
+        QTest::newRow("listed but foreign") << "192.168.9.9"
+                                            << "192.168.9.9" << false;
+        QTest::newRow("list of junk only") << "192.168.1.7"
+                                           << "junk ,, ;" << true;
+    }
+    void CommandSources()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, allowed);
+        QFETCH(bool, accepted);
+        auto addr = [](const char* A) {
+            return QHostAddress(QString::fromLatin1(A)).toIPv4Address();
+        };
+        const TNetworkInterfaceList interfaces{
+            MakeNetworkInterface(addr("192.168.1.10"), addr("255.255.255.0"), 0, true, true, false,
+                                 false, true),
+            MakeNetworkInterface(addr("10.20.0.1"), addr("255.255.0.0"), 0, true, true, false,
+                                 false, true),
+            MakeNetworkInterface(addr("127.0.0.1"), addr("255.0.0.0"), 0, true, false, true, false,
+                                 false),
+            MakeNetworkInterface(addr("172.16.0.1"), addr("255.255.0.0"), 0, false, true, false,
+                                 false, true)};
+        QCOMPARE(CommandSourceAllowed(QHostAddress(peer), interfaces, ParseAddressList(allowed)),
+                 accepted);
+    }
+};
+
+QUILLON_TEST(TestSending)
+#include "tst_Sending.moc"
