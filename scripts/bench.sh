@@ -7,3 +7,9 @@ QUILLON_BUILD_DIR="${QUILLON_BENCH_DIR:-build-bench}" QUILLON_BUILD_TYPE=Release
 for b in "${QUILLON_BENCH_DIR:-build-bench}"/bench/bench_*; do
   [ -x "$b" ] && [ -f "$b" ] && "$b" "$@"
 done
+# Between workstations of the namespace harness, which needs root.
+if [ "$(id -u)" -eq 0 ]; then
+  /usr/bin/python3 bench/message_rtt.py "${QUILLON_BENCH_DIR:-build-bench}/bin/Quillon" 200
+else
+  echo "message_rtt.py skipped: the namespace harness needs root"
+fi

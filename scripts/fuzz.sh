@@ -7,7 +7,10 @@ SECONDS_EACH="${1:-20}"
 BUILD_DIR="${QUILLON_FUZZ_DIR:-build-fuzz}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF -DQUILLON_BENCHMARKS=OFF -DQUILLON_PROGRAMS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+if ! cmake --build "$BUILD_DIR" -j "$(nproc)" > "$BUILD_DIR/build.log" 2>&1; then
+  tail -n 60 "$BUILD_DIR/build.log"
+  exit 1
+fi
 status=0
 for target in textfile rtf logload userdir; do
   work="$(mktemp -d)"

@@ -289,6 +289,8 @@ void TQL_Form1::Timer0StartTimer()
     started.insert(QStringLiteral("pc"), FValues.PCName);
     started.insert(QStringLiteral("login"), FValues.LoginName);
     started.insert(QStringLiteral("shown"), !quiet);
+    started.insert(QStringLiteral("args"),
+                   QJsonArray::fromStringList(QCoreApplication::arguments().mid(1)));
     Report(started);
 }
 
@@ -834,8 +836,7 @@ void TQL_Form1::SendFinished(bool ADelivered)
     QJsonObject event = Event("send-result");
     event.insert(QStringLiteral("delivered"), ADelivered);
     event.insert(QStringLiteral("pc"), FSendUser.PC);
-    event.insert(QStringLiteral("rtt_ms"),
-                 static_cast<qint64>(ADelivered && !ownPC ? FSender->LastRoundTripMs() : 0));
+    event.insert(QStringLiteral("rtt_us"), ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);
     Report(event);
 }
 

@@ -29,6 +29,7 @@ void TMessageSender::Start(const QString& APC, const QString& AMsgID, const QStr
             return;
         }
         FSentAt = FClock.Tick();
+        FSentTimer.start();
         FTimer.start(ReceiptTimeoutMs);
     });
 }
@@ -42,6 +43,7 @@ void TMessageSender::Receipt(const QString& AAckPC, const QString& AAckID)
         return;
     FEmpfangenS = true;
     FRoundTrip = TickDiff(FClock.Tick(), FSentAt);
+    FRoundTripUs = FSentTimer.nsecsElapsed() / 1000;
     Finish(true);
 }
 

@@ -4,6 +4,7 @@
 #include "NameResolver.h"
 #include "UdpEndpoint.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -31,6 +32,8 @@ public:
     bool EmpfangenS() const { return FEmpfangenS; }
     // Milliseconds from the datagram leaving to the receipt, for the last delivered message.
     quint32 LastRoundTripMs() const { return FRoundTrip; }
+    // The same in microseconds, measured on the monotonic clock.
+    qint64 LastRoundTripUs() const { return FRoundTripUs; }
 
 Q_SIGNALS:
     // The send ended: delivered, or not (no address, the send failed, no receipt in time, aborted).
@@ -50,5 +53,7 @@ private:
     QString FErwarteteAckID;
     quint32 FSentAt = 0;
     quint32 FRoundTrip = 0;
+    QElapsedTimer FSentTimer;
+    qint64 FRoundTripUs = 0;
     quint64 FGeneration = 0; // tells a stale name resolution from the current send
 };

@@ -27,7 +27,7 @@ class Foundation(unittest.TestCase):
                     (ws.ip, 18182, "QL1|anna|Änne A|TOOLPC|Grüße\r\nzwei Zeilen|0000ABCD".encode()),
                     (ws.ip, 18183, b"QL1|ANGEKOMMEN|WS9|0000ABCD"),
                     (ws.ip, 18183, b"QL1|Angekommen|WS9"),
-                    (ws.ip, 18180, b"QL1|update|5"),
+                    (ws.ip, 18180, b"QL1|status|5"),
                 ]
             # A command sent to the subnet's broadcast address reaches every workstation.
             datagrams.append((BROADCAST, 18180, b"QL1|loaduser"))
@@ -44,7 +44,7 @@ class Foundation(unittest.TestCase):
                 self.assertEqual(m["peer"], "198.18.0.10")
                 r = e.wait_event("receipt")
                 self.assertEqual((r["pc"], r["id"]), ("WS9", "0000ABCD"))
-                c = e.wait_event("command", cmd="update")
+                c = e.wait_event("command", cmd="status")
                 self.assertEqual(c["sek"], "5")
                 e.wait_event("command", cmd="loaduser")
                 # Nothing else reached a handler: every malformed datagram was dropped.

@@ -2,7 +2,8 @@
 
 Every workstation is a network namespace of its own, attached by a veth pair to a bridge that
 lives in a further namespace (the "switch"), so the machine's own network is never touched.
-Addresses come from 198.18.0.0/24. Each workstation has its own host name (hence its own
+Addresses come from 198.18.0.0/24: the workstations and the tool host share 198.18.0.0/25, and
+a "foreign" host of 198.18.0.128/25 on the same wire plays a machine outside the LAN. Each workstation has its own host name (hence its own
 computer name), a hosts file naming all others, its own home folder and runtime folder, and
 runs Quillon on Qt's offscreen platform inside a private D-Bus session. A "tool" namespace on
 the same bridge, without Quillon, sends and captures datagrams for the tests.
@@ -24,8 +25,10 @@ import threading
 import time
 
 NET = "198.18.0"
+PREFIX = 25                       # workstations and the tool share 198.18.0.0/25
 TOOL_IP = NET + ".10"
-BROADCAST = NET + ".255"
+BROADCAST = NET + ".127"
+FOREIGN_IP = NET + ".200"         # a host of another subnet (198.18.0.128/25) on the same wire
 
 
 class HarnessUnavailable(Exception):
@@ -51,6 +54,7 @@ class TestEntry:
         self.path = path
         self.events = queue.Queue()
         self.history = []
+        self.connections = 0
         self._conn = None
         self._connected = threading.Event()
         self._server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -60,12 +64,18 @@ class TestEntry:
         self._thread.start()
 
     def _serve(self):
-        try:
-            conn, _ = self._server.accept()
-        except OSError:
-            return
-        self._conn = conn
-        self._connected.set()
+        # A program restarted in place connects again: every connection is served in turn.
+        while True:
+            try:
+                conn, _ = self._server.accept()
+            except OSError:
+                return
+            self._conn = conn
+            self.connections += 1
+            self._connected.set()
+            self._read(conn)
+
+    def _read(self, conn):
         buf = b""
         while True:
             try:
@@ -84,7 +94,7 @@ class TestEntry:
                 event["_t"] = time.monotonic()
                 self.history.append(event)
                 self.events.put(event)
-        self.events.put({"event": "disconnected"})
+        self.events.put({"event": "disconnected", "_t": time.monotonic()})
 
     @property
     def connected(self):
@@ -151,9 +161,17 @@ class Workstation:
         self.process = None
         self.entry = None
         self.log_path = os.path.join(self.root, "quillon.log")
+        self.program_dir = os.path.join(self.root, "bin")
         os.makedirs(self.home, exist_ok=True)
+        # A program folder of its own (User.txt, the helper and the updater lie beside the program).
+        shutil.copytree(os.path.dirname(harness.quillon), self.program_dir,
+                        ignore=lambda d, names: [n for n in names if n not in ("Quillon", "QuillonStarter", "sounds")])
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         os.chmod(self.runtime, 0o700)
+
+    @property
+    def program(self):
+        return os.path.join(self.program_dir, "Quillon")
 
     @property
     def app_data_dir(self):
@@ -165,7 +183,8 @@ class Workstation:
 
     def environment(self, extra=None):
         env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            # The fake bin folder comes first: "systemctl" there records instead of hibernating.
+            "PATH": self.harness.fake_bin + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
             "USER": os.environ.get("USER", "root"),
             "LOGNAME": os.environ.get("LOGNAME", "root"),
@@ -190,7 +209,7 @@ class Workstation:
 
     def start(self, args=(), env=None, entry=True, wait=True, program=None):
         """Starts Quillon here; with wait, returns once it has run its start-up sequence."""
-        program = program or self.harness.quillon
+        program = program or self.program
         entry_path = os.path.join(self.root, "entry-%d.sock" % int(time.monotonic() * 1000))
         self.entry = TestEntry(entry_path) if entry else None
         extra = dict(env or {})
@@ -209,7 +228,7 @@ class Workstation:
 
     def run_once(self, args=(), env=None, timeout=10, program=None):
         """Runs a second program here and waits for it to end; returns (exit code, seconds, entry)."""
-        program = program or self.harness.quillon
+        program = program or self.program
         entry_path = os.path.join(self.root, "second-%d.sock" % int(time.monotonic() * 1000))
         entry = TestEntry(entry_path)
         argv = [program] + list(args)
@@ -249,10 +268,17 @@ class Harness:
         self.prefix = "qlh%d" % (os.getpid() % 100000)
         self.switch_ns = self.prefix + "-sw"
         self.tool_ns = self.prefix + "-tool"
+        self.foreign_ns = self.prefix + "-far"
         self.tmp = tempfile.mkdtemp(prefix="qlh")
         os.chmod(self.tmp, 0o755)
         self.count = workstations
         self.stations = []
+        self.fake_bin = os.path.join(self.tmp, "fake-bin")
+        os.makedirs(self.fake_bin)
+        systemctl = os.path.join(self.fake_bin, "systemctl")
+        with open(systemctl, "w") as f:
+            f.write('#!/bin/sh\necho "$(hostname) $*" >> "%s"\n' % os.path.join(self.tmp, "systemctl.log"))
+        os.chmod(systemctl, 0o755)
         self._namespaces = []
         self._etc_dirs = []
 
@@ -280,7 +306,8 @@ class Harness:
         _run("ip", "link", "set", host_if, "netns", ns)
         _run("ip", "link", "set", sw_if, "netns", self.switch_ns)
         _run("ip", "-n", ns, "link", "set", host_if, "name", "eth0")
-        _run("ip", "-n", ns, "addr", "add", ip + "/24", "broadcast", BROADCAST, "dev", "eth0")
+        prefix, broadcast = (PREFIX, BROADCAST) if ip != FOREIGN_IP else (25, NET + ".255")
+        _run("ip", "-n", ns, "addr", "add", "%s/%d" % (ip, prefix), "broadcast", broadcast, "dev", "eth0")
         _run("ip", "-n", ns, "link", "set", "eth0", "up")
         _run("ip", "-n", self.switch_ns, "link", "set", sw_if, "master", "br0")
         _run("ip", "-n", self.switch_ns, "link", "set", sw_if, "up")
@@ -291,35 +318,54 @@ class Harness:
         _run("ip", "-n", self.switch_ns, "link", "set", "br0", "up")
         self._add_ns(self.tool_ns)
         self._attach(self.tool_ns, 0, TOOL_IP)
+        self._add_ns(self.foreign_ns)
+        self._attach(self.foreign_ns, 99, FOREIGN_IP)
+        # The foreign host reaches the workstations' subnet directly on the wire.
+        _run("ip", "-n", self.foreign_ns, "route", "add", NET + ".0/25", "dev", "eth0")
         for i in range(1, self.count + 1):
             ws = Workstation(self, i)
             self._add_ns(ws.ns)
             self._attach(ws.ns, i, ws.ip)
+            # Datagrams from the foreign subnet arrive although no route leads back there.
+            for conf in ("all", "default", "eth0"):
+                _run("ip", "netns", "exec", ws.ns, "sysctl", "-q", "-w",
+                     "net.ipv4.conf.%s.rp_filter=0" % conf, check=False)
             self.stations.append(ws)
         hosts = "127.0.0.1 localhost\n%s tool\n" % TOOL_IP
         hosts += "".join("%s %s\n" % (ws.ip, ws.hostname) for ws in self.stations)
-        for ns in [self.tool_ns] + [ws.ns for ws in self.stations]:
+        for ns in [self.tool_ns, self.foreign_ns] + [ws.ns for ws in self.stations]:
             etc = os.path.join("/etc/netns", ns)
             os.makedirs(etc, exist_ok=True)
             self._etc_dirs.append(etc)
             with open(os.path.join(etc, "hosts"), "w") as f:
                 f.write(hosts)
+            # No name server: names the hosts file does not know fail at once.
+            with open(os.path.join(etc, "resolv.conf"), "w") as f:
+                f.write("options timeout:1 attempts:1\n")
+
+    def systemctl_calls(self):
+        """What the workstations asked systemctl to do: lines "<host name> <arguments>"."""
+        try:
+            with open(os.path.join(self.tmp, "systemctl.log")) as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
 
     def __getitem__(self, index):
         return self.stations[index]
 
-    def tool(self, script, *args, stdin=b"", timeout=30):
-        """Runs a Python script on the tool host; returns its standard output."""
-        proc = subprocess.run(["ip", "netns", "exec", self.tool_ns, sys.executable, "-c", script] + [str(a) for a in args],
+    def tool(self, script, *args, stdin=b"", timeout=30, ns=None):
+        """Runs a Python script on the tool host (or ns); returns its standard output."""
+        proc = subprocess.run(["ip", "netns", "exec", ns or self.tool_ns, sys.executable, "-c", script] + [str(a) for a in args],
                               input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
         if proc.returncode != 0:
             raise AssertionError("tool script failed: %s" % proc.stderr.decode(errors="replace"))
         return proc.stdout.decode("utf-8", errors="replace")
 
-    def send_datagrams(self, datagrams):
-        """Sends (address, port, bytes) datagrams from the tool host, in order."""
+    def send_datagrams(self, datagrams, foreign=False):
+        """Sends (address, port, bytes) datagrams from the tool host (or the foreign one), in order."""
         payload = json.dumps([(a, p, d.hex()) for a, p, d in datagrams])
-        self.tool(SEND_SCRIPT, stdin=payload.encode())
+        self.tool(SEND_SCRIPT, stdin=payload.encode(), ns=self.foreign_ns if foreign else None)
 
     def capture(self, port, seconds):
         """Datagrams arriving at the tool host on port within seconds:

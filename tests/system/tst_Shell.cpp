@@ -1,6 +1,7 @@
 #include "CommandChannel.h"
 #include "Shell.h"
 #include "TestRegistry.h"
+#include "Windows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,6 +103,32 @@ private Q_SLOTS:
         QVERIFY(!ExecuteAndWait(QString(), code, dir.filePath(QStringLiteral("nothing"))));
         QCOMPARE(SplitParameters(QStringLiteral("12 \"/a b/Quillon\" /qls")),
                  (QStringList{"12", "/a b/Quillon", "/qls"}));
+    }
+
+    void EditorForTextFiles()
+    {
+        QTemporaryDir bin;
+        const QString out = bin.filePath(QStringLiteral("opened.txt"));
+        Script(bin, QStringLiteral("gedit"),
+               QStringLiteral("printf '%s' \"$1\" > '") + out + QStringLiteral("'"));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+        QVERIFY(!OpenTextFileInEditor(bin.filePath(QStringLiteral("missing.txt")), false));
+        const QString file = bin.filePath(QStringLiteral("History.txt"));
+        QFile(file).open(QIODevice::WriteOnly);
+        QVERIFY(OpenTextFileInEditor(file, false));
+        QTRY_COMPARE(ReadAll(out), file.toUtf8());
+        QFile::remove(out);
+        QVERIFY(OpenTextFileInEditor(file, true)); // waits for the editor to end
+        QCOMPARE(ReadAll(out), file.toUtf8());
+        qputenv("PATH", oldPath);
+        // Without an X display no window is found.
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        QCOMPARE(FindWindowByTitleEnd(QStringLiteral("Quillon V1.13")), TWindowId(0));
+        QVERIFY(!BringWindowToFront(42));
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
     }
 
     void ChannelWriteAndRead()

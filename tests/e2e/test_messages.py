@@ -1,0 +1,134 @@
+"""Messages and remote control between running workstations."""
+
+import os
+import signal
+import time
+import unittest
+
+import e2e_common
+from quillon_harness import FOREIGN_IP
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def see_each_other(h, count):
+    for ws in h:
+        ws.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == count, 15,
+                          what="%s seeing %d users" % (ws.pc_name, count))
+
+
+class Messages(unittest.TestCase):
+    def test_message_with_receipt_and_a_workstation_that_is_gone(self):
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            for ws in h:
+                ws.start()
+            see_each_other(h, 2)
+            began = time.monotonic()
+            a.entry.send({"cmd": "send", "pc": "WS2", "text": "Hallo B | Grüße\nzweite Zeile"})
+            result = a.entry.wait_event("send-result", timeout=5)
+            self.assertTrue(result["delivered"], result)
+            self.assertLess(result["_t"] - began, 2.5)
+            m = b.entry.wait_event("message")
+            self.assertEqual(m["text"], "Hallo B / Grüße\r\nzweite Zeile")
+            self.assertEqual(m["pc"], "WS1")
+            # B filed it into its inbox, A into its history.
+            login = m["user"]
+            b_log = read(os.path.join(b.app_data_dir, "%s_WS1.log" % login))
+            self.assertTrue(b_log.startswith(("%s|%s|WS1\r\nNachricht von " % (login, login)).encode()), b_log)
+            self.assertIn("Hallo B / Gr\xfc\xdfe\r\nzweite Zeile\r\n".encode("latin-1"), b_log)
+            self.assertEqual(read(os.path.join(b.app_data_dir, "Eingang.txt")), ("%s_WS1\r\n" % login).encode())
+            a_log = read(os.path.join(a.app_data_dir, "%s_WS2.log" % login))
+            self.assertIn(b"\r\nNachricht an ", a_log)
+            self.assertEqual(read(os.path.join(a.app_data_dir, "Eingang.txt")), b"")
+
+            # B disappears without a word: the next send fails after about 2.5 seconds.
+            b.signal(signal.SIGKILL)
+            began = time.monotonic()
+            a.entry.send({"cmd": "send", "pc": "WS2", "text": "Bist du da?"})
+            result = a.entry.wait_event("send-result", timeout=6)
+            self.assertFalse(result["delivered"])
+            self.assertGreaterEqual(result["_t"] - began, 2.4)
+            self.assertLess(result["_t"] - began, 3.5)
+            self.assertTrue(any(e.get("event") == "info" and e["text"] == "Der Text konnte nicht gesendet werden!"
+                                for e in a.entry.history))
+            self.assertEqual(read(os.path.join(a.app_data_dir, "%s_WS2.log" % login)), a_log)
+            self.assertEqual(a.entry.request({"cmd": "state"}, "state")["memo"], "Bist du da?")
+
+    def test_remote_commands(self):
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            os.makedirs(os.path.join(a.config_dir, "Quillon"), exist_ok=True)
+            with open(os.path.join(a.config_dir, "Quillon", "Quillon.conf"), "w") as f:
+                f.write("[General]\nRuhezustand=1\n")
+            for ws in h:
+                ws.start()
+            see_each_other(h, 2)
+            link = os.path.join(b.config_dir, "autostart", "Quillon.desktop")
+
+            # Commands from outside the workstations' subnet do nothing.
+            h.send_datagrams([(b.ip, 18180, b"QL1|autostartein"), (b.ip, 18180, b"QL1|kick")], foreign=True)
+            for _ in range(2):
+                c = b.entry.wait_event("command")
+                self.assertEqual(c["peer"], FOREIGN_IP)
+                self.assertFalse(c["accepted"])
+            self.assertFalse(os.path.exists(link))
+            self.assertTrue(b.alive())
+
+            # From the LAN: autostart twice leaves one entry; the directory is reloaded.
+            with open(os.path.join(b.program_dir, "User.txt"), "w") as f:
+                f.write("root|ws1|Verwaltung\r\nroot|ws2|Lager\r\n")
+            h.send_datagrams([(b.ip, 18180, b"QL1|autostartein"), (b.ip, 18180, b"QL1|autostartein"),
+                              (b.ip, 18180, b"QL1|loaduser")])
+            for _ in range(3):
+                self.assertTrue(b.entry.wait_event("command")["accepted"])
+            self.assertTrue(os.path.exists(link))
+            self.assertEqual(os.listdir(os.path.dirname(link)), ["Quillon.desktop"])
+            self.assertEqual(b.entry.request({"cmd": "state"}, "state")["departments"], 2)
+
+            # Hibernation from A's online list reaches B, which asks the system to hibernate.
+            a.entry.send({"cmd": "ruhezustand", "pc": "WS2"})
+            a.entry.wait_event("info", text="\"root\" wird in den Ruhezustand versetzt!")
+            b.entry.wait_event("command", cmd="ruhezustand")
+            deadline = time.monotonic() + 5
+            while "ws2 hibernate" not in h.systemctl_calls() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertEqual(h.systemctl_calls(), ["ws2 hibernate"])
+
+            # "update|3": B leaves, and the restart helper starts it again about 3 seconds later.
+            h.send_datagrams([(b.ip, 18180, b"QL1|update|3")])
+            gone = a.entry.wait_for(lambda e: e.get("event") == "liste" and "WS2" not in e["pcs"], 5,
+                                    what="WS2 leaving")
+            restarted = b.entry.wait_for(lambda e: e.get("event") == "started" and "/qls" in e.get("args", []),
+                                         15, what="WS2 restarted")
+            self.assertGreaterEqual(restarted["_t"] - gone["_t"], 2.5)
+            self.assertLess(restarted["_t"] - gone["_t"], 6.0)
+            a.entry.wait_for(lambda e: e.get("event") == "liste" and "WS2" in e["pcs"], 10, what="WS2 back")
+
+            # "kick" closes B after its offline announcement: A drops it at once.
+            h.send_datagrams([(b.ip, 18180, b"QL1|kick")])
+            a.entry.wait_for(lambda e: e.get("event") == "liste" and "WS2" not in e["pcs"], 3, what="WS2 kicked")
+            b.entry.wait_event("closing", timeout=5)
+
+    def test_second_start_brings_the_hidden_first_back(self):
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+            ws.start(args=["/systemstartup"])
+            self.assertTrue(ws.entry.request({"cmd": "state"}, "state")["tray"])
+            code, seconds, entry = ws.run_once()
+            self.assertEqual(code, 0)
+            self.assertLess(seconds, 5)
+            self.assertFalse(entry.connected)
+            entry.close()
+            ws.entry.wait_for(lambda e: e.get("event") == "tray" and e["hidden"] is False, 5, what="restored")
+            state = ws.entry.request({"cmd": "state"}, "state")
+            self.assertFalse(state["tray"])
+            self.assertTrue(state["visible"])
+            self.assertFalse(os.path.exists(os.path.join(ws.config_dir, "Quillon", "Channel.conf")))
+
+
+if __name__ == "__main__":
+    unittest.main()
