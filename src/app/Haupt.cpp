@@ -59,11 +59,31 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
             [this] { FensterMinimierenWiederherstellen(false); });
     FIdleSource =
         AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
+    FSharedTolk = AEnvironment.SharedTolk();
+    FSharedTolk->Load();
+    FSpeech = AEnvironment.Speech();
+    // A voice stored in the settings whose engine starts in the background is chosen once its
+    // voices are known.
+    FSpeech->OnVoicesChanged = [this] {
+        if (!FEinstellungen.Stimme.isEmpty() &&
+            FSpeech->TokenDescription().compare(FEinstellungen.Stimme, Qt::CaseInsensitive) != 0)
+            SetStimme();
+    };
+    FKeyHook = std::make_unique<TLowLevelKeyboardHook>(AEnvironment.KeyboardObserver());
+    FKeyHook->OnPreExecute = [this](TCustomHook& AHook, THookMsg& AMsg) { KeyHookPreExecute(AHook, AMsg); };
+    FMakeHotKeys = AEnvironment.HotKeys;
     FormCreate();
 }
 
 TQL_Form1::~TQL_Form1()
 {
+    // Teardown: the speech keys first, then the network.
+    FHookS = false;
+    HotKeysEntfernen();
+    try {
+        FKeyHook->SetActive(false);
+    } catch (...) {
+    }
     FEndpoints->CloseAll();
 }
 
@@ -120,6 +140,7 @@ void TQL_Form1::FormCreate()
     FTimer1Sounds = makeTimer(2900, &TQL_Form1::Timer1SoundsTimer);
     FTimer1UdpTimer = makeTimer(6000, &TQL_Form1::Timer1UdpTimerTimer);
     FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer);
+    FTimer1DemoOrvek = makeTimer(750, &TQL_Form1::Timer1DemoOrvekTimer);
     FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer);
     if (!FSchonGestartetS)
         FTimer0Start->start();
@@ -186,8 +207,16 @@ void TQL_Form1::CreateControls()
     grid->addWidget(FBtn1Senden, 6, 0);
     grid->addWidget(FBtn1Status, 6, 1);
     setCentralWidget(central);
+    FSounds = new TSoundBank(FValues.ProgramDir + QStringLiteral("sounds/"), this);
+    connect(FSounds, &TSoundBank::Played, this, [this](TSound ASound, const QString& APath) {
+        QJsonObject event = Event("played");
+        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
+        event.insert(QStringLiteral("path"), APath);
+        Report(event);
+    });
     CreateMenus();
     CreateStatusMenus();
+    CreateSpeechMenu();
 }
 
 void TQL_Form1::CreateMenus()
@@ -279,6 +308,8 @@ void TQL_Form1::Timer0StartTimer()
     MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagOnline);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
+    SetStimme();
+    FTimer1DemoOrvek->start(750);
     Timer1ListeTimer(true);
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
     if (quiet || FEinstellungen.MinimiertStartenS)
@@ -364,7 +395,17 @@ void TQL_Form1::Timer1SoundsTimer()
     if (FStandByS)
         return;
     FSoundS = true;
-    // The reminder of unread messages comes with the tray.
+    const int unread = FLogListe->Count(TLogListe::Eingang);
+    if (!IsInTray() || unread == 0)
+        return;
+    const QString text =
+        unread == 1
+            ? QStringLiteral("Es befindet sich %1 ungelesene Nachricht im Nachrichteneingang!").arg(unread)
+            : QStringLiteral("Es befinden sich %1 ungelesene Nachrichten im Nachrichteneingang!").arg(unread);
+    if (FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
+        SpeakText(text, false);
+    if (!FOwnStatus->IsBusy())
+        ShowBalloon(ProductName, text);
 }
 
 void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
@@ -563,7 +604,18 @@ void TQL_Form1::Ton(TSound ASound, bool ABusyS)
     QJsonObject event = Event("ton");
     event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
     Report(event);
-    // Playback comes with the sound players.
+    switch (ASound) {
+    case TSound::sIncoming:
+    case TSound::sOnline:
+    case TSound::sOffline:
+    case TSound::sAway:
+    case TSound::sBusy:
+        FSounds->PlayThroughPlayer(ASound);
+        break;
+    default:
+        FSounds->PlayStream(ASound);
+        break;
+    }
 }
 
 void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
@@ -572,8 +624,40 @@ void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
     event.insert(QStringLiteral("text"), AText);
     event.insert(QStringLiteral("merken"), AMerkenS);
     Report(event);
-    // Without a voice selected nothing is spoken and nothing remembered; the speech facade
-    // and its voices come with the speech module.
+    if (FSpeech->TokenNrIndex().Nr < 0 || FEinstellungen.Stimme.isEmpty() || AText.isEmpty())
+        return;
+    if (AMerkenS)
+        FLetzteMeldungStr = AText;
+    // A new message always cuts off the one being spoken.
+    FSpeech->Speak(AText, true);
+    QJsonObject spoken = Event("speak");
+    spoken.insert(QStringLiteral("text"), AText);
+    Report(spoken);
+}
+
+void TQL_Form1::SetStimme()
+{
+    if (FEinstellungen.Stimme.isEmpty()) {
+        FSpeech->SetTokenNrIndex(TNrIndex{});
+        return;
+    }
+    FSpeech->SetTokenNrIndex(FSpeech->FindDescriptionInTokensNrIndex(FEinstellungen.Stimme));
+    FSpeech->SetRate(FEinstellungen.VoiceRate);
+    FSpeech->SetVolume(FEinstellungen.VoiceVolume);
+}
+
+void TQL_Form1::SetVoiceRate(int AValue)
+{
+    FEinstellungen.VoiceRate = qBound(-10, AValue, 10);
+    if (!FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0)
+        FSpeech->SetRate(FEinstellungen.VoiceRate);
+}
+
+void TQL_Form1::SetVoiceVolume(int AValue)
+{
+    FEinstellungen.VoiceVolume = qBound(0, AValue, 100);
+    if (!FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0)
+        FSpeech->SetVolume(FEinstellungen.VoiceVolume);
 }
 
 void TQL_Form1::closeEvent(QCloseEvent* AEvent)
@@ -614,7 +698,9 @@ void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
 
 void TQL_Form1::FormClose()
 {
+    FSpeech->Stop();
     FTimer1Liste->stop();
+    FTimer1DemoOrvek->stop();
     FIsClosing = true;
     Report(Event("closing"));
 }
@@ -632,8 +718,17 @@ void TQL_Form1::PowerSuspend()
 {
     FStandByS = true;
     ++FUdpQueueGeneration;
+    FSpeech->Stop();
     SendBroadcastListe(false);
     FSender->Abort();
+    if (FHookS) {
+        HotKeysEntfernen();
+        try {
+            FKeyHook->SetActive(false);
+        } catch (...) {
+        }
+    }
+    FTimer1DemoOrvek->stop();
     FTimer1Liste->stop();
     FEndpoints->CloseAll();
     Report(Event("suspended"));
@@ -645,6 +740,10 @@ void TQL_Form1::PowerResume()
         return;
     ++FUdpQueueGeneration;
     FStandByS = false;
+    if (FHookS) {
+        HotKeysEinrichten();
+        KeyHookEinrichten();
+    }
     FSoundS = false;
     FUserListe->ResetMillisek();
     FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
@@ -1101,8 +1200,12 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
         SetIconHint(false);
         hide();
         FHookS = true;
+        HotKeysEinrichten();
+        KeyHookEinrichten();
     } else {
         FHookS = false;
+        HotKeysEntfernen();
+        KeyHookEinrichten();
         FNotifier->Hide();
         show();
         raise();
@@ -1145,4 +1248,217 @@ void TQL_Form1::ShowInfo(const QString& AText)
     QJsonObject event = Event("info");
     event.insert(QStringLiteral("text"), AText);
     Report(event);
+}
+
+// --- Speech and the speech keys ---------------------------------------------------------------
+
+void TQL_Form1::CreateSpeechMenu()
+{
+    FMenuSprache = menuBar()->addMenu(QStringLiteral("&Sprachsteuerung"));
+    FMenuSprache->setObjectName(QStringLiteral("MenuSprache"));
+    auto add = [this](const char* AName, const QString& ACaption, const QKeySequence& AKey, bool AVisible) {
+        auto* action = new QAction(ACaption, this);
+        action->setObjectName(QString::fromLatin1(AName));
+        action->setShortcut(AKey);
+        // A hidden item carries only its shortcut: it belongs to the window, not to the menu.
+        if (AVisible)
+            FMenuSprache->addAction(action);
+        else
+            addAction(action);
+        return action;
+    };
+    connect(add("MenuSpracheStoppen", QStringLiteral("Wiedergabe &stoppen (wenn minimiert: 2 X STRG)"),
+                QKeySequence(Qt::Key_Escape), true),
+            &QAction::triggered, this, &TQL_Form1::MenuSpracheStoppenClick);
+    connect(add("MenuSpracheUngelesen", QStringLiteral("Anzahl &ungelesener Nachrichten"),
+                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageUp), true),
+            &QAction::triggered, this, &TQL_Form1::MenuSpracheUngelesenClick);
+    connect(add("MenuSpracheUngelesenJaws", QStringLiteral("Anzahl ungelesener Nachrichten (&Jaws)"),
+                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F2), false),
+            &QAction::triggered, this, &TQL_Form1::MenuSpracheUngelesenClick);
+    connect(add("MenuSpracheWiederholen", QStringLiteral("Letzte Meldung &wiederholen"),
+                QKeySequence(Qt::CTRL | Qt::Key_W), true),
+            &QAction::triggered, this, &TQL_Form1::MenuSpracheWiederholenClick);
+    FMenuSprache->addSeparator()->setObjectName(QStringLiteral("MenuSpracheStricch1"));
+    const struct {
+        const char* Name;
+        const char* Caption;
+        Qt::Key Key;
+    } steps[4] = {{"MenuSpracheLauter", "Lauter sprechen", Qt::Key_F5},
+                  {"MenuSpracheLeiser", "Leiser sprechen", Qt::Key_F4},
+                  {"MenuSpracheSchneller", "Schneller sprechen", Qt::Key_F9},
+                  {"MenuSpracheLangsamer", "Langsamer sprechen", Qt::Key_F8}};
+    for (int tag = 1; tag <= 4; ++tag) {
+        QAction* action = add(steps[tag - 1].Name, QString::fromLatin1(steps[tag - 1].Caption),
+                              QKeySequence(steps[tag - 1].Key), true);
+        action->setData(tag);
+        connect(action, &QAction::triggered, this, [this, tag] { MenuSpracheLauterLeiserClick(tag); });
+    }
+    connect(FMenuSprache, &QMenu::aboutToShow, this, &TQL_Form1::MenuSpracheEnable);
+
+    FPuCtiSoundsWiedergeben = FPuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
+    FPuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
+    FPuCtiSoundsWiedergeben->setCheckable(true);
+    connect(FPuCtiSoundsWiedergeben, &QAction::triggered, this, &TQL_Form1::PuCtiSoundsWiedergebenClick);
+    connect(FPuCti, &QMenu::aboutToShow, this,
+            [this] { FPuCtiSoundsWiedergeben->setChecked(FEinstellungen.SoundsWiedergebenS); });
+}
+
+QAction* TQL_Form1::SpracheAction(const char* AName) const
+{
+    return findChild<QAction*>(QString::fromLatin1(AName));
+}
+
+void TQL_Form1::MenuSpracheEnable()
+{
+    const bool stoppen = !FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0;
+    SpracheAction("MenuSpracheStoppen")->setEnabled(stoppen);
+    SpracheAction("MenuSpracheWiederholen")->setEnabled(stoppen && !FLetzteMeldungStr.isEmpty());
+    for (const char* name : {"MenuSpracheUngelesen", "MenuSpracheUngelesenJaws", "MenuSpracheLauter",
+                             "MenuSpracheLeiser", "MenuSpracheSchneller", "MenuSpracheLangsamer"})
+        SpracheAction(name)->setEnabled(stoppen);
+}
+
+void TQL_Form1::MenuSpracheStoppenClick()
+{
+    FSpeech->Stop();
+    Report(Event("speech-stopped"));
+}
+
+void TQL_Form1::MenuSpracheUngelesenClick()
+{
+    SpeakText(QStringLiteral("Ungelesen: %1").arg(FLb1Eingang->count()), false);
+}
+
+void TQL_Form1::MenuSpracheWiederholenClick()
+{
+    SpeakText(FLetzteMeldungStr, false);
+}
+
+void TQL_Form1::MenuSpracheLauterLeiserClick(int ATag)
+{
+    switch (ATag) {
+    case 1:
+        if (FEinstellungen.VoiceVolume == 100) {
+            Beep();
+            return;
+        }
+        SetVoiceVolume(FEinstellungen.VoiceVolume + 5);
+        break;
+    case 2:
+        if (FEinstellungen.VoiceVolume == 0) {
+            Beep();
+            return;
+        }
+        SetVoiceVolume(FEinstellungen.VoiceVolume - 5);
+        break;
+    case 3:
+        if (FEinstellungen.VoiceRate == 10) {
+            Beep();
+            return;
+        }
+        SetVoiceRate(FEinstellungen.VoiceRate + 1);
+        break;
+    case 4:
+        if (FEinstellungen.VoiceRate == -10) {
+            Beep();
+            return;
+        }
+        SetVoiceRate(FEinstellungen.VoiceRate - 1);
+        break;
+    default:
+        return;
+    }
+    FSpeech->Stop();
+    static const char* names[4] = {"MenuSpracheLauter", "MenuSpracheLeiser", "MenuSpracheSchneller",
+                                   "MenuSpracheLangsamer"};
+    SpeakText(StripAmpersands(SpracheAction(names[ATag - 1])->text()), false);
+}
+
+void TQL_Form1::LogVorlesen()
+{
+    SpeakText(FRe1Log->toPlainText(), false);
+}
+
+void TQL_Form1::PuCtiSoundsWiedergebenClick()
+{
+    FEinstellungen.SoundsWiedergebenS = FPuCtiSoundsWiedergeben->isChecked();
+    RegistryLadenSpeichern(false);
+}
+
+void TQL_Form1::HotKeysEinrichten()
+{
+    HotKeysEntfernen();
+    FHotKeys = FMakeHotKeys ? FMakeHotKeys() : nullptr;
+    if (FHotKeys && !FHotKeys->Register([this](int AId) { HotKeyPressed(AId); }))
+        FHotKeys.reset();
+}
+
+void TQL_Form1::HotKeysEntfernen()
+{
+    if (FHotKeys) {
+        FHotKeys->Unregister();
+        FHotKeys.reset();
+    }
+}
+
+void TQL_Form1::KeyHookEinrichten()
+{
+    FDoubleCtrl.Reset();
+    try {
+        FKeyHook->SetActive(false);
+        if (FHookS)
+            FKeyHook->SetActive(true);
+    } catch (...) {
+        // Without the hook the window works without the double Ctrl.
+    }
+}
+
+void TQL_Form1::KeyHookPreExecute(TCustomHook& AHook, THookMsg& AMsg)
+{
+    if (!FHookS || AMsg.Code != 0)
+        return;
+    if (AMsg.WParam != WM_KEYDOWN && AMsg.WParam != WM_SYSKEYDOWN)
+        return;
+    const auto* record = static_cast<TLowLevelKeyboardHook&>(AHook).HookStruct();
+    if (record == nullptr)
+        return;
+    if (FDoubleCtrl.KeyDown(record->vkCode, FClock->Tick())) {
+        // The stop runs once the hook call has returned, like a posted message.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FSpeech->Stop();
+                Report(Event("speech-stopped"));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TQL_Form1::HotKeyPressed(int AId)
+{
+    if (!FHookS)
+        return;
+    QJsonObject event = Event("hotkey");
+    event.insert(QStringLiteral("id"), AId);
+    Report(event);
+    if (AId == 1 || AId == 2)
+        FensterMinimierenWiederherstellen(false);
+    else if (AId == 3 || AId == 4)
+        MenuSpracheUngelesenClick();
+}
+
+void TQL_Form1::Timer1DemoOrvekTimer()
+{
+    FTimer1DemoOrvek->stop();
+    if (!FStandByS && FHookS)
+        KeyHookEinrichten();
+}
+
+void TQL_Form1::SessionUnlocked()
+{
+    if (!FHookS)
+        return;
+    HotKeysEinrichten();
+    KeyHookEinrichten();
 }

@@ -3,7 +3,9 @@
 #include "Clock.h"
 #include "CommandChannel.h"
 #include "Einstellungen.h"
+#include "Hooks.h"
 #include "IdleSource.h"
+#include "KeyboardPlatform.h"
 #include "LogListe.h"
 #include "MessageSender.h"
 #include "NameResolver.h"
@@ -12,7 +14,10 @@
 #include "PCListe.h"
 #include "Parameter.h"
 #include "ProcessValues.h"
+#include "SoundBank.h"
 #include "SoundTypes.h"
+#include "Speech.h"
+#include "TolkSRD.h"
 #include "UdpEndpoints.h"
 #include "UserListe.h"
 #include "UserListeRec.h"
@@ -58,6 +63,13 @@ struct TFormEnvironment {
     };
     // Nothing: the X server's idle time, else the program's own input.
     std::function<std::unique_ptr<TIdleSource>(const TClock&)> IdleSource;
+    // The speech facade; by default over eSpeak NG, Speech Dispatcher and the screen readers.
+    std::function<std::unique_ptr<TSpeech>()> Speech = [] { return std::make_unique<TSpeech>(false); };
+    // The dispatcher for focus announcements.
+    std::function<std::unique_ptr<TTolkSRD>()> SharedTolk = [] { return std::make_unique<TTolkSRD>(); };
+    // Where the session's keys are observed and grabbed.
+    std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver = [] { return MakeX11KeyboardObserver(); };
+    std::function<std::unique_ptr<THotKeys>()> HotKeys = [] { return MakeX11HotKeys(); };
 };
 
 // The main window: owns every long-lived object and all program state.
@@ -101,6 +113,29 @@ public:
     void Ton(TSound ASound, bool ABusyS = false);
     // The one entry point of spoken events.
     void SpeakText(const QString& AText, bool AMerkenS);
+    // Applies the chosen voice, rate and volume to the speech facade.
+    void SetStimme();
+    // Store the value clamped and pass it to the facade when a voice is in use.
+    void SetVoiceRate(int AValue);
+    void SetVoiceVolume(int AValue);
+    // The step commands of the speech menu: 1 louder, 2 softer, 3 faster, 4 slower.
+    void MenuSpracheLauterLeiserClick(int ATag);
+    void MenuSpracheStoppenClick();
+    void MenuSpracheUngelesenClick();
+    void MenuSpracheWiederholenClick();
+    // Recomputes which speech commands are enabled (when the menu opens).
+    void MenuSpracheEnable();
+    // Reads the log of the open conversation aloud.
+    void LogVorlesen();
+    // The global keys and the keyboard hook, armed while the window is in the tray.
+    void HotKeysEinrichten();
+    void HotKeysEntfernen();
+    void KeyHookEinrichten();
+    void HotKeyPressed(int AId);
+    // The desktop was unlocked: the speech keys are armed again.
+    void SessionUnlocked();
+    // The tray menu's sound switch.
+    void PuCtiSoundsWiedergebenClick();
 
     // Sends the text of the message field to the open conversation.
     void Btn1SendenClick();
@@ -125,6 +160,13 @@ public:
     // Hides the window in the tray (AMiniS) or restores it.
     void FensterMinimierenWiederherstellen(bool AMiniS);
     bool IsInTray() const { return FHookS; }
+    bool KeyHookActive() const { return FKeyHook && FKeyHook->Active(); }
+    TSpeech& Speech() { return *FSpeech; }
+    TTolkSRD& SharedTolk() { return *FSharedTolk; }
+    TSoundBank& Sounds() { return *FSounds; }
+    QMenu* MenuSprache() const { return FMenuSprache; }
+    QAction* SpracheAction(const char* AName) const;
+    QTimer* Timer1DemoOrvek() const { return FTimer1DemoOrvek; }
     // A balloon with the information icon for 15 seconds.
     void ShowBalloon(const QString& ATitle, const QString& AText);
 
@@ -182,6 +224,9 @@ private:
     void Timer1SoundsTimer();
     void Timer1UdpTimerTimer();
     void Timer1MinimierenTimer();
+    void Timer1DemoOrvekTimer();
+    void CreateSpeechMenu();
+    void KeyHookPreExecute(TCustomHook& AHook, THookMsg& AMsg);
     // The send's end: delivered or not.
     void SendFinished(bool ADelivered);
     // Enables the send button and command from the text and the open conversation.
@@ -240,6 +285,16 @@ private:
     QTimer* FTimer1Sounds = nullptr;
     QTimer* FTimer1UdpTimer = nullptr;
     QTimer* FTimer1Minimieren = nullptr;
+    QTimer* FTimer1DemoOrvek = nullptr;
+    std::unique_ptr<TSpeech> FSpeech;
+    std::unique_ptr<TTolkSRD> FSharedTolk;
+    std::unique_ptr<TLowLevelKeyboardHook> FKeyHook;
+    std::unique_ptr<THotKeys> FHotKeys;
+    std::function<std::unique_ptr<THotKeys>()> FMakeHotKeys;
+    TDoubleCtrl FDoubleCtrl;
+    TSoundBank* FSounds = nullptr;
+    QMenu* FMenuSprache = nullptr;
+    QAction* FPuCtiSoundsWiedergeben = nullptr;
 
     QListWidget* FLb1Liste = nullptr;
     QListWidget* FLb1Eingang = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+// Virtual key codes the key logic uses.
+namespace VirtualKey {
+constexpr quint32 LControl = 0xA2;
+constexpr quint32 RControl = 0xA3;
+constexpr quint32 Other = 0x01000000; // every other key
+} // namespace VirtualKey
+
+// Observes the key presses of the whole session without ever swallowing or changing them.
+class TKeyboardObserver {
+public:
+    virtual ~TKeyboardObserver() = default;
+    // Starts observing; AKey runs on the main thread for every key press. False when the
+    // session offers no way to observe (no X display, no RECORD extension).
+    virtual bool Start(std::function<void(quint32 AVirtualKey)> AKey) = 0;
+    virtual void Stop() = 0;
+};
+
+// The four global keys of the session: Ctrl+Alt+PageDown (1), Ctrl+Alt+F1 (2),
+// Ctrl+Alt+PageUp (3), Ctrl+Alt+F2 (4).
+class THotKeys {
+public:
+    virtual ~THotKeys() = default;
+    // Grabs the keys; APressed runs on the main thread with the key's id. Keys another program
+    // holds are left to it. False when none could be grabbed.
+    virtual bool Register(std::function<void(int AId)> APressed) = 0;
+    virtual void Unregister() = 0;
+};
+
+// The X11 backends: the RECORD extension and XGrabKey on the root window.
+std::unique_ptr<TKeyboardObserver> MakeX11KeyboardObserver();
+std::unique_ptr<THotKeys> MakeX11HotKeys();

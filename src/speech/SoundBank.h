@@ -1,0 +1,55 @@
+#pragma once
+
+#include "SoundTypes.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QMediaPlayer;
+class QAudioOutput;
+class TPcmPlayer;
+
+// The eleven event sounds, loaded once from the "sounds" folder: each as a player on its file
+// and as the file's bytes in memory (a valid wave image without samples where the file is
+// missing). A sound plays through its player, falling back to the memory image, or from the
+// memory image only; playing never waits and every failure is silent.
+class TSoundBank : public QObject {
+    Q_OBJECT
+public:
+    explicit TSoundBank(const QString& ASoundFolder, QObject* AParent = nullptr);
+    ~TSoundBank() override;
+
+    // Through the player; from memory when there is no player, no file or the player fails.
+    void PlayThroughPlayer(TSound ASound);
+    // From memory only.
+    void PlayStream(TSound ASound);
+
+    const QByteArray& Stream(TSound ASound) const { return FStreams[static_cast<size_t>(ASound)]; }
+    bool HasPlayer(TSound ASound) const { return FPlayers[static_cast<size_t>(ASound)] != nullptr; }
+
+    // "RIFF", 38, "WAVE", a PCM format of one 8-bit channel at 11025 Hz, and no data: 46 bytes.
+    static QByteArray EmptyWave();
+
+    // Samples, rate, channels and bytes per sample of a PCM wave image; false when it is none.
+    struct TWave {
+        QByteArray Samples;
+        int SampleRate = 0;
+        int Channels = 0;
+        int BytesPerSample = 0;
+    };
+    static bool ParseWave(const QByteArray& AImage, TWave& AWave);
+
+Q_SIGNALS:
+    // For tests and reports: which sound went which way ("player" or "stream").
+    void Played(TSound ASound, const QString& APath);
+
+private:
+    std::array<QByteArray, SoundCount> FStreams;
+    std::array<QMediaPlayer*, SoundCount> FPlayers{};
+    std::array<QAudioOutput*, SoundCount> FOutputs{};
+    std::array<TPcmPlayer*, SoundCount> FStreamPlayers{};
+    std::array<bool, SoundCount> FPlayerFailed{};
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Sapi5_1.h"
+#include "Sapi5_4.h"
+#include "TolkSRD.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// Which speaker is selected: Nr -1 none, 0 the screen reader, 1 the classic voices, 2 the newer
+// voices; Index the voice's position in that engine's list (-1 for none and the screen reader).
+struct TNrIndex {
+    int Nr = -1;
+    int Index = -1;
+    bool operator==(const TNrIndex&) const = default;
+};
+
+// The speech facade: one voice list over the screen reader (as one pseudo-voice) and both
+// engines, speaking through whichever is selected.
+class TSpeech {
+public:
+    static inline const QString ScreenReaderDescription = QStringLiteral("ScreenReader (JAWS/NVDA)");
+
+    // The engines and the dispatcher may be given (tests); by default the real ones.
+    explicit TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TSapiBase> ASapi5_1 = nullptr,
+                     std::unique_ptr<TSapiBase> ASapi5_4 = nullptr, std::unique_ptr<TTolkSRD> ATolk = nullptr);
+    ~TSpeech();
+
+    // The pseudo-voice (unless only engine voices are wanted), then each engine's sorted voices.
+    QStringList Tokens();
+    QString TokenDescription();
+    TNrIndex TokenNrIndex() const { return FNrIndex; }
+    void SetTokenNrIndex(const TNrIndex& AValue);
+    int Rate() const;
+    void SetRate(int ARate);
+    int Volume() const;
+    void SetVolume(int AVolume);
+    void Speak(const QString& AText, bool AStopS);
+    void Stop();
+    // The voice for a description: an engine's voice, else the screen reader.
+    TNrIndex FindDescriptionInTokensNrIndex(const QString& ADescription);
+    // The first voice containing AFindString, else the first of all; empty without voices.
+    QString FindRandomDescription(const QString& AFindString);
+
+    // Runs when an engine's voices became known after the start (the caller may then select
+    // a stored voice that was missing before).
+    std::function<void()> OnVoicesChanged;
+
+    TSapiBase& Sapi5_1() { return *FSapi5_1; }
+    TSapiBase& Sapi5_4() { return *FSapi5_4; }
+    TTolkSRD& Tolk() { return *FTolk; }
+
+private:
+    TSapiBase* Engine(int ANr) const;
+
+    TNrIndex FNrIndex;
+    bool FOnlyUseSapiSpeech;
+    int FRate = 0;
+    int FVolume = 80;
+    std::unique_ptr<TTolkSRD> FTolk;
+    std::unique_ptr<TSapiBase> FSapi5_1;
+    std::unique_ptr<TSapiBase> FSapi5_4;
+};

@@ -1,0 +1,258 @@
+#include "KeyboardPlatform.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+Display* Open()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return nullptr;
+    // Grabs held by other programs and vanished windows must not end the program.
+    XSetErrorHandler(IgnoreErrors);
+    return XOpenDisplay(nullptr);
+}
+
+// Runs AWork on the main thread unless the receiver is gone.
+void ToMainThread(QObject* AReceiver, std::function<void()> AWork)
+{
+    QMetaObject::invokeMethod(AReceiver, std::move(AWork), Qt::QueuedConnection);
+}
+
+class TX11KeyboardObserver final : public TKeyboardObserver {
+public:
+    ~TX11KeyboardObserver() override { Stop(); }
+
+    bool Start(std::function<void(quint32)> AKey) override
+    {
+        Stop();
+        FControl = Open();
+        FData = Open();
+        int major = 0, minor = 0;
+        if (FControl == nullptr || FData == nullptr || !XRecordQueryVersion(FControl, &major, &minor)) {
+            Close();
+            return false;
+        }
+        XRecordClientSpec clients = XRecordAllClients;
+        XRecordRange* range = XRecordAllocRange();
+        if (range == nullptr) {
+            Close();
+            return false;
+        }
+        range->device_events.first = KeyPress;
+        range->device_events.last = KeyPress;
+        FContext = XRecordCreateContext(FControl, 0, &clients, 1, &range, 1);
+        XFree(range);
+        if (FContext == 0) {
+            Close();
+            return false;
+        }
+        XSync(FControl, False);
+        FReceiver = new QObject;
+        if (QCoreApplication::instance() != nullptr)
+            FReceiver->moveToThread(QCoreApplication::instance()->thread());
+        FKey = std::move(AKey);
+        if (!XRecordEnableContextAsync(FData, FContext, &TX11KeyboardObserver::Intercept,
+                                       reinterpret_cast<XPointer>(this))) {
+            Close();
+            return false;
+        }
+        if (pipe(FWake) != 0) {
+            Close();
+            return false;
+        }
+        FRunning = true;
+        FThread = std::thread([this] { Run(); });
+        return true;
+    }
+
+    void Stop() override
+    {
+        if (FRunning) {
+            FRunning = false;
+            const char byte = 0;
+            (void)!write(FWake[1], &byte, 1);
+            FThread.join();
+            close(FWake[0]);
+            close(FWake[1]);
+        }
+        Close();
+    }
+
+private:
+    static void Intercept(XPointer AThis, XRecordInterceptData* AData)
+    {
+        auto* self = reinterpret_cast<TX11KeyboardObserver*>(AThis);
+        if (AData->category == XRecordFromServer && AData->data != nullptr) {
+            const auto* event = reinterpret_cast<const xEvent*>(AData->data);
+            if (event->u.u.type == KeyPress) {
+                const KeySym sym = XkbKeycodeToKeysym(self->FControl, event->u.u.detail, 0, 0);
+                const quint32 key = sym == XK_Control_L   ? VirtualKey::LControl
+                                    : sym == XK_Control_R ? VirtualKey::RControl
+                                                          : VirtualKey::Other;
+                auto callback = self->FKey;
+                ToMainThread(self->FReceiver, [callback, key] { callback(key); });
+            }
+        }
+        XRecordFreeData(AData);
+    }
+
+    void Run()
+    {
+        const int fd = ConnectionNumber(FData);
+        while (FRunning) {
+            pollfd fds[2] = {{fd, POLLIN, 0}, {FWake[0], POLLIN, 0}};
+            if (poll(fds, 2, 500) < 0)
+                continue;
+            if (fds[1].revents != 0)
+                break;
+            XRecordProcessReplies(FData);
+        }
+    }
+
+    void Close()
+    {
+        if (FContext != 0 && FControl != nullptr) {
+            XRecordDisableContext(FControl, FContext);
+            XRecordFreeContext(FControl, FContext);
+            XSync(FControl, False);
+        }
+        FContext = 0;
+        if (FData != nullptr)
+            XCloseDisplay(FData);
+        if (FControl != nullptr)
+            XCloseDisplay(FControl);
+        FData = FControl = nullptr;
+        // Calls still queued to the main thread are dropped with the receiver.
+        delete FReceiver;
+        FReceiver = nullptr;
+    }
+
+    Display* FControl = nullptr;
+    Display* FData = nullptr;
+    XRecordContext FContext = 0;
+    QObject* FReceiver = nullptr;
+    std::function<void(quint32)> FKey;
+    std::atomic<bool> FRunning{false};
+    int FWake[2] = {-1, -1};
+    std::thread FThread;
+};
+
+class TX11HotKeys final : public THotKeys {
+public:
+    ~TX11HotKeys() override { Unregister(); }
+
+    bool Register(std::function<void(int)> APressed) override
+    {
+        Unregister();
+        FDisplay = Open();
+        if (FDisplay == nullptr)
+            return false;
+        const Window root = DefaultRootWindow(FDisplay);
+        const KeySym keys[4] = {XK_Next, XK_F1, XK_Prior, XK_F2};
+        // The grab must hold whatever lock keys are on: Caps Lock, Num Lock and both.
+        const unsigned int locks[4] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+        for (int id = 0; id < 4; ++id) {
+            FCodes[id] = XKeysymToKeycode(FDisplay, keys[id]);
+            if (FCodes[id] == 0)
+                continue;
+            for (const unsigned int lock : locks)
+                XGrabKey(FDisplay, FCodes[id], ControlMask | Mod1Mask | lock, root, False, GrabModeAsync,
+                         GrabModeAsync);
+        }
+        XSync(FDisplay, False);
+        FReceiver = new QObject;
+        if (QCoreApplication::instance() != nullptr)
+            FReceiver->moveToThread(QCoreApplication::instance()->thread());
+        FPressed = std::move(APressed);
+        if (pipe(FWake) != 0)
+            return false;
+        FRunning = true;
+        FThread = std::thread([this] { Run(); });
+        return true;
+    }
+
+    void Unregister() override
+    {
+        if (FRunning) {
+            FRunning = false;
+            const char byte = 0;
+            (void)!write(FWake[1], &byte, 1);
+            FThread.join();
+            close(FWake[0]);
+            close(FWake[1]);
+        }
+        if (FDisplay != nullptr) {
+            const Window root = DefaultRootWindow(FDisplay);
+            for (const KeyCode code : FCodes)
+                if (code != 0)
+                    XUngrabKey(FDisplay, code, AnyModifier, root);
+            XSync(FDisplay, False);
+            XCloseDisplay(FDisplay);
+            FDisplay = nullptr;
+        }
+        delete FReceiver;
+        FReceiver = nullptr;
+    }
+
+private:
+    void Run()
+    {
+        const int fd = ConnectionNumber(FDisplay);
+        while (FRunning) {
+            while (XPending(FDisplay) > 0) {
+                XEvent event;
+                XNextEvent(FDisplay, &event);
+                if (event.type != KeyPress)
+                    continue;
+                for (int id = 0; id < 4; ++id) {
+                    if (FCodes[id] != 0 && event.xkey.keycode == FCodes[id]) {
+                        auto pressed = FPressed;
+                        ToMainThread(FReceiver, [pressed, id] { pressed(id + 1); });
+                    }
+                }
+            }
+            pollfd fds[2] = {{fd, POLLIN, 0}, {FWake[0], POLLIN, 0}};
+            if (poll(fds, 2, 500) > 0 && fds[1].revents != 0)
+                break;
+        }
+    }
+
+    Display* FDisplay = nullptr;
+    KeyCode FCodes[4] = {0, 0, 0, 0};
+    QObject* FReceiver = nullptr;
+    std::function<void(int)> FPressed;
+    std::atomic<bool> FRunning{false};
+    int FWake[2] = {-1, -1};
+    std::thread FThread;
+};
+
+} // namespace
+
+std::unique_ptr<TKeyboardObserver> MakeX11KeyboardObserver()
+{
+    return std::make_unique<TX11KeyboardObserver>();
+}
+
+std::unique_ptr<THotKeys> MakeX11HotKeys()
+{
+    return std::make_unique<TX11HotKeys>();
+}
