@@ -8,11 +8,15 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libbenchmark-dev libx11-dev libxss-dev
+  libbenchmark-dev libx11-dev libxss-dev libxtst-dev
+  qt6-multimedia-dev libespeak-ng-dev libspeechd-dev
+  # speech and sound
+  espeak-ng speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good sox
   # running under a desktop or a virtual display
   xvfb xauth dbus dbus-x11 libxcb-cursor0
   # tests: network namespaces and the harness
-  python3 iproute2 util-linux procps
+  python3 iproute2 util-linux procps xdotool x11-utils
 )
 
 missing=()

@@ -70,7 +70,9 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
             SetStimme();
     };
     FKeyHook = std::make_unique<TLowLevelKeyboardHook>(AEnvironment.KeyboardObserver());
-    FKeyHook->OnPreExecute = [this](TCustomHook& AHook, THookMsg& AMsg) { KeyHookPreExecute(AHook, AMsg); };
+    FKeyHook->OnPreExecute = [this](TCustomHook& AHook, THookMsg& AMsg) {
+        KeyHookPreExecute(AHook, AMsg);
+    };
     FMakeHotKeys = AEnvironment.HotKeys;
     FormCreate();
 }
@@ -400,8 +402,10 @@ void TQL_Form1::Timer1SoundsTimer()
         return;
     const QString text =
         unread == 1
-            ? QStringLiteral("Es befindet sich %1 ungelesene Nachricht im Nachrichteneingang!").arg(unread)
-            : QStringLiteral("Es befinden sich %1 ungelesene Nachrichten im Nachrichteneingang!").arg(unread);
+            ? QStringLiteral("Es befindet sich %1 ungelesene Nachricht im Nachrichteneingang!")
+                  .arg(unread)
+            : QStringLiteral("Es befinden sich %1 ungelesene Nachrichten im Nachrichteneingang!")
+                  .arg(unread);
     if (FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
         SpeakText(text, false);
     if (!FOwnStatus->IsBusy())
@@ -1256,7 +1260,8 @@ void TQL_Form1::CreateSpeechMenu()
 {
     FMenuSprache = menuBar()->addMenu(QStringLiteral("&Sprachsteuerung"));
     FMenuSprache->setObjectName(QStringLiteral("MenuSprache"));
-    auto add = [this](const char* AName, const QString& ACaption, const QKeySequence& AKey, bool AVisible) {
+    auto add = [this](const char* AName, const QString& ACaption, const QKeySequence& AKey,
+                      bool AVisible) {
         auto* action = new QAction(ACaption, this);
         action->setObjectName(QString::fromLatin1(AName));
         action->setShortcut(AKey);
@@ -1267,13 +1272,15 @@ void TQL_Form1::CreateSpeechMenu()
             addAction(action);
         return action;
     };
-    connect(add("MenuSpracheStoppen", QStringLiteral("Wiedergabe &stoppen (wenn minimiert: 2 X STRG)"),
+    connect(add("MenuSpracheStoppen",
+                QStringLiteral("Wiedergabe &stoppen (wenn minimiert: 2 X STRG)"),
                 QKeySequence(Qt::Key_Escape), true),
             &QAction::triggered, this, &TQL_Form1::MenuSpracheStoppenClick);
     connect(add("MenuSpracheUngelesen", QStringLiteral("Anzahl &ungelesener Nachrichten"),
                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageUp), true),
             &QAction::triggered, this, &TQL_Form1::MenuSpracheUngelesenClick);
-    connect(add("MenuSpracheUngelesenJaws", QStringLiteral("Anzahl ungelesener Nachrichten (&Jaws)"),
+    connect(add("MenuSpracheUngelesenJaws",
+                QStringLiteral("Anzahl ungelesener Nachrichten (&Jaws)"),
                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F2), false),
             &QAction::triggered, this, &TQL_Form1::MenuSpracheUngelesenClick);
     connect(add("MenuSpracheWiederholen", QStringLiteral("Letzte Meldung &wiederholen"),
@@ -1292,14 +1299,16 @@ void TQL_Form1::CreateSpeechMenu()
         QAction* action = add(steps[tag - 1].Name, QString::fromLatin1(steps[tag - 1].Caption),
                               QKeySequence(steps[tag - 1].Key), true);
         action->setData(tag);
-        connect(action, &QAction::triggered, this, [this, tag] { MenuSpracheLauterLeiserClick(tag); });
+        connect(action, &QAction::triggered, this,
+                [this, tag] { MenuSpracheLauterLeiserClick(tag); });
     }
     connect(FMenuSprache, &QMenu::aboutToShow, this, &TQL_Form1::MenuSpracheEnable);
 
     FPuCtiSoundsWiedergeben = FPuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
     FPuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
     FPuCtiSoundsWiedergeben->setCheckable(true);
-    connect(FPuCtiSoundsWiedergeben, &QAction::triggered, this, &TQL_Form1::PuCtiSoundsWiedergebenClick);
+    connect(FPuCtiSoundsWiedergeben, &QAction::triggered, this,
+            &TQL_Form1::PuCtiSoundsWiedergebenClick);
     connect(FPuCti, &QMenu::aboutToShow, this,
             [this] { FPuCtiSoundsWiedergeben->setChecked(FEinstellungen.SoundsWiedergebenS); });
 }
@@ -1314,8 +1323,9 @@ void TQL_Form1::MenuSpracheEnable()
     const bool stoppen = !FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0;
     SpracheAction("MenuSpracheStoppen")->setEnabled(stoppen);
     SpracheAction("MenuSpracheWiederholen")->setEnabled(stoppen && !FLetzteMeldungStr.isEmpty());
-    for (const char* name : {"MenuSpracheUngelesen", "MenuSpracheUngelesenJaws", "MenuSpracheLauter",
-                             "MenuSpracheLeiser", "MenuSpracheSchneller", "MenuSpracheLangsamer"})
+    for (const char* name :
+         {"MenuSpracheUngelesen", "MenuSpracheUngelesenJaws", "MenuSpracheLauter",
+          "MenuSpracheLeiser", "MenuSpracheSchneller", "MenuSpracheLangsamer"})
         SpracheAction(name)->setEnabled(stoppen);
 }
 

@@ -64,12 +64,20 @@ struct TFormEnvironment {
     // Nothing: the X server's idle time, else the program's own input.
     std::function<std::unique_ptr<TIdleSource>(const TClock&)> IdleSource;
     // The speech facade; by default over eSpeak NG, Speech Dispatcher and the screen readers.
-    std::function<std::unique_ptr<TSpeech>()> Speech = [] { return std::make_unique<TSpeech>(false); };
+    std::function<std::unique_ptr<TSpeech>()> Speech = [] {
+        return std::make_unique<TSpeech>(false);
+    };
     // The dispatcher for focus announcements.
-    std::function<std::unique_ptr<TTolkSRD>()> SharedTolk = [] { return std::make_unique<TTolkSRD>(); };
+    std::function<std::unique_ptr<TTolkSRD>()> SharedTolk = [] {
+        return std::make_unique<TTolkSRD>();
+    };
     // Where the session's keys are observed and grabbed.
-    std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver = [] { return MakeX11KeyboardObserver(); };
-    std::function<std::unique_ptr<THotKeys>()> HotKeys = [] { return MakeX11HotKeys(); };
+    std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver = [] {
+        return MakeX11KeyboardObserver();
+    };
+    std::function<std::unique_ptr<THotKeys>()> HotKeys = [] {
+        return MakeX11HotKeys();
+    };
 };
 
 // The main window: owns every long-lived object and all program state.

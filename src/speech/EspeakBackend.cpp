@@ -77,13 +77,16 @@ private:
             return;
         }
         espeak_SetSynthCallback(&TEspeakService::Callback);
-        for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice != nullptr && *voice != nullptr; ++voice) {
+        for (const espeak_VOICE** voice = espeak_ListVoices(nullptr);
+             voice != nullptr && *voice != nullptr; ++voice) {
             const QString name = QString::fromUtf8((*voice)->name);
             // The languages field starts with a priority byte.
-            const QString language =
-                (*voice)->languages != nullptr ? QString::fromUtf8((*voice)->languages + 1) : QString();
-            FVoices << TVoiceBackend::TVoiceInfo{QString::fromUtf8((*voice)->identifier),
-                                                 QStringLiteral("eSpeak NG %1 (%2)").arg(name, language)};
+            const QString language = (*voice)->languages != nullptr
+                                         ? QString::fromUtf8((*voice)->languages + 1)
+                                         : QString();
+            FVoices << TVoiceBackend::TVoiceInfo{
+                QString::fromUtf8((*voice)->identifier),
+                QStringLiteral("eSpeak NG %1 (%2)").arg(name, language)};
         }
         FThread = std::thread([this] { Run(); });
     }
@@ -97,7 +100,8 @@ private:
             return 1; // abandon the rest of this text
         if (AWave != nullptr && ACount > 0) {
             SamplesSynthesized += ACount;
-            job->Buffer->Append(reinterpret_cast<const char*>(AWave), static_cast<qsizetype>(ACount) * 2);
+            job->Buffer->Append(reinterpret_cast<const char*>(AWave),
+                                static_cast<qsizetype>(ACount) * 2);
         }
         return 0;
     }
@@ -119,11 +123,13 @@ private:
                 espeak_SetVoiceByName(job->Voice.toUtf8().constData());
                 // Rate -10..10 scales eSpeak's 175 words per minute by 3^(rate/10), as the
                 // classic voices do; volume 0..100 is eSpeak's amplitude, 100 being normal.
-                const int wpm = qBound(80, static_cast<int>(std::lround(175.0 * std::pow(3.0, job->Rate / 10.0))), 450);
+                const int wpm = qBound(
+                    80, static_cast<int>(std::lround(175.0 * std::pow(3.0, job->Rate / 10.0))),
+                    450);
                 espeak_SetParameter(espeakRATE, wpm, 0);
                 espeak_SetParameter(espeakVOLUME, qBound(0, job->Volume, 100), 0);
-                espeak_Synth(job->Text.constData(), static_cast<size_t>(job->Text.size()) + 1, 0, POS_CHARACTER, 0,
-                             espeakCHARS_UTF8, nullptr, job.get());
+                espeak_Synth(job->Text.constData(), static_cast<size_t>(job->Text.size()) + 1, 0,
+                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, job.get());
             }
             job->Buffer->Finish();
             std::lock_guard<std::mutex> guard(FLock);

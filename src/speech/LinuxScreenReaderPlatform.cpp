@@ -41,7 +41,8 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text AText) const override
     {
-        return AText == QAccessible::Name ? static_cast<TNotificationObject*>(object())->Text : QString();
+        return AText == QAccessible::Name ? static_cast<TNotificationObject*>(object())->Text
+                                          : QString();
     }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
@@ -82,12 +83,14 @@ public:
     bool ProcessRunning(const QString& AName) override
     {
         const uid_t uid = getuid();
-        const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList pids =
+            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& pid : pids) {
             if (pid.isEmpty() || !pid.at(0).isDigit())
                 continue;
             QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
-            if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != AName)
+            if (!comm.open(QIODevice::ReadOnly) ||
+                QString::fromUtf8(comm.readAll()).trimmed() != AName)
                 continue;
             if (QFileInfo(QStringLiteral("/proc/") + pid).ownerId() == uid)
                 return true;
@@ -129,7 +132,8 @@ private:
 
 std::shared_ptr<TScreenReaderPlatform> LinuxScreenReaderPlatform()
 {
-    static std::shared_ptr<TScreenReaderPlatform> platform = std::make_shared<TLinuxScreenReaderPlatform>();
+    static std::shared_ptr<TScreenReaderPlatform> platform =
+        std::make_shared<TLinuxScreenReaderPlatform>();
     return platform;
 }
 

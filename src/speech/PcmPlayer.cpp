@@ -56,7 +56,10 @@ public:
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return FQueue->Available() + QIODevice::bytesAvailable(); }
+    qint64 bytesAvailable() const override
+    {
+        return FQueue->Available() + QIODevice::bytesAvailable();
+    }
 
 protected:
     qint64 readData(char* AData, qint64 AMaxSize) override { return FQueue->Take(AData, AMaxSize); }
@@ -85,8 +88,8 @@ bool TPcmPlayer::HasAudioOutput()
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
-void TPcmPlayer::Play(std::shared_ptr<TSampleQueue> AQueue, int ASampleRate, int AChannels, int ABytesPerSample,
-                      std::function<void()> ADone)
+void TPcmPlayer::Play(std::shared_ptr<TSampleQueue> AQueue, int ASampleRate, int AChannels,
+                      int ABytesPerSample, std::function<void()> ADone)
 {
     Stop();
     FQueue = std::move(AQueue);

@@ -37,8 +37,8 @@ public:
 
     // Plays AQueue (ABytesPerSample 1: unsigned 8 bit, 2: signed 16 bit); ADone runs once it has
     // been played to its end, not when stopped.
-    void Play(std::shared_ptr<TSampleQueue> AQueue, int ASampleRate, int AChannels, int ABytesPerSample,
-              std::function<void()> ADone);
+    void Play(std::shared_ptr<TSampleQueue> AQueue, int ASampleRate, int AChannels,
+              int ABytesPerSample, std::function<void()> ADone);
     void Stop();
     void Suspend();
     void ResumePlay();

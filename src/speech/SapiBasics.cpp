@@ -3,8 +3,8 @@
 #include <QCollator>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 
 TSapiBase::TSapiBase(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent)
     : QObject(AParent)
@@ -17,7 +17,8 @@ TSapiBase::TSapiBase(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent)
         FBackend->SetVoicesChanged([mailbox, this] {
             std::lock_guard<std::mutex> guard(mailbox->Lock);
             if (mailbox->Target != nullptr)
-                QMetaObject::invokeMethod(mailbox->Target, [this] { Q_EMIT VoicesChanged(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    mailbox->Target, [this] { Q_EMIT VoicesChanged(); }, Qt::QueuedConnection);
         });
     }
 }
@@ -181,8 +182,9 @@ int TSapiBase::Speak(const QString& AText, int AFlags)
         // Any thread: hand over to the main thread; nothing runs once the mailbox is gone.
         std::lock_guard<std::mutex> guard(mailbox->Lock);
         if (mailbox->Target != nullptr)
-            QMetaObject::invokeMethod(mailbox->Target, [this, streamNo, gen] { SpeakWaitDone(streamNo, gen); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                mailbox->Target, [this, streamNo, gen] { SpeakWaitDone(streamNo, gen); },
+                Qt::QueuedConnection);
     });
     return started ? streamNo : 0;
 }

@@ -25,7 +25,8 @@ public:
     static constexpr int SVSFlagsAsync = 1;
     static constexpr int SVSFPurgeBeforeSpeak = 2;
 
-    using TStreamEvent = std::function<void(QObject* ASender, int AStreamNumber, const QVariant& AStreamPosition)>;
+    using TStreamEvent =
+        std::function<void(QObject* ASender, int AStreamNumber, const QVariant& AStreamPosition)>;
 
     explicit TSapiBase(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent = nullptr);
     ~TSapiBase() override;

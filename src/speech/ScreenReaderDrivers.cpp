@@ -59,7 +59,8 @@ bool TScreenReaderDriverJAWS::Braille(const QString& AText)
     QString text = AText;
     text.replace(QLatin1Char('"'), QLatin1Char('\''));
     bool success = false;
-    return Controller->RunFunction(QStringLiteral("BrailleString(\"%1\")").arg(text), success) && success;
+    return Controller->RunFunction(QStringLiteral("BrailleString(\"%1\")").arg(text), success) &&
+           success;
 }
 
 bool TScreenReaderDriverJAWS::Silence()
@@ -106,7 +107,8 @@ bool TScreenReaderDriverNVDA::Silence()
     return Controller && Controller->CancelSpeech && Controller->CancelSpeech() == 0;
 }
 
-TScreenReaderDriverOrca::TScreenReaderDriverOrca(const QString& AName, std::shared_ptr<TScreenReaderPlatform> APlatform)
+TScreenReaderDriverOrca::TScreenReaderDriverOrca(const QString& AName,
+                                                 std::shared_ptr<TScreenReaderPlatform> APlatform)
     : TScreenReaderDriver(AName, true, true)
     , FPlatform(std::move(APlatform))
 {

@@ -57,11 +57,12 @@ bool TSoundBank::ParseWave(const QByteArray& AImage, TWave& AWave)
         if (id == "fmt " && size >= 16) {
             const auto format = qFromLittleEndian<quint16>(AImage.constData() + body);
             AWave.Channels = qFromLittleEndian<quint16>(AImage.constData() + body + 2);
-            AWave.SampleRate = static_cast<int>(qFromLittleEndian<quint32>(AImage.constData() + body + 4));
+            AWave.SampleRate =
+                static_cast<int>(qFromLittleEndian<quint32>(AImage.constData() + body + 4));
             const auto bits = qFromLittleEndian<quint16>(AImage.constData() + body + 14);
             AWave.BytesPerSample = bits / 8;
-            if (format != 1 || (bits != 8 && bits != 16) || AWave.Channels < 1 || AWave.Channels > 2 ||
-                AWave.SampleRate < 1000 || AWave.SampleRate > 192000)
+            if (format != 1 || (bits != 8 && bits != 16) || AWave.Channels < 1 ||
+                AWave.Channels > 2 || AWave.SampleRate < 1000 || AWave.SampleRate > 192000)
                 return false;
             haveFormat = true;
         } else if (id == "data" && haveFormat) {

@@ -1,7 +1,7 @@
 #include "Speech.h"
 
-TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TSapiBase> ASapi5_1, std::unique_ptr<TSapiBase> ASapi5_4,
-                 std::unique_ptr<TTolkSRD> ATolk)
+TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TSapiBase> ASapi5_1,
+                 std::unique_ptr<TSapiBase> ASapi5_4, std::unique_ptr<TTolkSRD> ATolk)
     : FOnlyUseSapiSpeech(AOnlyUseSapiSpeech)
     , FTolk(ATolk ? std::move(ATolk) : std::make_unique<TTolkSRD>())
     , FSapi5_1(ASapi5_1 ? std::move(ASapi5_1) : std::make_unique<TSapi5_1>())
@@ -115,7 +115,8 @@ void TSpeech::Stop()
 
 TNrIndex TSpeech::FindDescriptionInTokensNrIndex(const QString& ADescription)
 {
-    if (ADescription.isEmpty() || ADescription.compare(ScreenReaderDescription, Qt::CaseInsensitive) == 0)
+    if (ADescription.isEmpty() ||
+        ADescription.compare(ScreenReaderDescription, Qt::CaseInsensitive) == 0)
         return {0, -1};
     int i = FSapi5_1->FindDescriptionInTokensIndex(ADescription);
     if (i >= 0)

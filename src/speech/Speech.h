@@ -20,11 +20,13 @@ struct TNrIndex {
 // engines, speaking through whichever is selected.
 class TSpeech {
 public:
-    static inline const QString ScreenReaderDescription = QStringLiteral("ScreenReader (JAWS/NVDA)");
+    static inline const QString ScreenReaderDescription =
+        QStringLiteral("ScreenReader (JAWS/NVDA)");
 
     // The engines and the dispatcher may be given (tests); by default the real ones.
     explicit TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TSapiBase> ASapi5_1 = nullptr,
-                     std::unique_ptr<TSapiBase> ASapi5_4 = nullptr, std::unique_ptr<TTolkSRD> ATolk = nullptr);
+                     std::unique_ptr<TSapiBase> ASapi5_4 = nullptr,
+                     std::unique_ptr<TTolkSRD> ATolk = nullptr);
     ~TSpeech();
 
     // The pseudo-voice (unless only engine voices are wanted), then each engine's sorted voices.

@@ -76,7 +76,8 @@ void Callback(size_t AMessage, size_t AClient, SPDNotificationType AType)
 void Work(std::shared_ptr<TState> AState)
 {
     char* error = nullptr;
-    SPDConnection* connection = spd_open2("Quillon", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+    SPDConnection* connection =
+        spd_open2("Quillon", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
     free(error);
     if (connection == nullptr)
         return; // no server: an engine without voices
@@ -99,7 +100,8 @@ void Work(std::shared_ptr<TState> AState)
             continue;
         const QString name = QString::fromUtf8((*v)->name);
         const QString language = QString::fromUtf8((*v)->language != nullptr ? (*v)->language : "");
-        voices << TVoiceBackend::TVoiceInfo{name, QStringLiteral("Speech Dispatcher %1 (%2)").arg(name, language)};
+        voices << TVoiceBackend::TVoiceInfo{
+            name, QStringLiteral("Speech Dispatcher %1 (%2)").arg(name, language)};
     }
     if (list != nullptr)
         free_spd_voices(list);
@@ -189,7 +191,9 @@ public:
             FState->Current = AId;
         }
         const QByteArray id = AId.toUtf8();
-        Queue([id](SPDConnection* AConnection) { spd_set_synthesis_voice(AConnection, id.constData()); });
+        Queue([id](SPDConnection* AConnection) {
+            spd_set_synthesis_voice(AConnection, id.constData());
+        });
         return true;
     }
 

@@ -28,8 +28,10 @@ void TTolkSRD::Load()
     }
     if (FIsLoaded)
         return;
-    List[0] = std::make_unique<TScreenReaderDriverJAWS>(QStringLiteral("JAWS"), true, true, FPlatform);
-    List[1] = std::make_unique<TScreenReaderDriverNVDA>(QStringLiteral("NVDA"), true, true, FPlatform);
+    List[0] =
+        std::make_unique<TScreenReaderDriverJAWS>(QStringLiteral("JAWS"), true, true, FPlatform);
+    List[1] =
+        std::make_unique<TScreenReaderDriverNVDA>(QStringLiteral("NVDA"), true, true, FPlatform);
     List[2] = std::make_unique<TScreenReaderDriverOrca>(QStringLiteral("Orca"), FPlatform);
     CurrentSRD = nullptr;
     FIsLoaded = true;
@@ -78,12 +80,14 @@ bool TTolkSRD::HasBraille()
 
 bool TTolkSRD::Output(const QString& AText, bool AInterrupt)
 {
-    return !AText.isEmpty() && !DetectScreenReader().isEmpty() && CurrentSRD->Output(AText, AInterrupt);
+    return !AText.isEmpty() && !DetectScreenReader().isEmpty() &&
+           CurrentSRD->Output(AText, AInterrupt);
 }
 
 bool TTolkSRD::Speak(const QString& AText, bool AInterrupt)
 {
-    return !AText.isEmpty() && !DetectScreenReader().isEmpty() && CurrentSRD->Speak(AText, AInterrupt);
+    return !AText.isEmpty() && !DetectScreenReader().isEmpty() &&
+           CurrentSRD->Speak(AText, AInterrupt);
 }
 
 bool TTolkSRD::Braille(const QString& AText)

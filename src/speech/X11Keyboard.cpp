@@ -47,7 +47,8 @@ public:
         FControl = Open();
         FData = Open();
         int major = 0, minor = 0;
-        if (FControl == nullptr || FData == nullptr || !XRecordQueryVersion(FControl, &major, &minor)) {
+        if (FControl == nullptr || FData == nullptr ||
+            !XRecordQueryVersion(FControl, &major, &minor)) {
             Close();
             return false;
         }
@@ -175,8 +176,8 @@ public:
             if (FCodes[id] == 0)
                 continue;
             for (const unsigned int lock : locks)
-                XGrabKey(FDisplay, FCodes[id], ControlMask | Mod1Mask | lock, root, False, GrabModeAsync,
-                         GrabModeAsync);
+                XGrabKey(FDisplay, FCodes[id], ControlMask | Mod1Mask | lock, root, False,
+                         GrabModeAsync, GrabModeAsync);
         }
         XSync(FDisplay, False);
         FReceiver = new QObject;

@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 #include "Haupt.h"
+#include "SpeechFakes.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -58,6 +59,32 @@ public:
         QDir().mkpath(env.Values.ProgramDir);
         if (APrepare)
             APrepare(env.Values);
+        env.Speech = [this] {
+            auto engine1 = std::make_unique<TSapi5_1>(
+                std::make_unique<TFakeVoiceBackend>(
+                    QList<TVoiceBackend::TVoiceInfo>{
+                        {QStringLiteral("de"), QStringLiteral("Eins Deutsch")},
+                        {QStringLiteral("en"), QStringLiteral("Eins English")}},
+                    Voice1),
+                nullptr);
+            auto engine2 =
+                std::make_unique<TSapi5_4>(std::make_unique<TFakeVoiceBackend>(
+                                               QList<TVoiceBackend::TVoiceInfo>{
+                                                   {QStringLiteral("x"), QStringLiteral("Zwei X")}},
+                                               Voice2),
+                                           nullptr);
+            return std::make_unique<TSpeech>(false, std::move(engine1), std::move(engine2),
+                                             std::make_unique<TTolkSRD>(ScreenReaders));
+        };
+        env.SharedTolk = [this] {
+            return std::make_unique<TTolkSRD>(ScreenReaders);
+        };
+        env.KeyboardObserver = [this] {
+            return std::make_unique<TFakeKeyboardObserver>(Keys);
+        };
+        env.HotKeys = [this] {
+            return std::make_unique<TFakeHotKeys>(HotKeys);
+        };
         auto* idle = new TFakeIdle;
         Idle = idle;
         env.IdleSource = [idle](const TClock&) {
@@ -111,6 +138,12 @@ public:
     }
 
     QTemporaryDir Home;
+    std::shared_ptr<TFakeVoiceBackend::TLog> Voice1 = std::make_shared<TFakeVoiceBackend::TLog>();
+    std::shared_ptr<TFakeVoiceBackend::TLog> Voice2 = std::make_shared<TFakeVoiceBackend::TLog>();
+    std::shared_ptr<TFakeScreenReaders> ScreenReaders = std::make_shared<TFakeScreenReaders>();
+    std::shared_ptr<TFakeKeyboardObserver::TShared> Keys =
+        std::make_shared<TFakeKeyboardObserver::TShared>();
+    std::shared_ptr<TFakeHotKeys::TShared> HotKeys = std::make_shared<TFakeHotKeys::TShared>();
     quint16 BasePort = 0;
     // The interfaces the window sees: the loopback network, so commands from it are obeyed.
     TNetworkInterfaceList Interfaces{

@@ -1,0 +1,243 @@
+#include "FormFixture.h"
+#include "TestRegistry.h"
+#include "TextFiles.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+QStringList Spoken(const TFormFixture& f)
+{
+    QStringList texts;
+    for (const QJsonObject& e : f.Of(QStringLiteral("speak")))
+        texts << e.value(QStringLiteral("text")).toString();
+    return texts;
+}
+void WithVoice(TFormFixture& f, const QString& AVoice = QStringLiteral("Eins Deutsch"))
+{
+    QTRY_VERIFY(f.Form->SchonGestartetS());
+    f.Form->Einstellungen().Stimme = AVoice;
+    f.Form->SetStimme();
+}
+} // namespace
+
+class TestSpeechKeys : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void SpeakTextNeedsAVoice()
+    {
+        TFormFixture f;
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        f.Form->SpeakText(QStringLiteral("Hallo"), true);
+        QVERIFY(Spoken(f).isEmpty());
+        QCOMPARE(f.Form->LetzteMeldungStr(), QString()); // nothing remembered either
+        Q_EMIT f.Form->MenuSprache()->aboutToShow();
+        QVERIFY(!f.Form->SpracheAction("MenuSpracheStoppen")->isEnabled());
+        QVERIFY(!f.Form->SpracheAction("MenuSpracheLauter")->isEnabled());
+
+        WithVoice(f);
+        QCOMPARE(f.Form->Speech().TokenNrIndex(), (TNrIndex{1, 0}));
+        Q_EMIT f.Form->MenuSprache()->aboutToShow();
+        QVERIFY(f.Form->SpracheAction("MenuSpracheStoppen")->isEnabled());
+        QVERIFY(!f.Form->SpracheAction("MenuSpracheWiederholen")
+                     ->isEnabled()); // nothing remembered yet
+        f.Form->SpeakText(QStringLiteral("Erste"), true);
+        f.Form->SpeakText(QStringLiteral("Zweite"), true);
+        QCOMPARE(f.Voice1->Spoken, (QStringList{"Erste", "Zweite"}));
+        QCOMPARE(f.Form->LetzteMeldungStr(), QStringLiteral("Zweite"));
+        f.Form->MenuSpracheWiederholenClick();
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Zweite"));
+        Q_EMIT f.Form->MenuSprache()->aboutToShow();
+        QVERIFY(f.Form->SpracheAction("MenuSpracheWiederholen")->isEnabled());
+        // The hidden entry carries its shortcut but is in no menu.
+        QVERIFY(!f.Form->MenuSprache()->actions().contains(
+            f.Form->SpracheAction("MenuSpracheUngelesenJaws")));
+    }
+
+    void MissingVoiceFallsBackToTheScreenReader()
+    {
+        TFormFixture f;
+        WithVoice(f, QStringLiteral("Verschwunden"));
+        QCOMPARE(f.Form->Speech().TokenNrIndex(), (TNrIndex{0, -1}));
+        f.ScreenReaders->NvdaWindow = true;
+        f.Form->SpeakText(QStringLiteral("Über NVDA"), false);
+        QVERIFY(f.ScreenReaders->Calls.contains(QStringLiteral("nvda say Über NVDA")));
+        WithVoice(f, QStringLiteral("screenreader (jaws/nvda)"));
+        QCOMPARE(f.Form->Speech().TokenNrIndex(), (TNrIndex{0, -1}));
+    }
+
+    void StepCommands()
+    {
+        TFormFixture f;
+        WithVoice(f);
+        f.Form->SetVoiceVolume(97);
+        f.Form->MenuSpracheLauterLeiserClick(1);
+        QCOMPARE(f.Form->Einstellungen().VoiceVolume, 100);
+        QCOMPARE(f.Voice1->Volume, 100);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Lauter sprechen"));
+        f.Form->MenuSpracheLauterLeiserClick(1); // at the limit: a beep, nothing else
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
+        QCOMPARE(f.Voice1->Spoken.size(), 1);
+        f.Form->SetVoiceRate(-10);
+        f.Form->MenuSpracheLauterLeiserClick(4);
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
+        f.Form->MenuSpracheLauterLeiserClick(3);
+        QCOMPARE(f.Form->Einstellungen().VoiceRate, -9);
+        QCOMPARE(f.Voice1->Rate, -9);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Schneller sprechen"));
+        f.Form->SetVoiceVolume(0);
+        f.Form->MenuSpracheLauterLeiserClick(2);
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 3);
+        // The properties clamp.
+        f.Form->SetVoiceRate(15);
+        QCOMPARE(f.Form->Einstellungen().VoiceRate, 10);
+        f.Form->SetVoiceVolume(-3);
+        QCOMPARE(f.Form->Einstellungen().VoiceVolume, 0);
+    }
+
+    void DoubleCtrlInTheTray()
+    {
+        TFormFixture f;
+        WithVoice(f);
+        QVERIFY(!f.Keys->Key); // the hook is off while the window is shown
+        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(f.Keys->Key);
+        QVERIFY(f.Form->KeyHookActive());
+        const int cancels = f.Voice1->Cancels;
+        f.Keys->Key(VirtualKey::LControl);
+        f.Clock->Advance(100);
+        f.Keys->Key(VirtualKey::RControl);
+        QTRY_COMPARE(f.Of(QStringLiteral("speech-stopped")).size(), 1);
+        QCOMPARE(f.Voice1->Cancels, cancels + 1);
+        f.Keys->Key(VirtualKey::LControl);
+        f.Clock->Advance(600);
+        f.Keys->Key(VirtualKey::LControl);
+        f.Clock->Advance(100);
+        f.Keys->Key(VirtualKey::Other);
+        f.Keys->Key(VirtualKey::LControl);
+        QTest::qWait(50);
+        QCOMPARE(f.Of(QStringLiteral("speech-stopped")).size(), 1);
+        f.Form->FensterMinimierenWiederherstellen(false);
+        QVERIFY(!f.Keys->Key);
+        QVERIFY(!f.Form->KeyHookActive());
+    }
+
+    void HotKeysInTheTray()
+    {
+        TFormFixture f({}, {}, [](const TProcessValues& AValues) {
+            for (const char* name : {"a_P1.log", "b_P2.log"})
+                WriteTextFile(
+                    AValues.AppDataDir + QString::fromLatin1(name),
+                    QStringLiteral("%1|X|%2\r\nNachricht von X (07.03.2025 09:00:00):\r\nHi\r\n")
+                        .arg(QString::fromLatin1(name).left(1),
+                             QString::fromLatin1(name).mid(2, 2)),
+                    1);
+            WriteTextFile(AValues.AppDataDir + QStringLiteral("Eingang.txt"),
+                          QStringLiteral("a_P1\r\nb_P2\r\n"), 1);
+        });
+        WithVoice(f);
+        QVERIFY(!f.HotKeys->Pressed);
+        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(f.HotKeys->Pressed);
+        f.HotKeys->Pressed(3);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Ungelesen: 2"));
+        f.HotKeys->Pressed(4);
+        QCOMPARE(f.Voice1->Spoken.size(), 2);
+        f.HotKeys->Pressed(1);
+        QVERIFY(!f.Form->IsInTray());
+        QVERIFY(!f.HotKeys->Pressed); // the keys are free for other programs again
+    }
+
+    void SpeechKeysAreArmedAgain()
+    {
+        TFormFixture f;
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        f.Form->FensterMinimierenWiederherstellen(true);
+        const int registrations = f.HotKeys->Registrations;
+        const int starts = f.Keys->Starts;
+        f.Form->SessionUnlocked();
+        QCOMPARE(f.HotKeys->Registrations, registrations + 1);
+        QCOMPARE(f.Keys->Starts, starts + 1);
+        f.Form->PowerSuspend();
+        QVERIFY(!f.HotKeys->Pressed);
+        QVERIFY(!f.Keys->Key);
+        QVERIFY(f.Form->IsInTray());
+        f.Form->PowerResume();
+        QVERIFY(f.HotKeys->Pressed);
+        QVERIFY(f.Keys->Key);
+        // The timer after start-up re-installs the hook when the window is in the tray.
+        TFormFixture quiet({QStringLiteral("/systemstartup")});
+        QTRY_VERIFY(quiet.Form->SchonGestartetS());
+        const int before = quiet.Keys->Starts;
+        QTRY_VERIFY_WITH_TIMEOUT(quiet.Keys->Starts == before + 1, 2000);
+        // Without a keyboard observer the window goes on without the double Ctrl.
+        TFormFixture blind;
+        blind.Keys->Available = false;
+        QTRY_VERIFY(blind.Form->SchonGestartetS());
+        blind.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(!blind.Form->KeyHookActive());
+        QVERIFY(blind.Form->IsInTray());
+    }
+
+    void SoundsAndTheReminder()
+    {
+        TFormFixture f({QStringLiteral("/systemstartup")}, {}, [](const TProcessValues& AValues) {
+            WriteTextFile(
+                AValues.AppDataDir + QStringLiteral("a_P1.log"),
+                QStringLiteral("a|A|P1\r\nNachricht von A (07.03.2025 09:00:00):\r\nHi\r\n"), 1);
+            WriteTextFile(AValues.AppDataDir + QStringLiteral("Eingang.txt"),
+                          QStringLiteral("a_P1\r\n"), 1);
+        });
+        f.Form->Einstellungen().StatusLesenS = true;
+        f.Form->Einstellungen().Stimme = QStringLiteral("Eins Deutsch");
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        f.Form->SetStimme();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
+        QCOMPARE(f.Voice1->Spoken.last(),
+                 QStringLiteral("Es befindet sich 1 ungelesene Nachricht im Nachrichteneingang!"));
+        QCOMPARE(f.Of(QStringLiteral("balloon")).size(), 1);
+        QCOMPARE(f.Of(QStringLiteral("balloon")).at(0).value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Quillon V1.13"));
+        // Sounds take their ways: the player kinds fall back to memory without a file.
+        f.Form->Ton(TSound::sIncoming);
+        f.Form->Ton(TSound::sClick);
+        QCOMPARE(f.Of(QStringLiteral("played")).last().value(QStringLiteral("path")).toString(),
+                 QStringLiteral("stream"));
+        // While busy the events of others are silent, the busy sound only with its flag.
+        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagBusy);
+        const int sounds = f.Sounds().size();
+        f.Form->Ton(TSound::sOnline);
+        f.Form->Ton(TSound::sBusy);
+        QCOMPARE(f.Sounds().size(), sounds);
+        f.Form->Ton(TSound::sRead);
+        QCOMPARE(f.Sounds().last(), QStringLiteral("sRead"));
+
+        // The window shown: sounds are armed, nothing is said or shown.
+        TFormFixture shown;
+        QTRY_VERIFY_WITH_TIMEOUT(shown.Form->SoundS(), 5000);
+        QVERIFY(shown.Of(QStringLiteral("balloon")).isEmpty());
+    }
+
+    void ReminderPlural()
+    {
+        TFormFixture f({QStringLiteral("/systemstartup")}, {}, [](const TProcessValues& AValues) {
+            for (const char* key : {"a_P1", "b_P2"})
+                WriteTextFile(
+                    AValues.AppDataDir + QString::fromLatin1(key) + QStringLiteral(".log"),
+                    QStringLiteral("%1|X|%2\r\nNachricht von X (07.03.2025 09:00:00):\r\nHi\r\n")
+                        .arg(QString::fromLatin1(key).left(1), QString::fromLatin1(key).mid(2)),
+                    1);
+            WriteTextFile(AValues.AppDataDir + QStringLiteral("Eingang.txt"),
+                          QStringLiteral("a_P1\r\nb_P2\r\n"), 1);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
+        QCOMPARE(
+            f.Of(QStringLiteral("balloon")).at(0).value(QStringLiteral("text")).toString(),
+            QStringLiteral("Es befinden sich 2 ungelesene Nachrichten im Nachrichteneingang!"));
+    }
+};
+
+QUILLON_TEST(TestSpeechKeys)
+#include "tst_SpeechKeys.moc"

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "KeyboardPlatform.h"
+#include "ScreenReaderPlatform.h"
+#include "Speech.h"
+#include "VoiceBackend.h"
+
+#include <QStringList>
+#include <map>
+
+// A synthesizer the test drives: it lists the given voices, records what it is asked to say and
+// ends an utterance when the test says so.
+class TFakeVoiceBackend : public TVoiceBackend {
+public:
+    struct TLog {
+        QStringList Spoken;
+        int Cancels = 0;
+        int Rate = 0;
+        int Volume = 0;
+        QString Voice;
+        std::vector<TDone> Running; // ends of the utterances not yet finished
+        int VoicesCalls = 0;
+    };
+    explicit TFakeVoiceBackend(QList<TVoiceInfo> AVoices,
+                               std::shared_ptr<TLog> ALog = std::make_shared<TLog>())
+        : FVoices(std::move(AVoices))
+        , Log(std::move(ALog))
+    {
+        if (!FVoices.isEmpty())
+            Log->Voice = FVoices.first().Id;
+    }
+    QList<TVoiceInfo> Voices() override
+    {
+        ++Log->VoicesCalls;
+        return FVoices;
+    }
+    bool SelectVoice(const QString& AId) override
+    {
+        for (const TVoiceInfo& voice : FVoices)
+            if (voice.Id == AId) {
+                Log->Voice = AId;
+                return true;
+            }
+        return false;
+    }
+    QString CurrentVoice() override { return Log->Voice; }
+    bool SetRate(int ARate) override
+    {
+        Log->Rate = ARate;
+        return true;
+    }
+    bool SetVolume(int AVolume) override
+    {
+        Log->Volume = AVolume;
+        return true;
+    }
+    bool Speak(const QString& AText, TDone ADone) override
+    {
+        Log->Spoken << AText;
+        Log->Running.push_back(std::move(ADone));
+        return true;
+    }
+    void Cancel() override { ++Log->Cancels; }
+    void Pause() override {}
+    void Resume() override {}
+
+    QList<TVoiceInfo> FVoices;
+    std::shared_ptr<TLog> Log;
+};
+
+// JAWS, NVDA and Orca as the test wants them, with every call recorded.
+class TFakeScreenReaders : public TScreenReaderPlatform {
+public:
+    bool JawsWindow = false;
+    bool JawsObjectCreatable = true;
+    bool NvdaWindow = false;
+    bool NvdaLibrary = true;
+    int NvdaRunningResult = 0;
+    int NvdaCancelResult = 0;
+    int NvdaSpeakResult = 0;
+    int NvdaBrailleResult = 0;
+    bool JawsSaySuccess = true;
+    bool JawsBrailleSuccess = true;
+    bool OrcaRunning = false;
+    QStringList Calls;
+    // The component model per thread: count and apartment.
+    int ComCount = 0;
+    bool ComApartment = false;
+    int JawsObjects = 0;
+
+    bool WindowExists(const QString& AClass, const QString& ATitle) override
+    {
+        Calls << QStringLiteral("window %1 %2").arg(AClass, ATitle).trimmed();
+        if (AClass == QLatin1String("JFWUI2"))
+            return JawsWindow;
+        return NvdaWindow && AClass == QLatin1String("wxWindowClassNR") &&
+               ATitle == QLatin1String("NVDA");
+    }
+    TComResult CoInitialize(bool AApartment) override
+    {
+        if (ComCount == 0) {
+            ComApartment = AApartment;
+            ComCount = 1;
+            return TComResult::Ok;
+        }
+        if (ComApartment != AApartment)
+            return TComResult::ChangedMode;
+        ++ComCount;
+        return TComResult::AlreadyInitialized;
+    }
+    void CoUninitialize() override { --ComCount; }
+
+    class TJaws : public TJawsApi {
+    public:
+        explicit TJaws(TFakeScreenReaders& AOwner)
+            : FOwner(AOwner)
+        {
+            ++FOwner.JawsObjects;
+        }
+        ~TJaws() override { --FOwner.JawsObjects; }
+        bool SayString(const QString& AText, bool AFlush, bool& ASuccess) override
+        {
+            FOwner.Calls << QStringLiteral("jaws say %1 %2").arg(AText).arg(AFlush);
+            ASuccess = FOwner.JawsSaySuccess;
+            return true;
+        }
+        bool StopSpeech() override
+        {
+            FOwner.Calls << QStringLiteral("jaws stop");
+            return true;
+        }
+        bool RunFunction(const QString& ACall, bool& ASuccess) override
+        {
+            FOwner.Calls << QStringLiteral("jaws run %1").arg(ACall);
+            ASuccess = FOwner.JawsBrailleSuccess;
+            return true;
+        }
+
+    private:
+        TFakeScreenReaders& FOwner;
+    };
+    std::unique_ptr<TJawsApi> CreateJawsApi() override
+    {
+        if (!JawsObjectCreatable)
+            return nullptr;
+        return std::make_unique<TJaws>(*this);
+    }
+    std::unique_ptr<TNvdaController> LoadNvdaController(const QString&) override
+    {
+        if (!NvdaLibrary)
+            return nullptr;
+        auto controller = std::make_unique<TNvdaController>();
+        controller->SpeakText = [this](const QString& A) {
+            Calls << QStringLiteral("nvda say %1").arg(A);
+            return NvdaSpeakResult;
+        };
+        controller->BrailleMessage = [this](const QString& A) {
+            Calls << QStringLiteral("nvda braille %1").arg(A);
+            return NvdaBrailleResult;
+        };
+        controller->CancelSpeech = [this] {
+            Calls << QStringLiteral("nvda cancel");
+            return NvdaCancelResult;
+        };
+        controller->TestIfRunning = [this] {
+            Calls << QStringLiteral("nvda test");
+            return NvdaRunningResult;
+        };
+        return controller;
+    }
+    bool ProcessRunning(const QString& AName) override
+    {
+        return AName == QLatin1String("orca") && OrcaRunning;
+    }
+    bool Announce(const QString& AText, bool) override
+    {
+        Calls << QStringLiteral("orca %1").arg(AText);
+        return true;
+    }
+};
+
+// Keys the test presses by hand.
+class TFakeKeyboardObserver : public TKeyboardObserver {
+public:
+    struct TShared {
+        std::function<void(quint32)> Key;
+        bool Available = true;
+        int Starts = 0;
+    };
+    explicit TFakeKeyboardObserver(std::shared_ptr<TShared> AShared)
+        : Shared(std::move(AShared))
+    {
+    }
+    bool Start(std::function<void(quint32)> AKey) override
+    {
+        if (!Shared->Available)
+            return false;
+        ++Shared->Starts;
+        Shared->Key = std::move(AKey);
+        return true;
+    }
+    void Stop() override { Shared->Key = nullptr; }
+    std::shared_ptr<TShared> Shared;
+};
+
+class TFakeHotKeys : public THotKeys {
+public:
+    struct TShared {
+        std::function<void(int)> Pressed;
+        int Registrations = 0;
+    };
+    explicit TFakeHotKeys(std::shared_ptr<TShared> AShared)
+        : Shared(std::move(AShared))
+    {
+    }
+    bool Register(std::function<void(int)> APressed) override
+    {
+        ++Shared->Registrations;
+        Shared->Pressed = std::move(APressed);
+        return true;
+    }
+    void Unregister() override { Shared->Pressed = nullptr; }
+    std::shared_ptr<TShared> Shared;
+};

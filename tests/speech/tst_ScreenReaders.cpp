@@ -1,0 +1,156 @@
+#include "SpeechFakes.h"
+#include "TestRegistry.h"
+#include "TolkSRD.h"
+
+#include <QTest>
+
+class TestScreenReaders : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void NothingRunning()
+    {
+        auto platform = std::make_shared<TFakeScreenReaders>();
+        TTolkSRD tolk(platform);
+        QCOMPARE(tolk.DetectScreenReader(), QString()); // not loaded
+        tolk.Load();
+        QCOMPARE(tolk.DetectScreenReader(), QString());
+        QVERIFY(!tolk.Output(QStringLiteral("x"), false));
+        QVERIFY(!tolk.Speak(QStringLiteral("x"), false));
+        QVERIFY(!tolk.Braille(QStringLiteral("x")));
+        QVERIFY(!tolk.Silence());
+        QVERIFY(!tolk.Stop());
+        QVERIFY(!tolk.IsSpeaking());
+        QVERIFY(!tolk.HasSpeech());
+        QVERIFY(!tolk.HasBraille());
+    }
+
+    void DetectionOrder()
+    {
+        auto platform = std::make_shared<TFakeScreenReaders>();
+        TTolkSRD tolk(platform);
+        tolk.Load();
+        platform->OrcaRunning = true;
+        QCOMPARE(tolk.DetectScreenReader(), QStringLiteral("Orca"));
+        platform->NvdaWindow = true;
+        QCOMPARE(tolk.DetectScreenReader(), QStringLiteral("NVDA"));
+        platform->JawsWindow = true;
+        QCOMPARE(tolk.DetectScreenReader(), QStringLiteral("JAWS")); // JAWS before NVDA before Orca
+        // JAWS's window without its automation object: NVDA is used.
+        platform->JawsObjectCreatable = false;
+        platform->JawsWindow = false;
+        QCOMPARE(tolk.DetectScreenReader(), QStringLiteral("NVDA"));
+        platform->JawsWindow = true;
+        QCOMPARE(tolk.DetectScreenReader(), QStringLiteral("NVDA"));
+        // Closed between two calls: the next call no longer uses it.
+        platform->NvdaWindow = false;
+        QCOMPARE(tolk.DetectScreenReader(), QStringLiteral("Orca"));
+        platform->OrcaRunning = false;
+        QCOMPARE(tolk.DetectScreenReader(), QString());
+        // NVDA's library is asked only when its window exists.
+        platform->Calls.clear();
+        tolk.DetectScreenReader();
+        QVERIFY(!platform->Calls.contains(QStringLiteral("nvda test")));
+    }
+
+    void JawsOutput()
+    {
+        auto platform = std::make_shared<TFakeScreenReaders>();
+        platform->JawsWindow = true;
+        TTolkSRD tolk(platform);
+        tolk.Load();
+        QVERIFY(tolk.Output(QStringLiteral("Er sagte \"Hallo\""), true));
+        QCOMPARE(platform->Calls.filter(QStringLiteral("jaws")),
+                 (QStringList{"jaws say Er sagte \"Hallo\" 1",
+                              "jaws run BrailleString(\"Er sagte 'Hallo'\")"}));
+        // Output counts as done when either half works.
+        platform->JawsSaySuccess = false;
+        QVERIFY(tolk.Output(QStringLiteral("x"), false));
+        platform->JawsBrailleSuccess = false;
+        QVERIFY(!tolk.Output(QStringLiteral("x"), false));
+        platform->JawsSaySuccess = true;
+        QVERIFY(tolk.Output(QStringLiteral("x"), false));
+        // The empty text: false at once.
+        platform->Calls.clear();
+        QVERIFY(!tolk.Output(QString(), false));
+        QVERIFY(!tolk.Speak(QString(), false));
+        QVERIFY(!tolk.Braille(QString()));
+        QVERIFY(platform->Calls.isEmpty());
+        QVERIFY(tolk.Silence());
+        QVERIFY(tolk.HasBraille());
+    }
+
+    void NvdaSpeech()
+    {
+        auto platform = std::make_shared<TFakeScreenReaders>();
+        platform->NvdaWindow = true;
+        TTolkSRD tolk(platform);
+        tolk.Load();
+        QVERIFY(tolk.Speak(QStringLiteral("Hallo"), true));
+        QCOMPARE(platform->Calls.filter(QStringLiteral("nvda s")).last(),
+                 QStringLiteral("nvda say Hallo"));
+        // A failed cancel: nothing is said and the result is false.
+        platform->NvdaCancelResult = 1;
+        platform->Calls.clear();
+        QVERIFY(!tolk.Speak(QStringLiteral("Weg"), true));
+        QVERIFY(!platform->Calls.contains(QStringLiteral("nvda say Weg")));
+        QVERIFY(tolk.Speak(QStringLiteral("Ohne"), false));
+        QVERIFY(tolk.Braille(QStringLiteral("Punkte")));
+        platform->NvdaSpeakResult = 1;
+        QVERIFY(tolk.Output(QStringLiteral("halb"), false)); // braille still worked
+        // NVDA not answering its test: not running.
+        platform->NvdaRunningResult = 1;
+        QCOMPARE(tolk.DetectScreenReader(), QString());
+    }
+
+    void OrcaGetsNotifications()
+    {
+        auto platform = std::make_shared<TFakeScreenReaders>();
+        platform->OrcaRunning = true;
+        TTolkSRD tolk(platform);
+        tolk.Load();
+        QVERIFY(tolk.Output(QStringLiteral("Nachricht von Anna"), false));
+        QCOMPARE(platform->Calls.filter(QStringLiteral("orca")),
+                 QStringList{"orca Nachricht von Anna"});
+        QVERIFY(!tolk.Silence()); // Orca takes no stop request
+    }
+
+    void LoadUnloadAndTheComponentCount()
+    {
+        auto platform = std::make_shared<TFakeScreenReaders>();
+        {
+            TTolkSRD tolk(platform);
+            tolk.Load();
+            tolk.Load();
+            QCOMPARE(platform->ComCount, 1); // the second load gives its initialisation back
+            tolk.Unload();
+            tolk.Unload();
+            QCOMPARE(platform->ComCount, 0);
+            QCOMPARE(platform->JawsObjects, 0); // one pair of drivers, freed once
+        }
+        // Many detections while JAWS comes and goes leave the count as it was.
+        platform->ComCount = 0;
+        TTolkSRD tolk(platform);
+        tolk.Load();
+        for (int i = 0; i < 5; ++i) {
+            platform->JawsWindow = i % 2 == 0;
+            tolk.DetectScreenReader();
+        }
+        platform->JawsWindow = false;
+        tolk.DetectScreenReader();
+        QCOMPARE(platform->JawsObjects, 0);
+        QCOMPARE(platform->ComCount, 1);
+        tolk.Unload();
+        QCOMPARE(platform->ComCount, 0);
+        // A thread already in the other model: nothing to undo.
+        platform->ComCount = 1;
+        platform->ComApartment = true;
+        {
+            TTolkSRD other(platform);
+            other.Load();
+        }
+        QCOMPARE(platform->ComCount, 1);
+    }
+};
+
+QUILLON_TEST(TestScreenReaders)
+#include "tst_ScreenReaders.moc"

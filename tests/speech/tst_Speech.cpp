@@ -1,0 +1,218 @@
+#include "Hooks.h"
+#include "SoundBank.h"
+#include "SpeechFakes.h"
+#include "TestRegistry.h"
+
+#include <QTest>
+
+namespace {
+struct TSpeechFixture {
+    std::shared_ptr<TFakeVoiceBackend::TLog> Log1 = std::make_shared<TFakeVoiceBackend::TLog>();
+    std::shared_ptr<TFakeVoiceBackend::TLog> Log2 = std::make_shared<TFakeVoiceBackend::TLog>();
+    std::shared_ptr<TFakeScreenReaders> Readers = std::make_shared<TFakeScreenReaders>();
+    std::unique_ptr<TSpeech> Speech;
+    explicit TSpeechFixture(bool AOnlySapi = false)
+    {
+        Speech = std::make_unique<TSpeech>(
+            AOnlySapi,
+            std::make_unique<TSapi5_1>(
+                std::make_unique<TFakeVoiceBackend>(
+                    QList<TVoiceBackend::TVoiceInfo>{{"k", "Klassisch B"}, {"j", "Klassisch A"}},
+                    Log1),
+                nullptr),
+            std::make_unique<TSapi5_4>(std::make_unique<TFakeVoiceBackend>(
+                                           QList<TVoiceBackend::TVoiceInfo>{{"n", "Neu"}}, Log2),
+                                       nullptr),
+            std::make_unique<TTolkSRD>(Readers));
+    }
+};
+} // namespace
+
+class TestSpeech : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void VoiceList()
+    {
+        TSpeechFixture f;
+        QCOMPARE(f.Speech->Tokens(),
+                 (QStringList{"ScreenReader (JAWS/NVDA)", "Klassisch A", "Klassisch B", "Neu"}));
+        TSpeechFixture only(true);
+        QCOMPARE(only.Speech->Tokens(), (QStringList{"Klassisch A", "Klassisch B", "Neu"}));
+        QCOMPARE(f.Speech->FindRandomDescription(QStringLiteral("Neu")), QStringLiteral("Neu"));
+        QCOMPARE(f.Speech->FindRandomDescription(QStringLiteral("gibt es nicht")),
+                 QStringLiteral("ScreenReader (JAWS/NVDA)"));
+        QCOMPARE(f.Speech->FindRandomDescription(QStringLiteral("klassisch")),
+                 QStringLiteral("ScreenReader (JAWS/NVDA)"));
+    }
+
+    void FindingVoices()
+    {
+        TSpeechFixture f;
+        QCOMPARE(f.Speech->FindDescriptionInTokensNrIndex(QString()), (TNrIndex{0, -1}));
+        QCOMPARE(
+            f.Speech->FindDescriptionInTokensNrIndex(QStringLiteral("screenreader (jaws/nvda)")),
+            (TNrIndex{0, -1}));
+        QCOMPARE(f.Speech->FindDescriptionInTokensNrIndex(QStringLiteral("Klassisch B")),
+                 (TNrIndex{1, 1}));
+        QCOMPARE(f.Speech->FindDescriptionInTokensNrIndex(QStringLiteral("neu")), (TNrIndex{2, 0}));
+        // A voice that is no longer installed falls back to the screen reader.
+        QCOMPARE(f.Speech->FindDescriptionInTokensNrIndex(QStringLiteral("Verschwunden")),
+                 (TNrIndex{0, -1}));
+    }
+
+    void SelectingAndSpeaking()
+    {
+        TSpeechFixture f;
+        QCOMPARE(f.Speech->TokenNrIndex(), (TNrIndex{-1, -1}));
+        f.Speech->Speak(QStringLiteral("still"), true); // nobody selected: silence
+        QVERIFY(f.Log1->Spoken.isEmpty());
+        f.Speech->SetRate(3);
+        f.Speech->SetVolume(40);
+        f.Speech->SetTokenNrIndex({1, 0});
+        QCOMPARE(f.Speech->TokenNrIndex(), (TNrIndex{1, 0}));
+        QCOMPARE(f.Log1->Voice, QStringLiteral("j"));
+        QCOMPARE(f.Speech->Rate(), 3);
+        QCOMPARE(f.Speech->Volume(), 40);
+        // Setting the rate while one engine is selected sets it on the other too.
+        f.Speech->SetRate(-2);
+        QCOMPARE(f.Log2->Rate, -2);
+        const int cancels = f.Log1->Cancels;
+        f.Speech->Speak(QStringLiteral("Hallo"), true);
+        QCOMPARE(f.Log1->Spoken, QStringList{"Hallo"});
+        QCOMPARE(f.Log1->Cancels, cancels + 1); // the new message cuts off the old one
+        f.Speech->SetTokenNrIndex({2, 0});
+        f.Speech->Speak(QStringLiteral("Neu"), false);
+        QCOMPARE(f.Log2->Spoken, QStringList{"Neu"});
+        QCOMPARE(f.Speech->TokenDescription(), QStringLiteral("Neu"));
+
+        // The pseudo-voice speaks through the running screen reader, speech only.
+        f.Readers->NvdaWindow = true;
+        f.Speech->SetTokenNrIndex({0, 7});
+        QCOMPARE(f.Speech->TokenNrIndex(), (TNrIndex{0, -1}));
+        QCOMPARE(f.Speech->TokenDescription(), QStringLiteral("ScreenReader (JAWS/NVDA)"));
+        f.Speech->Speak(QStringLiteral("Vorleser"), false);
+        QCOMPARE(f.Readers->Calls.filter(QStringLiteral("nvda")).filter(QStringLiteral("Vorleser")),
+                 QStringList{"nvda say Vorleser"});
+        QCOMPARE(f.Speech->Rate(), 0);
+        f.Speech->SetTokenNrIndex({5, 0});
+        QCOMPARE(f.Speech->TokenNrIndex(), (TNrIndex{-1, -1}));
+    }
+
+    void DoubleCtrl_data()
+    {
+        QTest::addColumn<QList<quint32>>("keys");
+        QTest::addColumn<QList<quint32>>("ticks");
+        QTest::addColumn<QList<bool>>("stops");
+        const quint32 L = VirtualKey::LControl, R = VirtualKey::RControl, X = VirtualKey::Other;
+        QTest::newRow("100 ms") << QList<quint32>{L, L} << QList<quint32>{1000, 1100}
+                                << QList<bool>{false, true};
+        QTest::newRow("600 ms") << QList<quint32>{L, L} << QList<quint32>{1000, 1600}
+                                << QList<bool>{false, false};
+        QTest::newRow("exactly 50")
+            << QList<quint32>{L, L} << QList<quint32>{1000, 1050} << QList<bool>{false, false};
+        QTest::newRow("exactly 500")
+            << QList<quint32>{L, L} << QList<quint32>{1000, 1500} << QList<bool>{false, false};
+        QTest::newRow("left then right")
+            << QList<quint32>{L, R} << QList<quint32>{1000, 1200} << QList<bool>{false, true};
+        QTest::newRow("other key between")
+            << QList<quint32>{L, X, L} << QList<quint32>{1000, 1050, 1100}
+            << QList<bool>{false, false, false};
+        QTest::newRow("three presses")
+            << QList<quint32>{L, L, L, L} << QList<quint32>{1000, 1100, 1200, 1300}
+            << QList<bool>{false, true, false, true};
+        QTest::newRow("600 then 100") << QList<quint32>{L, L, L} << QList<quint32>{1000, 1600, 1700}
+                                      << QList<bool>{false, false, true};
+        QTest::newRow("across the wrap")
+            << QList<quint32>{L, L} << QList<quint32>{0xFFFFFFF0u, 100} << QList<bool>{false, true};
+    }
+    void DoubleCtrl()
+    {
+        QFETCH(QList<quint32>, keys);
+        QFETCH(QList<quint32>, ticks);
+        QFETCH(QList<bool>, stops);
+        TDoubleCtrl ctrl;
+        for (int i = 0; i < keys.size(); ++i)
+            QCOMPARE(ctrl.KeyDown(keys.at(i), ticks.at(i)), stops.at(i));
+    }
+
+    void HookActivation()
+    {
+        auto keys = std::make_shared<TFakeKeyboardObserver::TShared>();
+        TLowLevelKeyboardHook hook(std::make_unique<TFakeKeyboardObserver>(keys));
+        QList<quint32> seen;
+        hook.OnPreExecute = [&seen](TCustomHook& AHook, THookMsg& AMsg) {
+            QCOMPARE(AMsg.WParam, WM_KEYDOWN);
+            seen << static_cast<TLowLevelKeyboardHook&>(AHook).HookStruct()->vkCode;
+        };
+        hook.SetActive(true);
+        QVERIFY(hook.Active());
+        keys->Key(VirtualKey::LControl);
+        QCOMPARE(seen, QList<quint32>{VirtualKey::LControl});
+        QVERIFY(hook.HookStruct() == nullptr); // only during a call
+        hook.SetActive(false);
+        QVERIFY(!keys->Key);
+        keys->Available = false;
+        try {
+            hook.SetActive(true);
+            QFAIL("no error raised");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("TLowLevelKeyboardHook CREATION FAILED!"));
+        }
+        QVERIFY(!hook.Active());
+        // A handler's result does not hold the key back: the observer cannot swallow it anyway,
+        // and the procedure reports what the handler set.
+        THookMsg msg;
+        msg.Code = -1;
+        QCOMPARE(hook.HookProc(msg), qintptr(0));
+    }
+
+    void WaveImages()
+    {
+        const QByteArray empty = TSoundBank::EmptyWave();
+        QCOMPARE(empty.size(), 46);
+        QCOMPARE(empty.toHex(), QByteArray("524946462600000057415645666d74201200000001000100112b000"
+                                           "0112b00000100080000006461746100000000"));
+        TSoundBank::TWave wave;
+        QVERIFY(TSoundBank::ParseWave(empty, wave));
+        QCOMPARE(wave.SampleRate, 11025);
+        QCOMPARE(wave.Channels, 1);
+        QCOMPARE(wave.BytesPerSample, 1);
+        QVERIFY(wave.Samples.isEmpty());
+        QVERIFY(!TSoundBank::ParseWave(QByteArray("RIFF\x04\0\0\0WAVE", 12), wave));
+        QVERIFY(!TSoundBank::ParseWave(QByteArray("junk"), wave));
+        QByteArray cut = empty;
+        cut[42] = 100; // data size beyond the end
+        QVERIFY(!TSoundBank::ParseWave(cut, wave));
+        // A missing folder: every sound is the empty image and none has a player.
+        TSoundBank bank(QStringLiteral("/no/such/folder/"));
+        for (int i = 0; i < SoundCount; ++i) {
+            QCOMPARE(bank.Stream(static_cast<TSound>(i)), empty);
+            QVERIFY(!bank.HasPlayer(static_cast<TSound>(i)));
+        }
+        bank.PlayThroughPlayer(TSound::sIncoming); // silent, no error
+    }
+
+    void SoundSwitches()
+    {
+        std::array<bool, SoundCount> all{};
+        all.fill(true);
+        QVERIFY(SoundAllowed(TSound::sIncoming, false, false, true, all));
+        QVERIFY(!SoundAllowed(TSound::sIncoming, false, false, false, all)); // all off
+        std::array<bool, SoundCount> oneOff = all;
+        oneOff[static_cast<size_t>(TSound::sTyping)] = false;
+        QVERIFY(!SoundAllowed(TSound::sTyping, false, false, true, oneOff));
+        QVERIFY(SoundAllowed(TSound::sClick, false, false, true, oneOff));
+        // While busy: other people's events are silent, the user's own still sound.
+        for (TSound s :
+             {TSound::sIncoming, TSound::sOnline, TSound::sOffline, TSound::sAway, TSound::sBusy})
+            QVERIFY(!SoundAllowed(s, false, true, true, all));
+        for (TSound s : {TSound::sTyping, TSound::sClick, TSound::sDelete, TSound::sRead,
+                         TSound::sOutgoing, TSound::sSignin})
+            QVERIFY(SoundAllowed(s, false, true, true, all));
+        QVERIFY(SoundAllowed(TSound::sBusy, true, true, true, all));
+    }
+};
+
+QUILLON_TEST(TestSpeech)
+#include "tst_Speech.moc"

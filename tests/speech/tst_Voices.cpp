@@ -1,0 +1,94 @@
+// The real voices of this machine: eSpeak NG and Speech Dispatcher. Run once with a PulseAudio
+// null sink and once without any audio server; in both, speech ends and nothing hangs.
+#include "EspeakBackend.h"
+#include "Sapi5_1.h"
+#include "Sapi5_4.h"
+#include "TestRegistry.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestVoices : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ESpeak()
+    {
+        TSapi5_1 engine;
+        const QStringList tokens = engine.Tokens();
+        QVERIFY(tokens.size() > 10);
+        const int german =
+            engine.FindDescriptionInTokensIndex(QStringLiteral("eSpeak NG German (de)"));
+        QVERIFY(german >= 0);
+        engine.SetTokenIndex(german);
+        QCOMPARE(engine.TokenDescription(), QStringLiteral("eSpeak NG German (de)"));
+        engine.SetRate(2);
+        engine.SetVolume(60);
+        QList<int> ends;
+        engine.OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
+            ends << AStream;
+        };
+        const qint64 before = EspeakSamplesSynthesized();
+        const int stream = engine.Speak(QStringLiteral("Guten Tag, Sie haben eine neue Nachricht."),
+                                        TSapiBase::SVSFlagsAsync);
+        QVERIFY(stream > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ends, QList<int>{stream}, 20000);
+        QVERIFY2(EspeakSamplesSynthesized() - before > 10000,
+                 qPrintable(QString::number(EspeakSamplesSynthesized() - before)));
+        QTest::qWait(200);
+        QCOMPARE(ends.size(), 1);
+        // Rate and volume stay with the next voice.
+        engine.SetTokenIndex(0);
+        QCOMPARE(engine.Rate(), 2);
+        QCOMPARE(engine.Volume(), 60);
+    }
+
+    void ESpeakEndsPromptly()
+    {
+        auto engine = std::make_unique<TSapi5_1>();
+        QList<int> ends;
+        engine->OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
+            ends << AStream;
+        };
+        engine->Speak(QString(200, QLatin1Char('x'))
+                          .replace(QLatin1Char('x'), QStringLiteral("Ein langer Satz. ")),
+                      TSapiBase::SVSFlagsAsync);
+        QElapsedTimer timer;
+        timer.start();
+        engine.reset();
+        QVERIFY(timer.elapsed() < 500);
+        QTest::qWait(300);
+        QVERIFY(ends.isEmpty());
+    }
+
+    void SpeechDispatcher()
+    {
+        TSapi5_4 engine;
+        QSignalSpy changed(&engine, &TSapiBase::VoicesChanged);
+        // The server starts in the background; the voices follow.
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.Tokens().isEmpty(), 30000);
+        QVERIFY(!engine.TokenDescription().isEmpty());
+        QList<int> ends;
+        engine.OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
+            ends << AStream;
+        };
+        const int stream = engine.Speak(QStringLiteral("Hallo"), TSapiBase::SVSFlagsAsync);
+        QVERIFY(stream > 0);
+        if (qEnvironmentVariable("PULSE_SERVER").contains(QLatin1String("nonexistent")))
+            return; // without audio the server may never finish the message; nothing waits for it
+        QTRY_COMPARE_WITH_TIMEOUT(ends, QList<int>{stream}, 30000);
+        // Stop after a speak: one end, with the stop's stream number.
+        ends.clear();
+        const int second =
+            engine.Speak(QStringLiteral("Ein etwas längerer Satz, der gleich abgebrochen wird."),
+                         TSapiBase::SVSFlagsAsync);
+        engine.Stop();
+        QCOMPARE(ends.size(), 1);
+        QVERIFY(ends.first() > second);
+        QTest::qWait(1500);
+        QCOMPARE(ends.size(), 1);
+    }
+};
+
+QUILLON_TEST(TestVoices)
+#include "tst_Voices.moc"
