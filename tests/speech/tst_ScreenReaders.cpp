@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "TolkSRD.h"
 
+#include <QAccessible>
 #include <QTest>
 
 class TestScreenReaders : public QObject {
@@ -112,6 +113,26 @@ private Q_SLOTS:
         QCOMPARE(platform->Calls.filter(QStringLiteral("orca")),
                  QStringList{"orca Nachricht von Anna"});
         QVERIFY(!tolk.Silence()); // Orca takes no stop request
+    }
+
+    void OrcaNotificationOnThisPlatform()
+    {
+        auto platform = LinuxScreenReaderPlatform();
+        QVERIFY(platform->Announce(QStringLiteral("Nachricht von Anna"), false));
+        QVERIFY(platform->Announce(QStringLiteral("Zweite"), false));
+        // The text is an accessible notification of the program; Orca presents it when it appears.
+        QObject* object = qApp->findChild<QObject*>(QStringLiteral("QuillonAnnouncement"));
+        QVERIFY(object != nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+        QVERIFY(iface != nullptr);
+        QCOMPARE(iface->role(), QAccessible::Notification);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Zweite"));
+        QCOMPARE(iface->parent(), QAccessible::queryAccessibleInterface(qApp));
+        // Neither JAWS nor NVDA exists here; Orca is a process of this user.
+        QVERIFY(!platform->WindowExists(QStringLiteral("JFWUI2"), QString()));
+        QVERIFY(!platform->CreateJawsApi());
+        QVERIFY(!platform->LoadNvdaController(QStringLiteral("nvdaControllerClient32.dll")));
+        QVERIFY(!platform->ProcessRunning(QStringLiteral("no-such-process-name")));
     }
 
     void LoadUnloadAndTheComponentCount()

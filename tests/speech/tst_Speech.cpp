@@ -3,6 +3,7 @@
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -191,6 +192,24 @@ private Q_SLOTS:
             QVERIFY(!bank.HasPlayer(static_cast<TSound>(i)));
         }
         bank.PlayThroughPlayer(TSound::sIncoming); // silent, no error
+    }
+
+    void ShippedSounds()
+    {
+        // The eleven sounds beside the program are PCM waves with samples, all different.
+        TSoundBank bank(QStringLiteral(QUILLON_SOUND_DIR "/"));
+        QSet<QByteArray> distinct;
+        for (int i = 0; i < SoundCount; ++i) {
+            const auto sound = static_cast<TSound>(i);
+            TSoundBank::TWave wave;
+            QVERIFY2(TSoundBank::ParseWave(bank.Stream(sound), wave), qPrintable(SoundFileName(sound)));
+            QVERIFY(!wave.Samples.isEmpty());
+            QCOMPARE(wave.BytesPerSample, 2);
+            QVERIFY(wave.Samples.size() / 2 < wave.SampleRate); // short: under a second
+            QVERIFY(bank.HasPlayer(sound));
+            distinct.insert(bank.Stream(sound));
+        }
+        QCOMPARE(distinct.size(), SoundCount);
     }
 
     void SoundSwitches()
