@@ -5,6 +5,7 @@
 #include "Fields.h"
 #include "OwnInputIdleSource.h"
 #include "Protocol.h"
+#include "Settings.h"
 #include "Shell.h"
 #include "TestEntry.h"
 #include "TextFiles.h"
@@ -314,10 +315,14 @@ void TQL_Form1::Timer0StartTimer()
     FTimer1DemoOrvek->start(750);
     Timer1ListeTimer(true);
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
-    if (quiet || FEinstellungen.MinimiertStartenS)
+    if (quiet || FEinstellungen.MinimiertStartenS) {
         FensterMinimierenWiederherstellen(true);
-    else
-        show();
+    } else {
+        if (FWindowMaximizedS)
+            showMaximized();
+        else
+            show();
+    }
     QJsonObject started = Event("started");
     started.insert(QStringLiteral("pc"), FValues.PCName);
     started.insert(QStringLiteral("login"), FValues.LoginName);
@@ -705,6 +710,7 @@ void TQL_Form1::FormClose()
     FSpeech->Stop();
     FTimer1Liste->stop();
     FTimer1DemoOrvek->stop();
+    RegistryLadenSpeichern(false);
     FIsClosing = true;
     Report(Event("closing"));
 }
@@ -856,13 +862,46 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
 
 void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
 {
-    QSettings settings(FValues.ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat);
-    if (ALadenS) {
-        // Both are an administrator's values: read, never written.
-        FRuhezustandS = settings.value(QStringLiteral("Ruhezustand"), 0).toInt() != 0;
-        FBefehlsquellen =
-            ParseAddressList(settings.value(QStringLiteral("Befehlsquellen")).toString());
+    QSettings store(FValues.ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat);
+    TSettingsRecord record;
+    record.Einstellungen = FEinstellungen;
+    record.AktFont = FAktFontStored;
+    record.AktBackColor = FAktBackColorStored;
+    record.RuhezustandS = FRuhezustandS;
+    if (!ALadenS) {
+        record.WindowState = isMaximized() ? 2 : 0;
+        record.Height = frameGeometry().height();
+        record.Width = frameGeometry().width();
+        SaveSettings(store, record);
+        return;
     }
+    FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
+    LoadSettings(store, FSilentS, record);
+    if (record.WindowState)
+        FWindowMaximizedS = *record.WindowState != 0;
+    const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);
+    QSize size = this->size();
+    if (record.Height && *record.Height > 100)
+        size.setHeight(qBound(minimumHeight(), *record.Height, qMax(minimumHeight(), work.height())));
+    if (record.Width && *record.Width > 100)
+        size.setWidth(qBound(minimumWidth(), *record.Width, qMax(minimumWidth(), work.width())));
+    resize(size);
+    FRuhezustandS = record.RuhezustandS;
+    const int rate = record.Einstellungen.VoiceRate;
+    const int volume = record.Einstellungen.VoiceVolume;
+    FEinstellungen = record.Einstellungen;
+    SetVoiceRate(rate);
+    SetVoiceVolume(volume);
+    FAktFontStored = record.AktFont;
+    FAktBackColorStored = record.AktBackColor;
+    FAktFont = QFont(FAktFontStored.Name);
+    FAktFont.setPointSize(qMax(1, FAktFontStored.Size));
+    FAktFont.setBold(FAktFontStored.Bold);
+    FAktFont.setItalic(FAktFontStored.Italic);
+    FAktFont.setUnderline(FAktFontStored.Underline);
+    FAktFont.setStrikeOut(FAktFontStored.StrikeOut);
+    // The administrator's list of command sources, read like "Ruhezustand" and never written.
+    FBefehlsquellen = ParseAddressList(store.value(QStringLiteral("Befehlsquellen")).toString());
 }
 
 // --- Messages -------------------------------------------------------------------------------

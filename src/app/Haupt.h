@@ -14,6 +14,7 @@
 #include "PCListe.h"
 #include "Parameter.h"
 #include "ProcessValues.h"
+#include "Settings.h"
 #include "SoundBank.h"
 #include "SoundTypes.h"
 #include "Speech.h"
@@ -278,6 +279,9 @@ private:
     QString FIconHint;
     QFont FAktFont;
     QColor FAktBackColor;
+    TStoredFont FAktFontStored;
+    quint32 FAktBackColorStored = ColorWhite;
+    bool FWindowMaximizedS = false;
 
     std::unique_ptr<TParamClass> FParam;
     std::unique_ptr<TUserListe> FUserListe;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Einstellungen.h"
+
+#include <QSettings>
+#include <QString>
+#include <optional>
+
+// Colours keep the 0x00BBGGRR layout; 0xFF0000xx names the system colour with index xx.
+constexpr quint32 ColorWindowText = 0xFF000008;
+constexpr quint32 ColorWhite = 0x00FFFFFF;
+
+// The view font as the settings store it.
+struct TStoredFont {
+    QString Name = QStringLiteral("Arial");
+    int Size = 12;
+    quint32 Color = ColorWindowText;
+    int CharSet = 0;
+    bool Italic = false;
+    bool Bold = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    bool operator==(const TStoredFont&) const = default;
+};
+
+// Everything the settings file holds: the record and its neighbours.
+struct TSettingsRecord {
+    TEinstellungen Einstellungen;
+    TStoredFont AktFont;
+    quint32 AktBackColor = ColorWhite;
+    bool RuhezustandS = false;                  // an administrator's value: read, never written
+    std::optional<int> WindowState;             // 0 normal, 1 minimised, 2 maximised
+    std::optional<int> Height;                  // outer size in pixels
+    std::optional<int> Width;
+};
+
+// The colour of an older background index ("HintColor"); white for indices outside the table.
+quint32 HintColorToColor(int AIndex);
+
+// Loads every value present into ARecord (rate and volume clamped); in a silent run the sound
+// and restore switches become false without being read. Values stored with another type count
+// as absent. Window size and state are returned as stored; the caller applies their rules.
+void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord);
+// Writes every value but "Ruhezustand" and "HintColor".
+void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord);

@@ -1,0 +1,105 @@
+"""The speech keys of a workstation in the tray, under a virtual X display (Xvfb), driven with
+xdotool: the double Ctrl stops speech, the global keys restore the window and speak the number
+of unread messages, and keys typed meanwhile reach another window unchanged."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import e2e_common
+
+
+class XDisplay:
+    def __init__(self):
+        self.number = 90 + os.getpid() % 100
+        self.name = ":%d" % self.number
+        self.proc = subprocess.Popen(["Xvfb", self.name, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = "/tmp/.X11-unix/X%d" % self.number
+        for _ in range(100):
+            if os.path.exists(socket):
+                break
+            time.sleep(0.05)
+        self.env = dict(os.environ, DISPLAY=self.name)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+@unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool"), "needs Xvfb and xdotool")
+class SpeechKeys(unittest.TestCase):
+    def test_keys_while_in_the_tray(self):
+        x = XDisplay()
+        self.addCleanup(x.close)
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work, True)
+        sink_out = os.path.join(work, "typed.txt")
+        sink = subprocess.Popen([os.path.join(os.environ["QUILLON_BIN_DIR"], "..", "tests", "keysink"), sink_out],
+                                env=dict(x.env, QT_QPA_PLATFORM="xcb"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(sink.kill)
+
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+            os.makedirs(ws.app_data_dir, exist_ok=True)
+            for key in ("anna_PC1", "bert_PC2"):
+                user, pc = key.split("_")
+                with open(os.path.join(ws.app_data_dir, key + ".log"), "wb") as f:
+                    f.write(("%s|%s|%s\r\nNachricht von %s (07.03.2030 09:00:00):\r\nHallo\r\n"
+                             % (user, user.title(), pc, user.title())).encode())
+            with open(os.path.join(ws.app_data_dir, "Eingang.txt"), "wb") as f:
+                f.write(b"anna_PC1\r\nbert_PC2\r\n")
+            os.makedirs(os.path.join(ws.config_dir, "Quillon"), exist_ok=True)
+            with open(os.path.join(ws.config_dir, "Quillon", "Quillon.conf"), "w") as f:
+                f.write("[General]\nStimme=eSpeak NG German (de)\n")
+            ws.start(args=["/systemstartup"], env={"DISPLAY": x.name})
+            e = ws.entry
+            self.assertTrue(e.request({"cmd": "state"}, "state")["tray"])
+            # The keys go to the sink window while Quillon listens from the tray.
+            x.xdotool("search", "--sync", "--name", "Quillon Key Sink", "windowfocus", "--sync")
+            time.sleep(1.0)
+
+            def ctrl_twice(gap):
+                x.xdotool("key", "Control_L")
+                time.sleep(gap)
+                x.xdotool("key", "Control_R")
+
+            ctrl_twice(0.1)
+            e.wait_event("speech-stopped", timeout=3)
+            ctrl_twice(0.6)
+            x.xdotool("key", "Control_L", "a", "Control_L")
+            time.sleep(1.0)
+            self.assertEqual(sum(1 for ev in e.history if ev["event"] == "speech-stopped"), 1)
+
+            x.xdotool("type", "--delay", "30", "Hallo Welt")
+            deadline = time.monotonic() + 5
+            typed = ""
+            while time.monotonic() < deadline:
+                if os.path.exists(sink_out):
+                    with open(sink_out) as f:
+                        typed = f.read()
+                if typed == "aHallo Welt":
+                    break
+                time.sleep(0.1)
+            self.assertEqual(typed, "aHallo Welt")
+
+            x.xdotool("key", "ctrl+alt+Prior")
+            spoken = e.wait_event("speak", timeout=5)
+            self.assertEqual(spoken["text"], "Ungelesen: 2")
+            x.xdotool("key", "ctrl+alt+Next")
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
+            # Restored: the global keys are free again.
+            x.xdotool("key", "ctrl+alt+Prior")
+            time.sleep(0.5)
+            self.assertEqual(sum(1 for ev in e.history if ev["event"] == "hotkey"), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
