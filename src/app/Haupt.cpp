@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QSystemTrayIcon>
 
 namespace {
 QJsonObject Event(const char* AName)
@@ -75,6 +76,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
         KeyHookPreExecute(AHook, AMsg);
     };
     FMakeHotKeys = AEnvironment.HotKeys;
+    FAsk = AEnvironment.Ask;
     FormCreate();
 }
 
@@ -119,6 +121,14 @@ void TQL_Form1::FormCreate()
     FSchonGestartetS = false;
 
     CreateControls();
+    FSounds = new TSoundBank(FValues.ProgramDir + QStringLiteral("sounds/"), this);
+    connect(FSounds, &TSoundBank::Played, this, [this](TSound ASound, const QString& APath) {
+        QJsonObject event = Event("played");
+        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
+        event.insert(QStringLiteral("path"), APath);
+        Report(event);
+    });
+    CreateMenus();
     FLetzteMeldungStr.clear();
     FOwnStatus = std::make_unique<TOwnStatus>(*FClock, FIdleSource.get());
     FUserListe = std::make_unique<TUserListe>(*FClock);
@@ -149,147 +159,6 @@ void TQL_Form1::FormCreate()
         FTimer0Start->start();
 }
 
-void TQL_Form1::CreateControls()
-{
-    auto* central = new QWidget(this);
-    auto* grid = new QGridLayout(central);
-    auto label = [central](const QString& ACaption, const char* AName, QWidget* ABuddy, int ATag) {
-        auto* l = new QLabel(ACaption, central);
-        l->setObjectName(QString::fromLatin1(AName));
-        l->setBuddy(ABuddy);
-        l->setProperty("Tag", ATag);
-        return l;
-    };
-    auto list = [central](const char* AName, const QString& AAccessible, int ATag) {
-        auto* l = new QListWidget(central);
-        l->setObjectName(QString::fromLatin1(AName));
-        l->setAccessibleName(AAccessible);
-        l->setProperty("Tag", ATag);
-        return l;
-    };
-    FLb1Eingang = list("Lb1Eingang", QStringLiteral("Nachrichteneingang"), 2);
-    FLb1Liste = list("Lb1Liste", QStringLiteral("Online"), 1);
-    FLb1Verlauf = list("Lb1Verlauf", QStringLiteral("Nachrichtenverlauf"), 3);
-    FLe1Name = new QLineEdit(central);
-    FLe1Name->setObjectName(QStringLiteral("Le1Name"));
-    FLe1Name->setReadOnly(true);
-    FLe1Name->setAccessibleName(QStringLiteral("Empfänger"));
-    FLe1Name->setProperty("Tag", 1);
-    FMemo1Text = new QPlainTextEdit(central);
-    FMemo1Text->setObjectName(QStringLiteral("Memo1Text"));
-    FMemo1Text->setAccessibleName(QStringLiteral("Text"));
-    FMemo1Text->setProperty("Tag", 2);
-    FRe1Log = new QPlainTextEdit(central);
-    FRe1Log->setObjectName(QStringLiteral("Re1Log"));
-    FRe1Log->setReadOnly(true);
-    FRe1Log->setAccessibleName(QStringLiteral("Nachrichtenlog"));
-    FRe1Log->setProperty("Tag", 3);
-    FBtn1Status = new QPushButton(central);
-    FBtn1Status->setObjectName(QStringLiteral("Btn1Status"));
-    FBtn1Senden = new QPushButton(QStringLiteral("&Senden"), central);
-    FBtn1Senden->setObjectName(QStringLiteral("Btn1Senden"));
-    FBtn1Senden->setEnabled(false);
-    connect(FBtn1Senden, &QPushButton::clicked, this, &TQL_Form1::Btn1SendenClick);
-    connect(FMemo1Text, &QPlainTextEdit::textChanged, this, &TQL_Form1::Memo1TextChange);
-    FMemo1Text->installEventFilter(this);
-
-    grid->addWidget(label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang", FLb1Eingang, 4), 0,
-                    0);
-    grid->addWidget(FLb1Eingang, 1, 0);
-    grid->addWidget(label(QStringLiteral("&Online"), "Lbl1Liste", FLb1Liste, 1), 2, 0);
-    grid->addWidget(FLb1Liste, 3, 0);
-    grid->addWidget(label(QStringLiteral("Nachrichten&verlauf"), "Lbl1Verlauf", FLb1Verlauf, 5), 4,
-                    0);
-    grid->addWidget(FLb1Verlauf, 5, 0);
-    grid->addWidget(label(QStringLiteral("Emp&fänger:"), "Lbl1Name", FLe1Name, 0), 0, 1);
-    grid->addWidget(FLe1Name, 1, 1);
-    grid->addWidget(label(QStringLiteral("&Text:"), "Lbl1Text", FMemo1Text, 2), 2, 1);
-    grid->addWidget(FMemo1Text, 3, 1);
-    grid->addWidget(label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log", FRe1Log, 3), 4, 1);
-    grid->addWidget(FRe1Log, 5, 1);
-    grid->addWidget(FBtn1Senden, 6, 0);
-    grid->addWidget(FBtn1Status, 6, 1);
-    setCentralWidget(central);
-    FSounds = new TSoundBank(FValues.ProgramDir + QStringLiteral("sounds/"), this);
-    connect(FSounds, &TSoundBank::Played, this, [this](TSound ASound, const QString& APath) {
-        QJsonObject event = Event("played");
-        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
-        event.insert(QStringLiteral("path"), APath);
-        Report(event);
-    });
-    CreateMenus();
-    CreateStatusMenus();
-    CreateSpeechMenu();
-}
-
-void TQL_Form1::CreateMenus()
-{
-    QMenu* menuAkt = menuBar()->addMenu(QStringLiteral("A&ktionen"));
-    menuAkt->setObjectName(QStringLiteral("MenuAkt"));
-    FMenuAktSenden = menuAkt->addAction(QStringLiteral("&Sende Nachricht"));
-    FMenuAktSenden->setObjectName(QStringLiteral("MenuAktSenden"));
-    FMenuAktSenden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    FMenuAktSenden->setEnabled(false);
-    connect(FMenuAktSenden, &QAction::triggered, this, &TQL_Form1::Btn1SendenClick);
-
-    QMenu* menuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    menuHilfe->setObjectName(QStringLiteral("MenuHilfe"));
-    FMenuHilfeUpdate = menuHilfe->addAction(QStringLiteral("&Aktualisierung..."));
-    FMenuHilfeUpdate->setObjectName(QStringLiteral("MenuHilfeUpdate"));
-    connect(FMenuHilfeUpdate, &QAction::triggered, this, &TQL_Form1::MenuHilfeUpdateClick);
-    connect(menuHilfe, &QMenu::aboutToShow, this, [this] {
-        FMenuHilfeUpdate->setVisible(
-            QFileInfo::exists(FValues.ProgramDir + QStringLiteral("Upgradix")));
-    });
-
-    FPuLb1 = new QMenu(this);
-    FPuLb1->setObjectName(QStringLiteral("PuLb1"));
-    FPuLb1Ruhezustand = FPuLb1->addAction(QStringLiteral("Ruhezustand"));
-    FPuLb1Ruhezustand->setObjectName(QStringLiteral("PuLb1Ruhezustand"));
-    connect(FPuLb1Ruhezustand, &QAction::triggered, this, &TQL_Form1::PuLb1RuhezustandClick);
-    connect(FPuLb1, &QMenu::aboutToShow, this, &TQL_Form1::PuLb1Popup);
-    FLb1Liste->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FLb1Liste, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
-        FPuLb1->popup(FLb1Liste->viewport()->mapToGlobal(APos));
-    });
-}
-
-void TQL_Form1::CreateStatusMenus()
-{
-    const QString captions[3] = {QStringLiteral("&Online"), QStringLiteral("&Abwesend"),
-                                 QStringLiteral("&Beschäftigt")};
-    const char* names[3][3] = {
-        {"MenuStatus1Online", "MenuStatus2Abwesend", "MenuStatus3Busy"},
-        {"PuCtiStatus1Online", "PuCtiStatus2Abwesend", "PuCtiStatus3Beschaeftigt"},
-        {"PuBtnStatus1Online", "PuBtnStatus2Abwesend", "PuBtnStatus3Busy"}};
-    QMenu* menuStatus = menuBar()->addMenu(QStringLiteral("Stat&us"));
-    menuStatus->setObjectName(QStringLiteral("MenuStatus"));
-    FPuCti = new QMenu(this);
-    FPuCti->setObjectName(QStringLiteral("PuCti"));
-    QMenu* puCtiStatus = FPuCti->addMenu(QStringLiteral("&Status"));
-    puCtiStatus->setObjectName(QStringLiteral("PuCtiStatus"));
-    FPuBtnStatus = new QMenu(this);
-    FPuBtnStatus->setObjectName(QStringLiteral("PuBtnStatus"));
-    QMenu* menus[3] = {menuStatus, puCtiStatus, FPuBtnStatus};
-    for (int group = 0; group < 3; ++group) {
-        auto* radio = new QActionGroup(this);
-        radio->setExclusive(true);
-        for (int tag = 1; tag <= 3; ++tag) {
-            QAction* action = menus[group]->addAction(captions[tag - 1]);
-            action->setObjectName(QString::fromLatin1(names[group][tag - 1]));
-            action->setCheckable(true);
-            action->setData(tag);
-            radio->addAction(action);
-            if (group == 0)
-                action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + tag)));
-            connect(action, &QAction::triggered, this,
-                    [this, tag] { MenuStatusOnlineAbwesendBeschaeftigtClick(tag); });
-            FStatusActions[group][tag - 1] = action;
-        }
-    }
-    FBtn1Status->setMenu(FPuBtnStatus);
-}
-
 void TQL_Form1::Timer0StartTimer()
 {
     FTimer0Start->stop();
@@ -311,9 +180,12 @@ void TQL_Form1::Timer0StartTimer()
     MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagOnline);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
+    FMerkActiveControl =
+        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : FLb1Eingang;
     SetStimme();
     FTimer1DemoOrvek->start(750);
     Timer1ListeTimer(true);
+    Timer1StatusBarTimer();
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
     if (quiet || FEinstellungen.MinimiertStartenS) {
         FensterMinimierenWiederherstellen(true);
@@ -322,6 +194,8 @@ void TQL_Form1::Timer0StartTimer()
             showMaximized();
         else
             show();
+        if (FMerkActiveControl != nullptr)
+            FMerkActiveControl->setFocus();
     }
     QJsonObject started = Event("started");
     started.insert(QStringLiteral("pc"), FValues.PCName);
@@ -471,8 +345,11 @@ void TQL_Form1::SetIconHint(bool AAbwesendS)
     else if (FOwnStatus->IsBusy())
         hint += QStringLiteral(" (Beschäftigt)");
     hint += QStringLiteral("; Ungelesen: %1").arg(FLogListe->Count(TLogListe::Eingang));
-    if (hint != FIconHint)
+    if (hint != FIconHint) {
         FIconHint = hint;
+        if (FCti != nullptr)
+            FCti->setToolTip(hint);
+    }
 }
 
 void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
@@ -709,6 +586,7 @@ void TQL_Form1::FormClose()
 {
     FSpeech->Stop();
     FTimer1Liste->stop();
+    FTimer1StatusBar->stop();
     FTimer1DemoOrvek->stop();
     RegistryLadenSpeichern(false);
     FIsClosing = true;
@@ -882,7 +760,8 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);
     QSize size = this->size();
     if (record.Height && *record.Height > 100)
-        size.setHeight(qBound(minimumHeight(), *record.Height, qMax(minimumHeight(), work.height())));
+        size.setHeight(
+            qBound(minimumHeight(), *record.Height, qMax(minimumHeight(), work.height())));
     if (record.Width && *record.Width > 100)
         size.setWidth(qBound(minimumWidth(), *record.Width, qMax(minimumWidth(), work.width())));
     resize(size);
@@ -1010,34 +889,6 @@ void TQL_Form1::Memo1TextChange()
         FMemo1Text->setTextCursor(cursor);
     }
     CheckSendEnabled();
-}
-
-bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
-    if (AWatched != FMemo1Text || AEvent->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(AWatched, AEvent);
-    const auto* key = static_cast<QKeyEvent*>(AEvent);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const bool printable = !key->text().isEmpty() && key->text().at(0).unicode() >= 0x20;
-    if (FMemo1Text->isReadOnly()) {
-        if (enter || printable || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
-            Beep();
-            return true;
-        }
-        return false;
-    }
-    if (enter) {
-        if (key->modifiers() & Qt::ShiftModifier)
-            FMemo1Text->insertPlainText(QStringLiteral("\n"));
-        else if (FBtn1Senden->isEnabled())
-            Btn1SendenClick();
-        else
-            Beep();
-        return true;
-    }
-    if (printable || key->key() == Qt::Key_Backspace)
-        Ton(TSound::sTyping);
-    return false;
 }
 
 void TQL_Form1::MessageWork(const TMessageItem& AItem)
@@ -1229,6 +1080,8 @@ void TQL_Form1::BringToFront()
         FensterMinimierenWiederherstellen(false);
         return;
     }
+    if (!isVisible())
+        return;
     if (isMinimized())
         showNormal();
     show();
@@ -1241,7 +1094,9 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
 {
     if (AMiniS) {
         SetIconHint(false);
+        FCti->show();
         hide();
+        FTimer1StatusBar->stop();
         FHookS = true;
         HotKeysEinrichten();
         KeyHookEinrichten();
@@ -1250,9 +1105,14 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
         HotKeysEntfernen();
         KeyHookEinrichten();
         FNotifier->Hide();
-        show();
-        raise();
-        activateWindow();
+        if (FWindowMaximizedS && !isVisible())
+            showMaximized();
+        else
+            show();
+        FCti->hide();
+        Timer1StatusBarTimer();
+        // Bring to front once the window is shown (the private message posted to itself).
+        QMetaObject::invokeMethod(this, &TQL_Form1::BringToFront, Qt::QueuedConnection);
     }
     QJsonObject event = Event("tray");
     event.insert(QStringLiteral("hidden"), AMiniS);

@@ -40,6 +40,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSystemTrayIcon;
 class TDesktopNotifier;
 class TTestEntry;
 
@@ -79,6 +80,8 @@ struct TFormEnvironment {
     std::function<std::unique_ptr<THotKeys>()> HotKeys = [] {
         return MakeX11HotKeys();
     };
+    // Yes-or-no questions ("Bestätigen"); tests answer them.
+    std::function<bool(QWidget*, const QString&)> Ask;
 };
 
 // The main window: owns every long-lived object and all program state.
@@ -166,6 +169,41 @@ public:
     void ChannelCommand(const TRegistrySettings& ACommand);
     // Restores from the tray, or brings the window to the front.
     void BringToFront();
+    // The window's font and colours applied to every control, then the layout.
+    void SchriftartZuweisen();
+    // The layout computed from the current font.
+    void SchalterEinrichten();
+    // Places the window in the middle of its monitor's work area (top left when maximised).
+    void FensterEinrichten();
+    // The status bar's counts and key hints; also restarts its timer.
+    void Timer1StatusBarTimer();
+    // Which read and navigation commands are enabled.
+    void MenuAktClick();
+    // The message views' commands.
+    void OpenFromList(QListWidget* AList);
+    void MenuAktNachrichtNaechsteVorherigeClick(int ATag);
+    void Btn1GelesenClick();
+    void PuLb2GelesenClick();
+    void PuLb3LoeschenClick();
+    void PuEditLogLeerenClick();
+    void MenuDateiCloseClick();
+    void MenuAktOrdnerClick();
+    void MenuHilfeHistoryClick();
+    void MenuHilfeInfoClick();
+    void Btn1OptionenClick();
+    void MenuAnsSchrifteinstellungenClick();
+    // The tray icon's menu entry for autostart.
+    void PuCtiAutostartClick();
+    // The status bar's panels.
+    QString StatusPanelText(int AIndex) const;
+    QTimer* Timer1StatusBar() const { return FTimer1StatusBar; }
+    QPushButton* Btn1Gelesen() const { return FBtn1Gelesen; }
+    QPushButton* ButtonNamed(const char* AName) const;
+    QAction* ActionNamed(const char* AName) const;
+    QMenu* MenuNamed(const char* AName) const;
+    QSystemTrayIcon* Cti() const { return FCti; }
+    QFont AktFont() const { return FAktFont; }
+    void SetAktFont(const QFont& AFont) { FAktFont = AFont; }
     // Hides the window in the tray (AMiniS) or restores it.
     void FensterMinimierenWiederherstellen(bool AMiniS);
     bool IsInTray() const { return FHookS; }
@@ -223,12 +261,21 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void FormCreate();
     void CreateControls();
     void CreateMenus();
     void CreateStatusMenus();
+    void CreateTray();
+    void FormShow();
+    bool MemoKeyPress(QKeyEvent* AKey);
+    bool Le1NameKeyPress(QKeyEvent* AKey);
+    void Announce(QWidget* AControl);
+    bool Ask(const QString& AQuestion);
     void Timer0StartTimer();
     void Timer1SoundsTimer();
     void Timer1UdpTimerTimer();
@@ -308,6 +355,25 @@ private:
     QMenu* FMenuSprache = nullptr;
     QAction* FPuCtiSoundsWiedergeben = nullptr;
 
+    QTimer* FTimer1StatusBar = nullptr;
+    std::function<bool(QWidget*, const QString&)> FAsk;
+    QWidget* FMerkActiveControl = nullptr;
+    QSystemTrayIcon* FCti = nullptr;
+    QWidget* FStatusBar1 = nullptr;
+    std::array<QLabel*, 4> FPanels{};
+    QLabel* FLbl1Liste = nullptr;
+    QLabel* FLbl1Eingang = nullptr;
+    QLabel* FLbl1Verlauf = nullptr;
+    QLabel* FLbl1Text = nullptr;
+    QLabel* FLbl1Log = nullptr;
+    QLabel* FLbl1Name = nullptr;
+    QPushButton* FBtn1Gelesen = nullptr;
+    QPushButton* FBtn1Optionen = nullptr;
+    QPushButton* FBtn1Minimieren = nullptr;
+    QPushButton* FBtn1Beenden = nullptr;
+    QMenu* FPuLb2 = nullptr;
+    QMenu* FPuLb3 = nullptr;
+    QMenu* FPuEdit = nullptr;
     QListWidget* FLb1Liste = nullptr;
     QListWidget* FLb1Eingang = nullptr;
     QListWidget* FLb1Verlauf = nullptr;

@@ -38,10 +38,13 @@ void ReadColor(QSettings& AStore, const QString& AKey, quint32& AValue)
 
 quint32 HintColorToColor(int AIndex)
 {
-    static constexpr std::array<quint32, 19> table{0x000000, 0xFFFFFF, 0x00FFFF, 0xFF0000, 0x800000, 0xF0CAA6, 0x808000,
-                                                   0x008000, 0xC0DCC0, 0x00FF00, 0x008080, 0x808080, 0x808080, 0xC0C0C0,
-                                                   0x0000FF, 0x800080, 0xFF00FF, 0xC0C0C0, 0x000080};
-    return AIndex >= 0 && AIndex < static_cast<int>(table.size()) ? table[static_cast<size_t>(AIndex)] : ColorWhite;
+    static constexpr std::array<quint32, 19> table{0x000000, 0xFFFFFF, 0x00FFFF, 0xFF0000, 0x800000,
+                                                   0xF0CAA6, 0x808000, 0x008000, 0xC0DCC0, 0x00FF00,
+                                                   0x008080, 0x808080, 0x808080, 0xC0C0C0, 0x0000FF,
+                                                   0x800080, 0xFF00FF, 0xC0C0C0, 0x000080};
+    return AIndex >= 0 && AIndex < static_cast<int>(table.size())
+               ? table[static_cast<size_t>(AIndex)]
+               : ColorWhite;
 }
 
 void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord)
@@ -57,7 +60,8 @@ void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord)
     if (AStore.contains(QStringLiteral("Sounds"))) {
         const QString sounds = AStore.value(QStringLiteral("Sounds")).toString();
         for (int i = 0; i < SoundCount; ++i)
-            e.SoundsArr[static_cast<size_t>(i)] = i >= sounds.size() || sounds.at(i) == QLatin1Char('1');
+            e.SoundsArr[static_cast<size_t>(i)] =
+                i >= sounds.size() || sounds.at(i) == QLatin1Char('1');
     }
     if (AStore.contains(QStringLiteral("Name")))
         e.Name = AStore.value(QStringLiteral("Name")).toString();
@@ -119,7 +123,8 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord)
         sounds += on ? QLatin1Char('1') : QLatin1Char('0');
     AStore.setValue(QStringLiteral("Sounds"), sounds);
     AStore.setValue(QStringLiteral("FensterWiederherstellen"), e.FensterWiederherstellenS ? 1 : 0);
-    AStore.setValue(QStringLiteral("FensterNachSendenMinimieren"), e.FensterNachSendenMinimierenS ? 1 : 0);
+    AStore.setValue(QStringLiteral("FensterNachSendenMinimieren"),
+                    e.FensterNachSendenMinimierenS ? 1 : 0);
     AStore.setValue(QStringLiteral("MinimiertStarten"), e.MinimiertStartenS ? 1 : 0);
     AStore.setValue(QStringLiteral("BeendenSichern"), e.BeendenSichernS ? 1 : 0);
     AStore.setValue(QStringLiteral("StatusLesen"), e.StatusLesenS ? 1 : 0);
@@ -135,7 +140,8 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord)
     AStore.setValue(QStringLiteral("FontSize"), font.Size);
     AStore.setValue(QStringLiteral("FontColor"), font.Color);
     AStore.setValue(QStringLiteral("FontCharSet"), font.CharSet);
-    AStore.setValue(QStringLiteral("FontStyle"),
-                    (font.Italic ? 1 : 0) | (font.Bold ? 2 : 0) | (font.Underline ? 4 : 0) | (font.StrikeOut ? 8 : 0));
+    AStore.setValue(QStringLiteral("FontStyle"), (font.Italic ? 1 : 0) | (font.Bold ? 2 : 0) |
+                                                     (font.Underline ? 4 : 0) |
+                                                     (font.StrikeOut ? 8 : 0));
     AStore.sync();
 }

@@ -28,9 +28,9 @@ struct TSettingsRecord {
     TEinstellungen Einstellungen;
     TStoredFont AktFont;
     quint32 AktBackColor = ColorWhite;
-    bool RuhezustandS = false;                  // an administrator's value: read, never written
-    std::optional<int> WindowState;             // 0 normal, 1 minimised, 2 maximised
-    std::optional<int> Height;                  // outer size in pixels
+    bool RuhezustandS = false;      // an administrator's value: read, never written
+    std::optional<int> WindowState; // 0 normal, 1 minimised, 2 maximised
+    std::optional<int> Height;      // outer size in pixels
     std::optional<int> Width;
 };
 

@@ -202,7 +202,8 @@ private Q_SLOTS:
         for (int i = 0; i < SoundCount; ++i) {
             const auto sound = static_cast<TSound>(i);
             TSoundBank::TWave wave;
-            QVERIFY2(TSoundBank::ParseWave(bank.Stream(sound), wave), qPrintable(SoundFileName(sound)));
+            QVERIFY2(TSoundBank::ParseWave(bank.Stream(sound), wave),
+                     qPrintable(SoundFileName(sound)));
             QVERIFY(!wave.Samples.isEmpty());
             QCOMPARE(wave.BytesPerSample, 2);
             QVERIFY(wave.Samples.size() / 2 < wave.SampleRate); // short: under a second
