@@ -35,18 +35,18 @@ class Foundation(unittest.TestCase):
 
             for ws in h:
                 e = ws.entry
-                p = e.wait_for(lambda ev: ev.get("event") == "presence" and "TOOLPC" in ev["data"], 10, "tool presence")
+                p = e.seen(lambda ev: ev.get("event") == "presence" and "TOOLPC" in ev["data"], 10, "tool presence")
                 self.assertEqual(p["data"], "QL1|anna|Änne A|TOOLPC|2|1|10:11:12|1|3")
                 self.assertEqual(p["peer"], "198.18.0.10")
-                m = e.wait_event("message")
+                m = e.seen_event("message")
                 self.assertEqual((m["user"], m["name"], m["pc"], m["text"], m["id"]),
                                  ("anna", "Änne A", "TOOLPC", "Grüße\r\nzwei Zeilen", "0000ABCD"))
                 self.assertEqual(m["peer"], "198.18.0.10")
-                r = e.wait_event("receipt")
+                r = e.seen_event("receipt")
                 self.assertEqual((r["pc"], r["id"]), ("WS9", "0000ABCD"))
-                c = e.wait_event("command", cmd="status")
+                c = e.seen_event("command", cmd="status")
                 self.assertEqual(c["sek"], "5")
-                e.wait_event("command", cmd="loaduser")
+                e.seen_event("command", cmd="loaduser")
                 # Nothing else reached a handler: every malformed datagram was dropped.
                 time.sleep(0.5)
                 kinds = [ev["event"] for ev in e.history

@@ -119,6 +119,22 @@ class TestEntry:
             if predicate(event):
                 return event
 
+    def seen(self, predicate, timeout=10.0, what="event"):
+        """The first event of the whole history for which predicate is true, waiting for it;
+        unlike wait_for, the order in which events arrive does not matter."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for event in list(self.history):
+                if predicate(event):
+                    return event
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s; events: %s" % (what, self.history[-20:]))
+            time.sleep(0.02)
+
+    def seen_event(self, name, timeout=10.0, **fields):
+        return self.seen(lambda e: e.get("event") == name and all(e.get(k) == v for k, v in fields.items()),
+                         timeout, what="%s %s" % (name, fields))
+
     def wait_event(self, name, timeout=10.0, **fields):
         return self.wait_for(
             lambda e: e.get("event") == name and all(e.get(k) == v for k, v in fields.items()),
