@@ -16,7 +16,7 @@ PACKAGES=(
   # running under a desktop or a virtual display
   xvfb xauth dbus dbus-x11 libxcb-cursor0
   # tests: network namespaces and the harness
-  python3 iproute2 util-linux procps xdotool x11-utils
+  python3 iproute2 util-linux procps xdotool x11-utils fonts-liberation fonts-dejavu-core
 )
 
 missing=()

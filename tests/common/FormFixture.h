@@ -85,6 +85,10 @@ public:
         env.HotKeys = [this] {
             return std::make_unique<TFakeHotKeys>(HotKeys);
         };
+        env.Ask = [this](QWidget*, const QString& AQuestion) {
+            Questions << AQuestion;
+            return Answer;
+        };
         auto* idle = new TFakeIdle;
         Idle = idle;
         env.IdleSource = [idle](const TClock&) {
@@ -138,6 +142,8 @@ public:
     }
 
     QTemporaryDir Home;
+    QStringList Questions; // what the window asked
+    bool Answer = true;    // and what the user answers
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice1 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice2 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeScreenReaders> ScreenReaders = std::make_shared<TFakeScreenReaders>();

@@ -1,0 +1,328 @@
+#include "FakePeer.h"
+#include "MainLayout.h"
+#include "TestRegistry.h"
+#include "TextFiles.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+// Three unread conversations and one read one.
+void ThreeUnread(const TProcessValues& AValues)
+{
+    const char* logs[4][2] = {{"anna_PC1", "09:00:03"},
+                              {"bert_PC2", "09:00:02"},
+                              {"cleo_PC3", "09:00:01"},
+                              {"dora_PC4", "08:00:00"}};
+    for (const auto& log : logs) {
+        const QString key = QString::fromLatin1(log[0]);
+        const QString user = key.section(QLatin1Char('_'), 0, 0);
+        const QString file = AValues.AppDataDir + key + QStringLiteral(".log");
+        WriteTextFile(file,
+                      QStringLiteral("%1|%2|%3\r\nNachricht von %2 (07.03.2025 %4):\r\nHallo\r\n")
+                          .arg(user, user.at(0).toUpper() + user.mid(1),
+                               key.section(QLatin1Char('_'), 1), QString::fromLatin1(log[1])),
+                      1);
+        QFile f(file);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime(QDate(2025, 3, 7), QTime::fromString(QString::fromLatin1(log[1]))),
+                      QFileDevice::FileModificationTime);
+    }
+    WriteTextFile(AValues.AppDataDir + QStringLiteral("Eingang.txt"),
+                  QStringLiteral("anna_PC1\r\nbert_PC2\r\ncleo_PC3\r\n"), 1);
+}
+
+QWidget* Named(TQL_Form1& AForm, const char* AName)
+{
+    return AForm.findChild<QWidget*>(QString::fromLatin1(AName));
+}
+
+void ShowActive(TFormFixture& f)
+{
+    QTRY_VERIFY(f.Form->SchonGestartetS());
+    f.Form->show();
+    f.Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void LayoutFollowsTheFont_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("12 pt") << 12;
+        QTest::newRow("24 pt") << 24;
+    }
+    void LayoutFollowsTheFont()
+    {
+        QFETCH(int, points);
+        TFormFixture f;
+        ShowActive(f);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSize(points);
+        f.Form->SetAktFont(font);
+        f.Form->SchriftartZuweisen();
+        const QFontMetrics fm(font);
+        const int buttonWidth = fm.horizontalAdvance(QStringLiteral("Beschäftigt...MM "));
+        for (const char* name : {"Btn1Gelesen", "Btn1Senden", "Btn1Status", "Btn1Optionen",
+                                 "Btn1Minimieren", "Btn1Beenden"}) {
+            QCOMPARE(Named(*f.Form, name)->width(), buttonWidth);
+            QCOMPARE(Named(*f.Form, name)->height(), fm.height() + 12);
+        }
+        const int cw = f.Form->centralWidget()->width();
+        QWidget* list = Named(*f.Form, "Lb1Liste");
+        QCOMPARE(list->x(), 10);
+        QCOMPARE(list->width(), Metrics::Round((cw - 30) * 40 / 100.0));
+        // The right column starts 15 pixels plus the widest field label right of the online list.
+        const int widest = std::max({fm.horizontalAdvance(QStringLiteral("Empfänger:")),
+                                     fm.horizontalAdvance(QStringLiteral("Text:")),
+                                     fm.horizontalAdvance(QStringLiteral("Nachrichtenlog:"))});
+        QCOMPARE(Named(*f.Form, "Le1Name")->x(), list->x() + list->width() + 15 + widest);
+        QCOMPARE(Named(*f.Form, "Memo1Text")->height(), 3 * (fm.height() + 8));
+        // The bottom row: four buttons with equal gaps.
+        const int g = (cw - 4 * buttonWidth) / 5;
+        QCOMPARE(Named(*f.Form, "Btn1Status")->x(), g);
+        QCOMPARE(Named(*f.Form, "Btn1Beenden")->x(), 3 * buttonWidth + 4 * g);
+        QWidget* bar = Named(*f.Form, "StatusBar1");
+        QCOMPARE(bar->height(), fm.height() + 6);
+        QCOMPARE(bar->y() + bar->height(), f.Form->centralWidget()->height());
+        QCOMPARE(Named(*f.Form, "Panel0")->width(), Metrics::Round(cw * 11 / 100.0));
+        QCOMPARE(Named(*f.Form, "Panel1")->width(), Metrics::Round(cw * 15 / 100.0));
+        QCOMPARE(Named(*f.Form, "Panel2")->width(), Metrics::Round(cw * 13 / 100.0));
+        QCOMPARE(Named(*f.Form, "Panel3")->x() + Named(*f.Form, "Panel3")->width(), cw);
+    }
+
+    void StatusBarTexts()
+    {
+        // No presence of its own, so that no status announcement is pending.
+        TFormFixture f(
+            {}, [] { return TBroadcastList{}; }, ThreeUnread);
+        ShowActive(f);
+        f.Form->SetAktUserName(TUserListeRec{});
+        f.Form->Timer1StatusBarTimer();
+        QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("Ungelesen: 3"));
+        QCOMPARE(f.Form->StatusPanelText(2), QStringLiteral("Gelesen: 1"));
+        // No unread message open, nothing to send: options and minimise.
+        QCOMPARE(
+            f.Form->StatusPanelText(3),
+            QStringLiteral("Strg+BildAb=Nächste; Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"));
+        f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 0));
+        f.Form->Timer1StatusBarTimer();
+        QCOMPARE(f.Form->StatusPanelText(3),
+                 QStringLiteral("Strg+BildAb=Nächste; Strg+G=Gelesen; Strg+Alt+BildAb=Minimieren"));
+        QCOMPARE(f.Form->Timer1StatusBar()->interval(), 500);
+        QVERIFY(f.Form->Timer1StatusBar()->isActive());
+
+        // A pending status announcement: shown, and the bar refreshes every two seconds.
+        TFakePeer peer(f);
+        peer.Announce();
+        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
+        f.Form->Timer1StatusBarTimer();
+        QCOMPARE(f.Form->StatusPanelText(3), QStringLiteral("Bert Online"));
+        QCOMPARE(f.Form->Timer1StatusBar()->interval(), 2000);
+        QCOMPARE(f.Form->StatusPanelText(0), QStringLiteral("Online: 1"));
+        // In the tray the bar stops; back from the tray it is up to date at once.
+        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(!f.Form->Timer1StatusBar()->isActive());
+    }
+
+    void EmptyWindowHints()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        QTRY_COMPARE(f.Form->StatusPanelText(3),
+                     QStringLiteral("Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"));
+    }
+
+    void MenusEnabling()
+    {
+        TFormFixture f({}, {}, ThreeUnread);
+        ShowActive(f);
+        Q_EMIT f.Form->MenuNamed("MenuDatei")->aboutToShow();
+        QVERIFY(f.Form->ActionNamed("MenuDateiClose")->isEnabled()); // the first unread is open
+        // The last of three unread open: no next, a previous.
+        f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 2));
+        Q_EMIT f.Form->MenuNamed("MenuAkt")->aboutToShow();
+        QVERIFY(!f.Form->ActionNamed("MenuAktNachrichtNaechste")->isEnabled());
+        QVERIFY(f.Form->ActionNamed("MenuAktNachrichtVorherige")->isEnabled());
+        QVERIFY(f.Form->ActionNamed("MenuAktGelesen")->isEnabled());
+        // A read conversation open: both lead to the first unread.
+        f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
+        Q_EMIT f.Form->MenuNamed("MenuAkt")->aboutToShow();
+        QVERIFY(f.Form->ActionNamed("MenuAktNachrichtNaechste")->isEnabled());
+        QVERIFY(f.Form->ActionNamed("MenuAktNachrichtVorherige")->isEnabled());
+        QVERIFY(!f.Form->Btn1Gelesen()->isEnabled());
+        f.Form->MenuAktNachrichtNaechsteVorherigeClick(2);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
+        f.Form->SetAktUserName(TUserListeRec{});
+        Q_EMIT f.Form->MenuNamed("MenuDatei")->aboutToShow();
+        QVERIFY(!f.Form->ActionNamed("MenuDateiClose")->isEnabled());
+
+        Q_EMIT f.Form->MenuNamed("MenuHilfe")->aboutToShow();
+        QVERIFY(!f.Form->ActionNamed("MenuHilfeHistory")->isEnabled());
+        QVERIFY(!f.Form->ActionNamed("MenuHilfeUpdate")->isVisible());
+        QVERIFY(!f.Form->ActionNamed("MenuHilfeHomepage")->isVisible());
+        WriteTextFile(f.Form->Values().ProgramDir + QStringLiteral("History.txt"),
+                      QStringLiteral("1.13"), 1);
+        WriteTextFile(f.Form->Values().ProgramDir + QStringLiteral("Upgradix"), QString(), 1);
+        Q_EMIT f.Form->MenuNamed("MenuHilfe")->aboutToShow();
+        QVERIFY(f.Form->ActionNamed("MenuHilfeHistory")->isEnabled());
+        QVERIFY(f.Form->ActionNamed("MenuHilfeUpdate")->isVisible());
+        // The online list's popup shows nothing without the hibernation setting.
+        Q_EMIT f.Form->PuLb1()->aboutToShow();
+        QVERIFY(!f.Form->PuLb1Ruhezustand()->isVisible());
+    }
+
+    void KeyboardPaths()
+    {
+        TFormFixture f({}, {}, ThreeUnread);
+        TFakePeer peer(f);
+        ShowActive(f);
+        peer.Announce();
+        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
+        // Enter in the online list opens that user's conversation and focuses the log.
+        f.Form->Lb1Liste()->setFocus();
+        f.Form->Lb1Liste()->setCurrentRow(0); // Bert
+        QTest::keyClick(f.Form->Lb1Liste(), Qt::Key_Return);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB"));
+        QVERIFY(f.Form->Re1Log()->hasFocus());
+        // Ctrl+PageDown from a conversation outside the inbox: the first unread; again: the next.
+        QTest::keyClick(f.Form.get(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
+        QTest::keyClick(f.Form.get(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC2"));
+        QVERIFY(f.Sounds().contains(QStringLiteral("sClick")));
+        // Ctrl+G: read; the first unread left opens.
+        QTest::keyClick(f.Form.get(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
+        QVERIFY(f.Sounds().contains(QStringLiteral("sRead")));
+        // Del in the history asks, and "no" leaves everything.
+        f.Form->Lb1Verlauf()->setFocus();
+        f.Form->Lb1Verlauf()->setCurrentRow(0);
+        const QString line = f.Form->Lb1Verlauf()->item(0)->text();
+        const TUserListeRec first = f.Form->LogListe().Get(TLogListe::Verlauf, 0);
+        f.Answer = false;
+        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QCOMPARE(f.Questions.last(),
+                 QStringLiteral("Soll die Nachricht \"%1\" wirklich gelöscht werden?").arg(line));
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 2);
+        f.Answer = true;
+        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
+        QCOMPARE(f.Form->Lb1Verlauf()->count(), 1);
+        QVERIFY(!QFile::exists(f.Form->LogListe().LogFileName(first)));
+        QVERIFY(f.Sounds().contains(QStringLiteral("sDelete")));
+        QVERIFY(f.Form->Lb1Verlauf()->hasFocus());
+        QCOMPARE(f.Form->Lb1Verlauf()->currentRow(), 0);
+
+        // Marking the last unread read closes the conversation and focuses the inbox.
+        f.Form->Btn1GelesenClick();
+        f.Form->Btn1GelesenClick();
+        QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
+        QVERIFY(f.Form->Lb1Eingang()->hasFocus());
+        // Ctrl+F4 closes an open conversation.
+        f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
+        QTest::keyClick(f.Form.get(), Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
+    }
+
+    void TypingIntoTheLogGoesToTheText()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        ShowActive(f);
+        peer.Announce();
+        QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
+        f.Form->SetAktUserName(peer.Record());
+        f.Form->Re1Log()->setFocus();
+        QTest::keyClick(f.Form->Re1Log(), Qt::Key_H);
+        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("h"));
+        QVERIFY(f.Form->Memo1Text()->hasFocus());
+        f.Form->Re1Log()->setFocus();
+        QTest::keyClick(f.Form->Re1Log(), Qt::Key_Space);
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
+        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("h"));
+    }
+
+    void ClearingALog()
+    {
+        TFormFixture f({}, {}, ThreeUnread);
+        ShowActive(f);
+        const TUserListeRec open = f.Form->AktUserName();
+        f.Answer = false;
+        f.Form->PuEditLogLeerenClick();
+        QCOMPARE(f.Questions.last(),
+                 QStringLiteral("Soll das Log mit \"Anna\" wirklich geleert werden?"));
+        QVERIFY(!f.Form->Re1Log()->toPlainText().isEmpty());
+        f.Answer = true;
+        f.Form->PuEditLogLeerenClick();
+        QVERIFY(f.Form->Re1Log()->toPlainText().isEmpty());
+        QCOMPARE(ReadTextFile(f.Form->LogListe().LogFileName(open)),
+                 QStringLiteral("anna|Anna|PC1\r\n"));
+    }
+
+    void TrayHintAndMinimising()
+    {
+        TFormFixture f({}, {}, ThreeUnread);
+        ShowActive(f);
+        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagBusy);
+        QCOMPARE(f.Form->IconHint(), QStringLiteral("Quillon V1.13 (Beschäftigt); Ungelesen: 3"));
+        // The title bar's minimise goes to the tray like the button.
+        f.Form->showMinimized();
+        QTRY_VERIFY(f.Form->IsInTray());
+        QVERIFY(!f.Form->isVisible());
+        QVERIFY(f.Keys->Key); // the speech keys are armed
+        f.Form->BringToFront();
+        QVERIFY(!f.Form->IsInTray());
+        QVERIFY(f.Form->isVisible());
+    }
+
+    void EveryControlHasAnAccessibleName()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        int checked = 0;
+        for (QWidget* w : f.Form->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus ||
+                qobject_cast<QMenu*>(w) != nullptr)
+                continue;
+            if (w->parentWidget() != nullptr &&
+                w->parentWidget()->inherits("QAbstractScrollArea") && w->objectName().isEmpty())
+                continue; // the viewports of the lists and fields belong to them
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(iface != nullptr);
+            QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+            ++checked;
+        }
+        QVERIFY(checked >= 12);
+        // Labels lead to their panes.
+        for (const char* name :
+             {"Lbl1Liste", "Lbl1Eingang", "Lbl1Verlauf", "Lbl1Text", "Lbl1Log", "Lbl1Name"})
+            QVERIFY(f.Form->findChild<QLabel*>(QString::fromLatin1(name))->buddy() != nullptr);
+    }
+
+    void FocusAnnouncements()
+    {
+        TFormFixture f;
+        f.ScreenReaders->NvdaWindow = true;
+        ShowActive(f);
+        f.Form->Lb1Verlauf()->setFocus();
+        QTRY_VERIFY(f.ScreenReaders->Calls.contains(QStringLiteral("nvda say Verlauf")));
+        QTest::mouseClick(f.Form->findChild<QLabel*>(QStringLiteral("Lbl1Liste")), Qt::LeftButton);
+        QTRY_VERIFY(f.Form->Lb1Liste()->hasFocus());
+        QVERIFY(f.ScreenReaders->Calls.contains(QStringLiteral("nvda say Online")));
+    }
+};
+
+QUILLON_TEST(TestMainWindow)
+#include "tst_MainWindow.moc"
