@@ -177,11 +177,11 @@ void TQL_Form1::Timer0StartTimer()
     FLogListe->LoadLogs();
     SetAktUserName(FLogListe->Count(TLogListe::Eingang) > 0 ? FLogListe->Get(TLogListe::Eingang, 0)
                                                             : TUserListeRec{});
+    FMerkActiveControl =
+        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : FLb1Eingang;
     MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagOnline);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
-    FMerkActiveControl =
-        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : FLb1Eingang;
     SetStimme();
     FTimer1DemoOrvek->start(750);
     Timer1ListeTimer(true);
