@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 libxcb-cursor0
   # tests: network namespaces and the harness
   python3 iproute2 util-linux procps xdotool x11-utils fonts-liberation fonts-dejavu-core
+  trayer python3-dbusmock
 )
 
 missing=()

@@ -734,6 +734,20 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         event.insert(QStringLiteral("departments"),
                      static_cast<int>(FPCListe->GetPCUserAbteilungListe().size()));
         event.insert(QStringLiteral("memo"), FMemo1Text->toPlainText());
+        event.insert(QStringLiteral("hint"), FIconHint);
+        event.insert(QStringLiteral("tray_icon"), FCti->isVisible());
+        event.insert(QStringLiteral("tray_available"), QSystemTrayIcon::isSystemTrayAvailable());
+        event.insert(QStringLiteral("tray_geometry"), QStringLiteral("%1 %2 %3 %4")
+                                                         .arg(FCti->geometry().x())
+                                                         .arg(FCti->geometry().y())
+                                                         .arg(FCti->geometry().width())
+                                                         .arg(FCti->geometry().height()));
+        Report(event);
+    } else if (cmd == QLatin1String("screenshot")) {
+        // A picture of the window as it is, for the documentation.
+        const bool saved = grab().save(ACommand.value(QStringLiteral("path")).toString());
+        QJsonObject event = Event("screenshot");
+        event.insert(QStringLiteral("saved"), saved);
         Report(event);
     }
 }

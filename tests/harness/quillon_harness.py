@@ -223,8 +223,10 @@ class Workstation:
         return ["ip", "netns", "exec", self.ns, "unshare", "--uts", "--", "sh", "-c",
                 'hostname "$0" && exec "$@"', self.hostname] + list(argv)
 
-    def start(self, args=(), env=None, entry=True, wait=True, program=None):
-        """Starts Quillon here; with wait, returns once it has run its start-up sequence."""
+    def start(self, args=(), env=None, entry=True, wait=True, program=None, session_services=()):
+        """Starts Quillon here; with wait, returns once it has run its start-up sequence.
+        session_services: python-dbusmock templates started on the private session bus first
+        (their calls are logged to <root>/<template>.log)."""
         program = program or self.program
         entry_path = os.path.join(self.root, "entry-%d.sock" % int(time.monotonic() * 1000))
         self.entry = TestEntry(entry_path) if entry else None
@@ -232,6 +234,11 @@ class Workstation:
         if self.entry:
             extra["QUILLON_TEST_ENTRY"] = entry_path
         argv = [program] + list(args)
+        if session_services:
+            mocks = "".join("%s -m dbusmock --session --template %s -l %s & "
+                            % (sys.executable, name, os.path.join(self.root, name + ".log"))
+                            for name in session_services)
+            argv = ["sh", "-c", mocks + 'sleep 1; exec "$@"', "quillon"] + argv
         if shutil.which("dbus-run-session"):
             argv = ["dbus-run-session", "--"] + argv
         log = open(self.log_path, "ab")
