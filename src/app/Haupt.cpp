@@ -77,6 +77,16 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     };
     FMakeHotKeys = AEnvironment.HotKeys;
     FAsk = AEnvironment.Ask;
+    if (AEnvironment.PowerEvents) {
+        FPowerEvents = AEnvironment.PowerEvents();
+        connect(FPowerEvents.get(), &TPowerEvents::Suspending, this, [this] {
+            PowerSuspend();
+            // The offline datagram is out: the sleep may go on.
+            FPowerEvents->SuspendHandled();
+        });
+        connect(FPowerEvents.get(), &TPowerEvents::Resumed, this, &TQL_Form1::PowerResume);
+        connect(FPowerEvents.get(), &TPowerEvents::Unlocked, this, &TQL_Form1::SessionUnlocked);
+    }
     FormCreate();
 }
 
@@ -90,6 +100,8 @@ TQL_Form1::~TQL_Form1()
     } catch (...) {
     }
     FEndpoints->CloseAll();
+    // A log folder that stayed empty is not left behind.
+    QDir().rmdir(FValues.AppDataDir);
 }
 
 void TQL_Form1::FormCreate()
@@ -548,6 +560,9 @@ void TQL_Form1::SetVoiceVolume(int AValue)
 
 void TQL_Form1::closeEvent(QCloseEvent* AEvent)
 {
+    // The window's close box or system menu: the user's own close.
+    if (AEvent->spontaneous())
+        FAutoCloseS = false;
     if (!FormCloseQuery()) {
         AEvent->ignore();
         return;
@@ -560,7 +575,12 @@ bool TQL_Form1::FormCloseQuery()
 {
     if (FIsClosing)
         return true;
+    bool allowed = true;
+    if (!FAutoCloseS && FEinstellungen.BeendenSichernS)
+        allowed = Ask(QStringLiteral("Soll das Programm beendet werden?"));
     FAutoCloseS = true;
+    if (!allowed)
+        return false;
     LeaveNetwork();
     FormClose();
     return true;
@@ -738,10 +758,10 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         event.insert(QStringLiteral("tray_icon"), FCti->isVisible());
         event.insert(QStringLiteral("tray_available"), QSystemTrayIcon::isSystemTrayAvailable());
         event.insert(QStringLiteral("tray_geometry"), QStringLiteral("%1 %2 %3 %4")
-                                                         .arg(FCti->geometry().x())
-                                                         .arg(FCti->geometry().y())
-                                                         .arg(FCti->geometry().width())
-                                                         .arg(FCti->geometry().height()));
+                                                          .arg(FCti->geometry().x())
+                                                          .arg(FCti->geometry().y())
+                                                          .arg(FCti->geometry().width())
+                                                          .arg(FCti->geometry().height()));
         Report(event);
     } else if (cmd == QLatin1String("screenshot")) {
         // A picture of the window as it is, for the documentation.

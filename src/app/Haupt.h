@@ -13,6 +13,7 @@
 #include "OwnStatus.h"
 #include "PCListe.h"
 #include "Parameter.h"
+#include "PowerEvents.h"
 #include "ProcessValues.h"
 #include "Settings.h"
 #include "SoundBank.h"
@@ -82,6 +83,10 @@ struct TFormEnvironment {
     };
     // Yes-or-no questions ("Bestätigen"); tests answer them.
     std::function<bool(QWidget*, const QString&)> Ask;
+    // Suspend, resume and unlock of the session.
+    std::function<std::unique_ptr<TPowerEvents>()> PowerEvents = [] {
+        return MakeLogindPowerEvents();
+    };
 };
 
 // The main window: owns every long-lived object and all program state.
@@ -346,6 +351,7 @@ private:
     QTimer* FTimer1Minimieren = nullptr;
     QTimer* FTimer1DemoOrvek = nullptr;
     std::unique_ptr<TSpeech> FSpeech;
+    std::unique_ptr<TPowerEvents> FPowerEvents;
     std::unique_ptr<TTolkSRD> FSharedTolk;
     std::unique_ptr<TLowLevelKeyboardHook> FKeyHook;
     std::unique_ptr<THotKeys> FHotKeys;

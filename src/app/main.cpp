@@ -7,6 +7,7 @@
 #include "UnixSignals.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QSettings>
 #include <csignal>
 
@@ -48,8 +49,11 @@ int main(int argc, char* argv[])
     // Termination requests end the session's run in order: offline announced, then closed.
     TUnixSignals signals({SIGTERM, SIGHUP, SIGINT});
     QObject::connect(&signals, &TUnixSignals::Received, &form, &TQL_Form1::EndSession);
-    // Whatever else ends the event loop, the others hear the user leave.
+    // Whatever else ends the event loop, the others hear the user leave; so does the end of the
+    // session that the session manager announces.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TQL_Form1::EndSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager&) { form.EndSession(); });
 
     {
         TWatchRegistrySettings watcher(ChannelName);

@@ -1,8 +1,9 @@
 #include "DesktopNotifier.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QVariantMap>
 
 namespace {
@@ -28,20 +29,25 @@ bool TDesktopNotifier::Notify(const QString& ATitle, const QString& AText, int A
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusInterface server(Service, Path, Service, bus);
-    server.setTimeout(2000);
     QVariantMap hints;
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message"));
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
     // Notification bodies may be read as markup; the text is shown as it is.
-    QString body = AText.toHtmlEscaped();
-    const QDBusReply<uint> reply = server.call(
-        QStringLiteral("Notify"), FAppName, FId, QStringLiteral("dialog-information"), ATitle, body,
-        QStringList{QStringLiteral("default"), QStringLiteral("Anzeigen")}, hints,
-        ATimeoutSeconds * 1000);
-    if (!reply.isValid())
-        return false;
-    FId = reply.value();
+    const QString body = AText.toHtmlEscaped();
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
+    call << FAppName << FId << QStringLiteral("dialog-information") << ATitle << body
+         << QStringList{QStringLiteral("default"), QStringLiteral("Anzeigen")} << hints
+         << ATimeoutSeconds * 1000;
+    // The answer (the notification's id) comes later; nothing waits for the service.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* AWatcher) {
+                const QDBusPendingReply<uint> reply = *AWatcher;
+                if (reply.isValid())
+                    FId = reply.value();
+                AWatcher->deleteLater();
+            });
     return true;
 }
 
@@ -49,9 +55,10 @@ void TDesktopNotifier::Hide()
 {
     if (FId == 0)
         return;
-    QDBusInterface server(Service, Path, Service, QDBusConnection::sessionBus());
-    server.setTimeout(2000);
-    server.call(QDBus::NoBlock, QStringLiteral("CloseNotification"), FId);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("CloseNotification"));
+    call << FId;
+    QDBusConnection::sessionBus().send(call);
     FId = 0;
 }
 

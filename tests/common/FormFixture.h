@@ -85,6 +85,11 @@ public:
         env.HotKeys = [this] {
             return std::make_unique<TFakeHotKeys>(HotKeys);
         };
+        env.PowerEvents = [this] {
+            auto power = std::make_unique<TFakePowerEvents>();
+            Power = power.get();
+            return std::unique_ptr<TPowerEvents>(std::move(power));
+        };
         env.Ask = [this](QWidget*, const QString& AQuestion) {
             Questions << AQuestion;
             return Answer;
@@ -142,8 +147,9 @@ public:
     }
 
     QTemporaryDir Home;
-    QStringList Questions; // what the window asked
-    bool Answer = true;    // and what the user answers
+    TFakePowerEvents* Power = nullptr; // owned by the window
+    QStringList Questions;             // what the window asked
+    bool Answer = true;                // and what the user answers
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice1 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice2 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeScreenReaders> ScreenReaders = std::make_shared<TFakeScreenReaders>();

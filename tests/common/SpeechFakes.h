@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyboardPlatform.h"
+#include "PowerEvents.h"
 #include "ScreenReaderPlatform.h"
 #include "Speech.h"
 #include "VoiceBackend.h"
@@ -221,4 +222,14 @@ public:
     }
     void Unregister() override { Shared->Pressed = nullptr; }
     std::shared_ptr<TShared> Shared;
+};
+
+// Suspend, resume and unlock as the test says.
+class TFakePowerEvents : public TPowerEvents {
+public:
+    int Handled = 0;
+    void SuspendHandled() override { ++Handled; }
+    void Suspend() { Q_EMIT Suspending(); }
+    void Resume() { Q_EMIT Resumed(); }
+    void Unlock() { Q_EMIT Unlocked(); }
 };
