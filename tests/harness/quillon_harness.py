@@ -223,6 +223,51 @@ class Workstation:
         return ["ip", "netns", "exec", self.ns, "unshare", "--uts", "--", "sh", "-c",
                 'hostname "$0" && exec "$@"', self.hostname] + list(argv)
 
+    def start_system_bus(self):
+        """A private system bus for this workstation with a mocked logind (python-dbusmock);
+        returns the bus address, which start() hands to the program when it is running."""
+        socket_path = os.path.join(self.root, "system_bus")
+        config = os.path.join(self.root, "system-bus.conf")
+        with open(config, "w") as f:
+            f.write(SYSTEM_BUS_CONFIG % socket_path)
+        self.system_bus = "unix:path=" + socket_path
+        self._bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(socket_path):
+                break
+            time.sleep(0.05)
+        env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.system_bus)
+        self._logind = subprocess.Popen([sys.executable, "-m", "dbusmock", "--system", "--template", "logind"],
+                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.logind("ListInhibitors", timeout=10)
+        return self.system_bus
+
+    def logind(self, method, *args, timeout=5):
+        """Calls the mocked logind's manager; returns the result as JSON-friendly data."""
+        script = (
+            "import dbus, json, sys, time\n"
+            "deadline = time.time() + %d\n"
+            "while True:\n"
+            "    try:\n"
+            "        bus = dbus.bus.BusConnection(%r)\n"
+            "        obj = bus.get_object('org.freedesktop.login1', '/org/freedesktop/login1')\n"
+            "        break\n"
+            "    except dbus.exceptions.DBusException:\n"
+            "        if time.time() > deadline: raise\n"
+            "        time.sleep(0.1)\n"
+            "args = json.loads(sys.argv[1])\n"
+            "if %r == 'PrepareForSleep':\n"
+            "    obj.EmitSignal('org.freedesktop.login1.Manager', 'PrepareForSleep', 'b', [bool(args[0])],\n"
+            "                   dbus_interface='org.freedesktop.DBus.Mock')\n"
+            "    print('null')\n"
+            "else:\n"
+            "    print(json.dumps(obj.get_dbus_method(%r, 'org.freedesktop.login1.Manager')(*args)))\n"
+        ) % (timeout, self.system_bus, method, method)
+        out = subprocess.run([sys.executable, "-c", script, json.dumps(list(args))], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, timeout=timeout + 10, check=True)
+        return json.loads(out.stdout.decode())
+
     def start(self, args=(), env=None, entry=True, wait=True, program=None, session_services=()):
         """Starts Quillon here; with wait, returns once it has run its start-up sequence.
         session_services: python-dbusmock templates started on the private session bus first
@@ -231,6 +276,8 @@ class Workstation:
         entry_path = os.path.join(self.root, "entry-%d.sock" % int(time.monotonic() * 1000))
         self.entry = TestEntry(entry_path) if entry else None
         extra = dict(env or {})
+        if getattr(self, "system_bus", None):
+            extra["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
         if self.entry:
             extra["QUILLON_TEST_ENTRY"] = entry_path
         argv = [program] + list(args)
@@ -268,6 +315,10 @@ class Workstation:
             os.killpg(self.process.pid, sig)
 
     def stop(self, timeout=10):
+        for proc in (getattr(self, "_logind", None), getattr(self, "_bus", None)):
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait(5)
         if self.process is None:
             return
         if self.alive():
@@ -451,4 +502,19 @@ while time.monotonic() < end:
         continue
     out.append((time.monotonic(), addr[0], data.hex()))
 print(json.dumps(out))
+"""
+
+SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
 """
