@@ -1,5 +1,7 @@
 #include "Haupt.h"
 
+#include "ViewLook.h"
+
 #include "CommandSource.h"
 #include "DesktopNotifier.h"
 #include "Fields.h"
@@ -77,6 +79,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     };
     FMakeHotKeys = AEnvironment.HotKeys;
     FAsk = AEnvironment.Ask;
+    FMakeSpeech = AEnvironment.Speech;
     if (AEnvironment.PowerEvents) {
         FPowerEvents = AEnvironment.PowerEvents();
         connect(FPowerEvents.get(), &TPowerEvents::Suspending, this, [this] {
@@ -604,6 +607,14 @@ void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
 
 void TQL_Form1::FormClose()
 {
+    // A dialog still open goes without applying anything.
+    for (QDialog* dialog :
+         {static_cast<QDialog*>(FOptionenDlg.data()), static_cast<QDialog*>(FBackFontDlg.data())}) {
+        if (dialog != nullptr) {
+            dialog->disconnect(this);
+            delete dialog;
+        }
+    }
     FSpeech->Stop();
     FTimer1Liste->stop();
     FTimer1StatusBar->stop();
@@ -807,12 +818,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     SetVoiceVolume(volume);
     FAktFontStored = record.AktFont;
     FAktBackColorStored = record.AktBackColor;
-    FAktFont = QFont(FAktFontStored.Name);
-    FAktFont.setPointSize(qMax(1, FAktFontStored.Size));
-    FAktFont.setBold(FAktFontStored.Bold);
-    FAktFont.setItalic(FAktFontStored.Italic);
-    FAktFont.setUnderline(FAktFontStored.Underline);
-    FAktFont.setStrikeOut(FAktFontStored.StrikeOut);
+    FAktFont = StoredFontToQFont(FAktFontStored);
     // The administrator's list of command sources, read like "Ruhezustand" and never written.
     FBefehlsquellen = ParseAddressList(store.value(QStringLiteral("Befehlsquellen")).toString());
 }

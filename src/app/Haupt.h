@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackFontDlg.h"
 #include "Clock.h"
 #include "CommandChannel.h"
 #include "Einstellungen.h"
@@ -10,6 +11,7 @@
 #include "MessageSender.h"
 #include "NameResolver.h"
 #include "Network.h"
+#include "OptionenDlgC.h"
 #include "OwnStatus.h"
 #include "PCListe.h"
 #include "Parameter.h"
@@ -28,6 +30,7 @@
 #include <QFont>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -195,8 +198,16 @@ public:
     void MenuAktOrdnerClick();
     void MenuHilfeHistoryClick();
     void MenuHilfeInfoClick();
+    // The options dialog and the font and colour dialog: modal to the window, their results
+    // applied when they close with OK.
     void Btn1OptionenClick();
     void MenuAnsSchrifteinstellungenClick();
+    TOptionenDlg* OptionenDlg() const { return FOptionenDlg; }
+    TBackFontDlg* BackFontDlg() const { return FBackFontDlg; }
+    TStoredFont AktFontStored() const { return FAktFontStored; }
+    quint32 AktBackColorStored() const { return FAktBackColorStored; }
+    // Gives the focus back to the remembered control, announcing it anew.
+    void SetActiveControl();
     // The tray icon's menu entry for autostart.
     void PuCtiAutostartClick();
     // The status bar's panels.
@@ -363,7 +374,11 @@ private:
 
     QTimer* FTimer1StatusBar = nullptr;
     std::function<bool(QWidget*, const QString&)> FAsk;
+    std::function<std::unique_ptr<TSpeech>()> FMakeSpeech;
+    QPointer<TOptionenDlg> FOptionenDlg;
+    QPointer<TBackFontDlg> FBackFontDlg;
     QWidget* FMerkActiveControl = nullptr;
+    QPointer<QWidget> FLastAnnounced; // compared only, never dereferenced
     QSystemTrayIcon* FCti = nullptr;
     QWidget* FStatusBar1 = nullptr;
     std::array<QLabel*, 4> FPanels{};

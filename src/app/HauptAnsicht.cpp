@@ -2,6 +2,10 @@
 // of TQL_Form1. The program's state and its network work are in Haupt.cpp.
 #include "Haupt.h"
 
+#include "BackFontDlg.h"
+#include "OptionenDlgC.h"
+#include "ViewLook.h"
+
 #include "MainLayout.h"
 #include "Shell.h"
 #include "StatusBarText.h"
@@ -55,14 +59,6 @@ QIcon ProgramIcon()
     painter.setFont(font);
     painter.drawText(QRect(4, 2, 56, 46), Qt::AlignCenter, QStringLiteral("Q"));
     return QIcon(pixmap);
-}
-
-// A Windows colour 0x00BBGGRR, or a system colour 0xFF0000xx.
-QColor WindowsColor(quint32 AValue, const QColor& ASystem)
-{
-    if ((AValue & 0xFF000000u) == 0xFF000000u)
-        return ASystem;
-    return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
 }
 
 } // namespace
@@ -184,8 +180,7 @@ void TQL_Form1::CreateControls()
     connect(FBtn1Status, &QPushButton::clicked, this, [this] {
         FPuBtnStatus->exec(FBtn1Status->mapToGlobal(QPoint(0, 0)));
         FMerkActiveControl = QApplication::focusWidget();
-        if (FMerkActiveControl != nullptr)
-            FMerkActiveControl->setFocus();
+        SetActiveControl();
     });
     for (QListWidget* l : {FLb1Liste, FLb1Eingang, FLb1Verlauf})
         connect(l, &QListWidget::itemActivated, this, [this, l] { OpenFromList(l); });
@@ -543,14 +538,7 @@ void TQL_Form1::SchriftartZuweisen()
         WindowsColor(FAktFontStored.Color, palette().color(QPalette::WindowText));
     const QColor back = WindowsColor(FAktBackColorStored, palette().color(QPalette::Base));
     auto style = [&](QWidget* AWidget) {
-        AWidget->setFont(FAktFont);
-        QPalette p = AWidget->palette();
-        p.setColor(QPalette::Base, back);
-        p.setColor(QPalette::Window, back);
-        p.setColor(QPalette::Text, fontColor);
-        p.setColor(QPalette::WindowText, fontColor);
-        AWidget->setPalette(p);
-        AWidget->setAutoFillBackground(true);
+        ApplyViewLook(AWidget, FAktFont, fontColor, back);
     };
     for (QWidget* w :
          {static_cast<QWidget*>(FLbl1Liste), static_cast<QWidget*>(FLbl1Eingang),
@@ -835,14 +823,98 @@ void TQL_Form1::MenuHilfeInfoClick()
 void TQL_Form1::Btn1OptionenClick()
 {
     FSpeech->Stop();
-    // The options dialog comes with its own module; until then the settings file is the way.
-    Report(Event("options"));
+    if (FIsClosing)
+        return;
+    // One dialog at a time: asked again, the open one comes to the front.
+    for (QDialog* open :
+         {static_cast<QDialog*>(FOptionenDlg.data()), static_cast<QDialog*>(FBackFontDlg.data())}) {
+        if (open != nullptr) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    FEinstellungen.AutostartS = AutostartS();
+    auto* dialog = new TOptionenDlg(this, FMakeSpeech(), FSharedTolk.get(), FValues.LoginName,
+                                    FAktFontStored, FAktBackColorStored);
+    FOptionenDlg = dialog;
+    dialog->SetEinstellungen(FEinstellungen);
+    dialog->SetNameEditable(true);
+    dialog->OldName = FEinstellungen.Name;
+    // Modal to the window without a nested event loop: the network keeps being served while
+    // the dialog is open, and the result is applied when it closes.
+    connect(dialog, &QDialog::finished, this, [this, dialog](int AResult) {
+        if (AResult == QDialog::Accepted && !FIsClosing) {
+            FEinstellungen = dialog->GetEinstellungen();
+            SetAutostartS(FEinstellungen.AutostartS);
+            SetFormCaption(false);
+            RegistryLadenSpeichern(false);
+            SendBroadcastListe(true);
+            SetStimme();
+        }
+        QJsonObject event = Event("options");
+        event.insert(QStringLiteral("ok"), AResult == QDialog::Accepted);
+        Report(event);
+        dialog->deleteLater();
+    });
+    dialog->open();
+    Report(Event("optionsShown"));
 }
 
 void TQL_Form1::MenuAnsSchrifteinstellungenClick()
 {
+    if (FIsClosing)
+        return;
+    for (QDialog* open :
+         {static_cast<QDialog*>(FOptionenDlg.data()), static_cast<QDialog*>(FBackFontDlg.data())}) {
+        if (open != nullptr) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
     FMerkActiveControl = QApplication::focusWidget();
-    Report(Event("fonts"));
+    auto* dialog = new TBackFontDlg(this, FSharedTolk.get(), FAktFontStored, FAktBackColorStored);
+    FBackFontDlg = dialog;
+    dialog->Ask = [this](QWidget*, const QString& AQuestion) {
+        return Ask(AQuestion);
+    };
+    dialog->Beep = [this] {
+        Beep();
+    };
+    connect(dialog, &QDialog::finished, this, [this, dialog](int AResult) {
+        if (AResult == QDialog::Accepted && !FIsClosing) {
+            FAktBackColorStored = dialog->NewBackColor();
+            dialog->GetNewFont(FAktFontStored);
+            FAktFont = StoredFontToQFont(FAktFontStored);
+            SchriftartZuweisen();
+            RegistryLadenSpeichern(false);
+        }
+        QJsonObject event = Event("fonts");
+        event.insert(QStringLiteral("ok"), AResult == QDialog::Accepted);
+        Report(event);
+        dialog->deleteLater();
+        SetActiveControl();
+    });
+    dialog->open();
+    Report(Event("fontsShown"));
+}
+
+void TQL_Form1::SetActiveControl()
+{
+    // The focus leaves and comes back, so the control is announced anew.
+    if (QWidget* current = QApplication::focusWidget();
+        current != nullptr && window() == current->window())
+        current->clearFocus();
+    FLastAnnounced = nullptr;
+    QWidget* control = FMerkActiveControl;
+    if (control != nullptr && control->window() == this && control->isVisible() &&
+        control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
+        // The window is active again once its modal dialog is gone.
+        if (isVisible())
+            activateWindow();
+        control->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool TQL_Form1::Ask(const QString& AQuestion)
@@ -888,7 +960,12 @@ bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
     auto* widget = qobject_cast<QWidget*>(AWatched);
     switch (AEvent->type()) {
     case QEvent::FocusIn:
-        Announce(widget);
+        // The window coming back to the front returns the focus to the control that had it;
+        // that control was announced already.
+        if (static_cast<QFocusEvent*>(AEvent)->reason() != Qt::ActiveWindowFocusReason ||
+            widget != FLastAnnounced)
+            Announce(widget);
+        FLastAnnounced = widget;
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(AEvent);

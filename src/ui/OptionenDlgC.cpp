@@ -1,0 +1,529 @@
+#include "OptionenDlgC.h"
+
+#include "MainLayout.h"
+#include "Speech.h"
+#include "TextUtils.h"
+#include "TolkSRD.h"
+#include "UpDown.h"
+#include "ViewLook.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+
+namespace {
+
+const std::array<QString, SoundCount>& SoundLineTexts()
+{
+    static const std::array<QString, SoundCount> texts = {
+        QStringLiteral("Programmstart"),
+        QStringLiteral("Nachrichteneingang"),
+        QStringLiteral("Nachrichtenausgang"),
+        QStringLiteral("Tippen"),
+        QStringLiteral("Online"),
+        QStringLiteral("Offline"),
+        QStringLiteral("Abwesend"),
+        QStringLiteral("Beschäftigt"),
+        QStringLiteral("Nächste ungelesene Nachricht"),
+        QStringLiteral("Nachricht löschen"),
+        QStringLiteral("Nachricht gelesen")};
+    return texts;
+}
+
+// A one-column list in report style: header caption centred, grid lines, whole-row selection,
+// no editing, the column as wide as the list.
+QTableWidget* MakeReportList(QWidget* AParent, const QString& ACaption, const char* AName)
+{
+    auto* list = new QTableWidget(0, 1, AParent);
+    list->setObjectName(QString::fromLatin1(AName));
+    auto* header = new QTableWidgetItem(ACaption);
+    header->setTextAlignment(Qt::AlignCenter);
+    list->setHorizontalHeaderItem(0, header);
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    list->horizontalHeader()->setSectionsClickable(false);
+    list->verticalHeader()->hide();
+    list->setShowGrid(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setTabKeyNavigation(false);
+    list->setWordWrap(false);
+    list->setAccessibleName(ACaption);
+    return list;
+}
+
+int Bottom(const QWidget* AWidget)
+{
+    return AWidget->y() + AWidget->height();
+}
+
+int Right(const QWidget* AWidget)
+{
+    return AWidget->x() + AWidget->width();
+}
+
+int SelectedRow(const QTableWidget* AList)
+{
+    const QModelIndexList rows = AList->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+} // namespace
+
+TOptionenDlg::TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TTolkSRD* ATolk,
+                           const QString& ALoginName, const TStoredFont& AAktFont,
+                           quint32 AAktBackColor)
+    : QDialog(AOwner)
+    , FSpeech(std::move(ASpeech))
+    , FTolk(ATolk)
+    , FLoginName(ALoginName)
+    , FAktFont(AAktFont)
+    , FAktBackColor(AAktBackColor)
+{
+    setObjectName(QStringLiteral("OptionenDlg"));
+    setWindowTitle(QStringLiteral("Optionen einstellen"));
+    setModal(true);
+    CreateControls();
+    FTimer1Speak.setSingleShot(true);
+    FTimer1Speak.setInterval(100);
+    connect(&FTimer1Speak, &QTimer::timeout, this, &TOptionenDlg::Timer1SpeakTimer);
+    // Voices that become known only now (a speech service that answers late) join the list;
+    // the chosen line stays chosen.
+    FSpeech->OnVoicesChanged = [this] {
+        const int row = SelectedRow(FLv1Stimmen);
+        const QString chosen = row >= 0 && row < FStimmenSl.size() ? FStimmenSl.at(row) : FStimme;
+        const bool testing = FInStimmenS;
+        FInStimmenS = false;
+        StimmenEinlesen();
+        SelectStimme(chosen);
+        FInStimmenS = testing;
+    };
+}
+
+TOptionenDlg::~TOptionenDlg()
+{
+    FTimer1Speak.stop();
+    if (FSpeech) {
+        FSpeech->OnVoicesChanged = nullptr;
+        FSpeech->Stop();
+    }
+}
+
+void TOptionenDlg::CreateControls()
+{
+    FLe1NameLabel = new QLabel(QStringLiteral("&Name:"), this);
+    FLe1NameLabel->setObjectName(QStringLiteral("Le1NameLabel"));
+    FLe1Name = new QLineEdit(this);
+    FLe1Name->setObjectName(QStringLiteral("Le1Name"));
+    FLe1Name->setMaxLength(30);
+    FLe1Name->setAccessibleName(QStringLiteral("Name"));
+    FLe1Name->setReadOnly(true);
+    FLe1NameLabel->setBuddy(FLe1Name);
+
+    auto check = [this](const QString& ACaption, const char* AName) {
+        auto* box = new QCheckBox(ACaption, this);
+        box->setObjectName(QString::fromLatin1(AName));
+        return box;
+    };
+    FCb1Autostart = check(QStringLiteral("Ausführen bei &Windows-Start"), "Cb1Autostart");
+    FCb1FensterWiederherstellen =
+        check(QStringLiteral("&Fenster wiederherstellen beim Nachrichteneingang"),
+              "Cb1FensterWiederherstellen");
+    FCb1FensterNachSendenMinimieren = check(QStringLiteral("Fenster nac&h dem Senden minimieren"),
+                                            "Cb1FensterNachSendenMinimieren");
+    FCb1MinimiertStarten = check(QStringLiteral("&Minimiert starten"), "Cb1MinimiertStarten");
+    FCb1BeendenSichern =
+        check(QStringLiteral("Sicherheitsabfrage beim &Beenden"), "Cb1BeendenSichern");
+    FCb1SoundsWiedergeben = check(QStringLiteral("&Sounds wiedergeben"), "Cb1SoundsWiedergeben");
+
+    FLv1Sounds = MakeReportList(this, QStringLiteral("Sounds"), "Lv1Sounds");
+    FLv1Sounds->setRowCount(SoundCount);
+    for (int i = 0; i < SoundCount; ++i) {
+        auto* item = new QTableWidgetItem(SoundLineTexts()[static_cast<size_t>(i)]);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        FLv1Sounds->setItem(i, 0, item);
+    }
+
+    FCb1AutoAbwesend =
+        check(QStringLiteral("Au&tomatisch abwesend in (Minuten):"), "Cb1AutoAbwesend");
+    FEd1AbwesendMin = new QLineEdit(this);
+    FEd1AbwesendMin->setObjectName(QStringLiteral("Ed1AbwesendMin"));
+    FEd1AbwesendMin->setMaxLength(2);
+    FEd1AbwesendMin->setAlignment(Qt::AlignCenter);
+    FEd1AbwesendMin->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    FEd1AbwesendMin->setAccessibleName(QStringLiteral("Minuten"));
+    FUd1AbwesendMin = new TUpDown(FEd1AbwesendMin, 1, 99, this);
+    FUd1AbwesendMin->setObjectName(QStringLiteral("Ud1AbwesendMin"));
+    FUd1AbwesendMin->SetPosition(10);
+
+    FCb1StatusLesen = check(QStringLiteral("Stat&usmeldung vorlesen"), "Cb1StatusLesen");
+    FCb1NachrichtLesen = check(QStringLiteral("Nachrichten&eingang vorlesen"), "Cb1NachrichtLesen");
+    FLv1Stimmen = MakeReportList(this, QStringLiteral("Stimmen"), "Lv1Stimmen");
+
+    auto button = [this](const QString& ACaption, const char* AName) {
+        auto* b = new QPushButton(ACaption, this);
+        b->setObjectName(QString::fromLatin1(AName));
+        b->setAutoDefault(false);
+        return b;
+    };
+    FBtn1Reset = button(QStringLiteral("Standa&rd"), "Btn1Reset");
+    FBtn1OK = button(QStringLiteral("O&K"), "Btn1OK");
+    FBtn1OK->setDefault(true);
+    FBtn1Abbrechen = button(QStringLiteral("&Abbrechen"), "Btn1Abbrechen");
+
+    const QList<QWidget*> order = {FLe1Name,
+                                   FCb1Autostart,
+                                   FCb1FensterWiederherstellen,
+                                   FCb1FensterNachSendenMinimieren,
+                                   FCb1MinimiertStarten,
+                                   FCb1BeendenSichern,
+                                   FCb1SoundsWiedergeben,
+                                   FLv1Sounds,
+                                   FCb1AutoAbwesend,
+                                   FEd1AbwesendMin,
+                                   FCb1StatusLesen,
+                                   FCb1NachrichtLesen,
+                                   FLv1Stimmen,
+                                   FBtn1Reset,
+                                   FBtn1OK,
+                                   FBtn1Abbrechen};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
+
+    connect(FLe1Name, &QLineEdit::textChanged, this, &TOptionenDlg::UpdateOk);
+    connect(FCb1SoundsWiedergeben, &QCheckBox::toggled, this, &TOptionenDlg::UpdateSounds);
+    connect(FCb1AutoAbwesend, &QCheckBox::toggled, this, &TOptionenDlg::UpdateAbwesend);
+    connect(FLv1Stimmen, &QTableWidget::itemSelectionChanged, this, &TOptionenDlg::StimmeTesten);
+    connect(FLv1Stimmen, &QTableWidget::cellClicked, this, &TOptionenDlg::StimmeTesten);
+    connect(FBtn1Reset, &QPushButton::clicked, this, &TOptionenDlg::Btn1ResetClick);
+    connect(FBtn1OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FBtn1Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    for (QObject* watched : {static_cast<QObject*>(FLe1NameLabel), static_cast<QObject*>(FLe1Name),
+                             static_cast<QObject*>(FLv1Sounds), static_cast<QObject*>(FLv1Stimmen),
+                             static_cast<QObject*>(FEd1AbwesendMin)})
+        watched->installEventFilter(this);
+}
+
+void TOptionenDlg::SetNameEditable(bool AValue)
+{
+    FLe1Name->setReadOnly(!AValue);
+}
+
+void TOptionenDlg::StimmenEinlesen()
+{
+    FStimmenSl = FSpeech->Tokens();
+    const QSignalBlocker block(FLv1Stimmen);
+    FLv1Stimmen->clearSelection();
+    FLv1Stimmen->setRowCount(static_cast<int>(FStimmenSl.size()));
+    for (int i = 0; i < FStimmenSl.size(); ++i) {
+        auto* item = new QTableWidgetItem(FStimmenSl.at(i));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        FLv1Stimmen->setItem(i, 0, item);
+    }
+}
+
+void TOptionenDlg::SelectStimme(const QString& AStimme)
+{
+    int found = -1;
+    for (int i = 0; i < FStimmenSl.size() && found < 0; ++i)
+        if (FStimmenSl.at(i).compare(AStimme, Qt::CaseInsensitive) == 0)
+            found = i;
+    if (found >= 0) {
+        FLv1Stimmen->setCurrentCell(found, 0, QItemSelectionModel::ClearAndSelect);
+        FLv1Stimmen->scrollToItem(FLv1Stimmen->item(found, 0));
+    } else {
+        FLv1Stimmen->clearSelection();
+        FLv1Stimmen->setCurrentIndex(QModelIndex());
+    }
+}
+
+void TOptionenDlg::SetEinstellungen(const TEinstellungen& AEinstellungen)
+{
+    StimmenEinlesen();
+    FLe1Name->setText(AEinstellungen.Name);
+    FCb1Autostart->setChecked(AEinstellungen.AutostartS);
+    FCb1FensterWiederherstellen->setChecked(AEinstellungen.FensterWiederherstellenS);
+    FCb1FensterNachSendenMinimieren->setChecked(AEinstellungen.FensterNachSendenMinimierenS);
+    FCb1MinimiertStarten->setChecked(AEinstellungen.MinimiertStartenS);
+    FCb1BeendenSichern->setChecked(AEinstellungen.BeendenSichernS);
+    FCb1SoundsWiedergeben->setChecked(AEinstellungen.SoundsWiedergebenS);
+    FCb1StatusLesen->setChecked(AEinstellungen.StatusLesenS);
+    FCb1NachrichtLesen->setChecked(AEinstellungen.NachrichtLesenS);
+    for (int i = 0; i < SoundCount; ++i)
+        FLv1Sounds->item(i, 0)->setCheckState(
+            AEinstellungen.SoundsArr[static_cast<size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+    FStimme = AEinstellungen.Stimme;
+    SelectStimme(AEinstellungen.Stimme);
+    FVoiceRate = AEinstellungen.VoiceRate;
+    FVoiceVolume = AEinstellungen.VoiceVolume;
+    FCb1AutoAbwesend->setChecked(AEinstellungen.AutoAbwesendS);
+    FUd1AbwesendMin->SetPosition(AEinstellungen.AbwesendMin);
+}
+
+TEinstellungen TOptionenDlg::GetEinstellungen() const
+{
+    TEinstellungen e;
+    e.Name = TrimBlanksAndControls(FLe1Name->text());
+    e.AutostartS = FCb1Autostart->isChecked();
+    e.FensterWiederherstellenS = FCb1FensterWiederherstellen->isChecked();
+    e.FensterNachSendenMinimierenS = FCb1FensterNachSendenMinimieren->isChecked();
+    e.MinimiertStartenS = FCb1MinimiertStarten->isChecked();
+    e.BeendenSichernS = FCb1BeendenSichern->isChecked();
+    e.SoundsWiedergebenS = FCb1SoundsWiedergeben->isChecked();
+    e.StatusLesenS = FCb1StatusLesen->isChecked();
+    e.NachrichtLesenS = FCb1NachrichtLesen->isChecked();
+    for (int i = 0; i < SoundCount; ++i)
+        e.SoundsArr[static_cast<size_t>(i)] = FLv1Sounds->item(i, 0)->checkState() == Qt::Checked;
+    const int row = SelectedRow(FLv1Stimmen);
+    e.Stimme = row >= 0 && row < FStimmenSl.size() ? FStimmenSl.at(row) : QString();
+    e.VoiceRate = FVoiceRate;
+    e.VoiceVolume = FVoiceVolume;
+    e.AutoAbwesendS = FCb1AutoAbwesend->isChecked();
+    // The arrows' position: the last whole number from 1 to 99 that the field showed.
+    e.AbwesendMin = FUd1AbwesendMin->Position();
+    return e;
+}
+
+void TOptionenDlg::Btn1ResetClick()
+{
+    const bool keepName = FLe1Name->isReadOnly();
+    TEinstellungen e;
+    ResetEinstellungen(e, keepName, FLoginName);
+    if (keepName)
+        e.Name = OldName;
+    SetEinstellungen(e);
+    FocusFirstSound();
+    FLe1Name->selectAll();
+    FLe1Name->setFocus();
+}
+
+void TOptionenDlg::FocusFirstSound()
+{
+    FLv1Sounds->setCurrentCell(0, 0, QItemSelectionModel::ClearAndSelect);
+    FLv1Sounds->scrollToItem(FLv1Sounds->item(0, 0));
+}
+
+void TOptionenDlg::UpdateOk()
+{
+    FBtn1OK->setEnabled(!TrimBlanksAndControls(FLe1Name->text()).isEmpty());
+}
+
+void TOptionenDlg::UpdateSounds()
+{
+    FLv1Sounds->setEnabled(FCb1SoundsWiedergeben->isChecked());
+}
+
+void TOptionenDlg::UpdateAbwesend()
+{
+    FEd1AbwesendMin->setEnabled(FCb1AutoAbwesend->isChecked());
+    FUd1AbwesendMin->setEnabled(FEd1AbwesendMin->isEnabled());
+}
+
+void TOptionenDlg::StimmeTesten()
+{
+    if (!FInStimmenS)
+        return;
+    FSpeech->Stop();
+    FSpeech->Tolk().Silence();
+    const int row = SelectedRow(FLv1Stimmen);
+    if (row >= 0 && row < FStimmenSl.size() && FSpeech->TokenDescription() != FStimmenSl.at(row))
+        FSpeech->SetTokenNrIndex(FSpeech->FindDescriptionInTokensNrIndex(FStimmenSl.at(row)));
+    // A fixed, clear setting for the preview, whatever the user's own rate and volume.
+    FSpeech->SetVolume(80);
+    FSpeech->SetRate(1);
+    FTimer1Speak.start();
+}
+
+void TOptionenDlg::Timer1SpeakTimer()
+{
+    FTimer1Speak.stop();
+    if (FSpeech->TokenNrIndex().Nr == 0)
+        FSpeech->Tolk().Silence();
+    const QString description = FSpeech->TokenDescription();
+    if (!description.isEmpty())
+        FSpeech->Speak(description, true);
+}
+
+void TOptionenDlg::Announce(QObject* AControl)
+{
+    QString text;
+    if (AControl == FLe1Name)
+        text = QStringLiteral("Name");
+    else if (AControl == FLv1Sounds)
+        text = QStringLiteral("Sounds");
+    else if (AControl == FLv1Stimmen)
+        text = QStringLiteral("Stimmen");
+    else if (AControl == FEd1AbwesendMin)
+        text = QStringLiteral("Minuten");
+    if (!text.isEmpty() && FTolk != nullptr)
+        FTolk->Output(text, false);
+}
+
+bool TOptionenDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::FocusIn:
+        // The window coming back to the front returns the focus to the control that had it;
+        // that control was announced already.
+        if (static_cast<QFocusEvent*>(AEvent)->reason() != Qt::ActiveWindowFocusReason ||
+            AWatched != FLastAnnounced)
+            Announce(AWatched);
+        FLastAnnounced = AWatched;
+        if (AWatched == FLv1Stimmen) {
+            FInStimmenS = true;
+            StimmeTesten();
+        }
+        break;
+    case QEvent::FocusOut:
+        if (AWatched == FLv1Stimmen) {
+            FInStimmenS = false;
+            FTimer1Speak.stop();
+            FSpeech->Stop();
+        } else if (AWatched == FEd1AbwesendMin) {
+            // The field shows again what OK will store.
+            FUd1AbwesendMin->SetPosition(FUd1AbwesendMin->Position());
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (AWatched == FLe1NameLabel &&
+            static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
+            FLe1Name->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
+}
+
+void TOptionenDlg::showEvent(QShowEvent* AEvent)
+{
+    QDialog::showEvent(AEvent);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TOptionenDlg::FormShow()
+{
+    const QFont font = StoredFontToQFont(FAktFont);
+    const QColor text = WindowsColor(FAktFont.Color, palette().color(QPalette::WindowText));
+    const QColor back = WindowsColor(FAktBackColor, palette().color(QPalette::Base));
+    for (QWidget* w :
+         {static_cast<QWidget*>(FLe1NameLabel), static_cast<QWidget*>(FLe1Name),
+          static_cast<QWidget*>(FCb1Autostart), static_cast<QWidget*>(FCb1FensterWiederherstellen),
+          static_cast<QWidget*>(FCb1FensterNachSendenMinimieren),
+          static_cast<QWidget*>(FCb1MinimiertStarten), static_cast<QWidget*>(FCb1BeendenSichern),
+          static_cast<QWidget*>(FCb1SoundsWiedergeben), static_cast<QWidget*>(FLv1Sounds),
+          static_cast<QWidget*>(FCb1AutoAbwesend), static_cast<QWidget*>(FEd1AbwesendMin),
+          static_cast<QWidget*>(FCb1StatusLesen), static_cast<QWidget*>(FCb1NachrichtLesen),
+          static_cast<QWidget*>(FLv1Stimmen)})
+        ApplyViewLook(w, font, text, back);
+    for (QPushButton* b : {FBtn1Reset, FBtn1OK, FBtn1Abbrechen})
+        b->setFont(font);
+    SchalterEinrichten();
+    CenterOverOwner(this, parentWidget());
+    FocusFirstSound();
+    FLe1Name->setFocus();
+    FLe1Name->selectAll();
+    UpdateOk();
+    UpdateSounds();
+    UpdateAbwesend();
+}
+
+void TOptionenDlg::SchalterEinrichten()
+{
+    using Metrics::TKind;
+    const QFont font = StoredFontToQFont(FAktFont);
+    const int buttonHeight = Metrics::ControlHeight(font, TKind::Button);
+    const int checkHeight = Metrics::ControlHeight(font, TKind::CheckBox);
+    const int editHeight = Metrics::ControlHeight(font, TKind::Edit);
+    auto captionWidth = [&font](const QAbstractButton* AControl) {
+        return Metrics::TextWidth(font, StripAmpersands(AControl->text()) + QStringLiteral("MM"));
+    };
+
+    // Buttons: all as wide as the longest caption.
+    QString longest;
+    for (QPushButton* b : {FBtn1Reset, FBtn1OK, FBtn1Abbrechen})
+        if (StripAmpersands(b->text()).size() > StripAmpersands(longest).size())
+            longest = b->text();
+    const int w = Metrics::TextWidth(font, StripAmpersands(longest) + QStringLiteral("MM"));
+
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const int clientHeight =
+        Metrics::Round((owner != nullptr ? owner->height() : 600) * 97 / 100.0);
+
+    // The left column: as wide as the widest check box, with room for the minutes beside the
+    // automatic-away box.
+    const QList<QCheckBox*> column = {
+        FCb1Autostart,        FCb1FensterWiederherstellen, FCb1FensterNachSendenMinimieren,
+        FCb1MinimiertStarten, FCb1BeendenSichern,          FCb1SoundsWiedergeben,
+        FCb1StatusLesen,      FCb1NachrichtLesen};
+    int p = 0;
+    for (QCheckBox* box : column)
+        p = qMax(p, captionWidth(box));
+    p = qMax(p, captionWidth(FCb1AutoAbwesend) + 2 * checkHeight + TUpDown::ArrowWidth(editHeight) +
+                    5);
+
+    const int g = Metrics::Round(w * 82 / 100.0);
+    const int buttonTop = clientHeight - buttonHeight - 10;
+    FBtn1Reset->setGeometry(g, buttonTop, w, buttonHeight);
+    FBtn1OK->setGeometry(2 * g + w, buttonTop, w, buttonHeight);
+    FBtn1Abbrechen->setGeometry(Right(FBtn1OK) + g, buttonTop, w, buttonHeight);
+    const int clientWidth = Right(FBtn1Abbrechen) + g;
+
+    const int labelWidth = Metrics::CaptionWidth(font, FLe1NameLabel->text());
+    const int nameLeft = labelWidth + 5 + 10;
+    FLe1Name->setGeometry(nameLeft, 10, qMax(0, 10 + p - nameLeft), editHeight);
+    const int labelHeight = Metrics::TextHeight(font);
+    FLe1NameLabel->setGeometry(nameLeft - 5 - labelWidth,
+                               FLe1Name->y() + (editHeight - labelHeight) / 2, labelWidth,
+                               labelHeight);
+    int top = Bottom(FLe1Name) + 20;
+    for (QCheckBox* box :
+         {FCb1Autostart, FCb1FensterWiederherstellen, FCb1FensterNachSendenMinimieren,
+          FCb1MinimiertStarten, FCb1BeendenSichern, FCb1SoundsWiedergeben}) {
+        box->setGeometry(10, top, p, checkHeight);
+        top = Bottom(box) + 20;
+    }
+
+    const int listLeft = 10 + p + 20;
+    const int listWidth = qMax(0, clientWidth - listLeft - 10);
+    FLv1Sounds->setGeometry(listLeft, 10, listWidth, qMax(0, Bottom(FCb1SoundsWiedergeben) - 10));
+    const int voicesTop = Bottom(FLv1Sounds) + 20;
+    FLv1Stimmen->setGeometry(listLeft, voicesTop, listWidth, qMax(0, buttonTop - voicesTop - 20));
+
+    const int d = (FLv1Stimmen->height() - 3 * checkHeight) / 4;
+    FCb1AutoAbwesend->setGeometry(10, FLv1Stimmen->y() + d, captionWidth(FCb1AutoAbwesend),
+                                  checkHeight);
+    FEd1AbwesendMin->setGeometry(Right(FCb1AutoAbwesend) + 5, FCb1AutoAbwesend->y(),
+                                 2 * checkHeight, editHeight);
+    FUd1AbwesendMin->setGeometry(Right(FEd1AbwesendMin), FEd1AbwesendMin->y(),
+                                 TUpDown::ArrowWidth(editHeight), editHeight);
+    FCb1StatusLesen->setGeometry(10, Bottom(FCb1AutoAbwesend) + d, captionWidth(FCb1StatusLesen),
+                                 checkHeight);
+    FCb1NachrichtLesen->setGeometry(10, Bottom(FLv1Stimmen) - d - checkHeight,
+                                    captionWidth(FCb1NachrichtLesen), checkHeight);
+    setFixedSize(clientWidth, clientHeight);
+}
+
+void TOptionenDlg::done(int AResult)
+{
+    // An empty name cannot be confirmed, however OK was reached.
+    if (AResult == QDialog::Accepted && !FBtn1OK->isEnabled())
+        return;
+    FTimer1Speak.stop();
+    FInStimmenS = false;
+    FSpeech->Stop();
+    QDialog::done(AResult);
+}

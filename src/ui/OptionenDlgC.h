@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Einstellungen.h"
+#include "Settings.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TSpeech;
+class TTolkSRD;
+class TUpDown;
+
+// The options dialog: edits a copy of the user's preferences and returns it on OK. Choosing a
+// voice speaks that voice's name in that voice, so the voices can be heard while walking
+// through the list.
+class TOptionenDlg : public QDialog {
+    Q_OBJECT
+public:
+    // ASpeech: the dialog's own facade for the voice test. ATolk: where focus announcements
+    // go (may be none). ALoginName: the name the reset gives when the name field is editable.
+    TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TTolkSRD* ATolk,
+                 const QString& ALoginName, const TStoredFont& AAktFont, quint32 AAktBackColor);
+    ~TOptionenDlg() override;
+
+    void SetEinstellungen(const TEinstellungen& AEinstellungen);
+    TEinstellungen GetEinstellungen() const;
+
+    QString OldName;
+    // Whether the name may be edited; when not, the reset keeps OldName.
+    void SetNameEditable(bool AValue);
+
+    TSpeech& Speech() { return *FSpeech; }
+    const QStringList& StimmenSl() const { return FStimmenSl; }
+
+    // The controls, by the names the handlers use.
+    QLineEdit* Le1Name() const { return FLe1Name; }
+    QLabel* Le1NameLabel() const { return FLe1NameLabel; }
+    QCheckBox* Cb1Autostart() const { return FCb1Autostart; }
+    QCheckBox* Cb1FensterWiederherstellen() const { return FCb1FensterWiederherstellen; }
+    QCheckBox* Cb1FensterNachSendenMinimieren() const { return FCb1FensterNachSendenMinimieren; }
+    QCheckBox* Cb1MinimiertStarten() const { return FCb1MinimiertStarten; }
+    QCheckBox* Cb1BeendenSichern() const { return FCb1BeendenSichern; }
+    QCheckBox* Cb1SoundsWiedergeben() const { return FCb1SoundsWiedergeben; }
+    QTableWidget* Lv1Sounds() const { return FLv1Sounds; }
+    QCheckBox* Cb1AutoAbwesend() const { return FCb1AutoAbwesend; }
+    QLineEdit* Ed1AbwesendMin() const { return FEd1AbwesendMin; }
+    TUpDown* Ud1AbwesendMin() const { return FUd1AbwesendMin; }
+    QCheckBox* Cb1StatusLesen() const { return FCb1StatusLesen; }
+    QCheckBox* Cb1NachrichtLesen() const { return FCb1NachrichtLesen; }
+    QTableWidget* Lv1Stimmen() const { return FLv1Stimmen; }
+    QPushButton* Btn1Reset() const { return FBtn1Reset; }
+    QPushButton* Btn1OK() const { return FBtn1OK; }
+    QPushButton* Btn1Abbrechen() const { return FBtn1Abbrechen; }
+
+    void Btn1ResetClick();
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void done(int AResult) override;
+
+private:
+    void CreateControls();
+    void StimmenEinlesen();
+    void SelectStimme(const QString& AStimme);
+    void FormShow();
+    void SchalterEinrichten();
+    void FocusFirstSound();
+    void UpdateOk();
+    void UpdateSounds();
+    void UpdateAbwesend();
+    void StimmeTesten();
+    void Timer1SpeakTimer();
+    void Announce(QObject* AControl);
+
+    std::unique_ptr<TSpeech> FSpeech;
+    TTolkSRD* FTolk;
+    QString FLoginName;
+    TStoredFont FAktFont;
+    quint32 FAktBackColor;
+    qint32 FVoiceRate = 1;
+    qint32 FVoiceVolume = 80;
+    QStringList FStimmenSl;
+    QString FStimme; // the voice the dialog was given
+    bool FInStimmenS = false;
+    QObject* FLastAnnounced = nullptr;
+    bool FShown = false;
+    QTimer FTimer1Speak;
+
+    QLabel* FLe1NameLabel = nullptr;
+    QLineEdit* FLe1Name = nullptr;
+    QCheckBox* FCb1Autostart = nullptr;
+    QCheckBox* FCb1FensterWiederherstellen = nullptr;
+    QCheckBox* FCb1FensterNachSendenMinimieren = nullptr;
+    QCheckBox* FCb1MinimiertStarten = nullptr;
+    QCheckBox* FCb1BeendenSichern = nullptr;
+    QCheckBox* FCb1SoundsWiedergeben = nullptr;
+    QTableWidget* FLv1Sounds = nullptr;
+    QCheckBox* FCb1AutoAbwesend = nullptr;
+    QLineEdit* FEd1AbwesendMin = nullptr;
+    TUpDown* FUd1AbwesendMin = nullptr;
+    QCheckBox* FCb1StatusLesen = nullptr;
+    QCheckBox* FCb1NachrichtLesen = nullptr;
+    QTableWidget* FLv1Stimmen = nullptr;
+    QPushButton* FBtn1Reset = nullptr;
+    QPushButton* FBtn1OK = nullptr;
+    QPushButton* FBtn1Abbrechen = nullptr;
+};

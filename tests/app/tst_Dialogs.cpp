@@ -1,0 +1,139 @@
+#include "FormFixture.h"
+#include "TestRegistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+
+namespace {
+void ShowActive(TFormFixture& f)
+{
+    QTRY_VERIFY(f.Form->SchonGestartetS());
+    f.Form->show();
+    f.Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+}
+
+QSettings Stored(const TFormFixture& f)
+{
+    return QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"),
+                     QSettings::IniFormat);
+}
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void OptionsOkTakesEffect()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        f.Form->Einstellungen().Name = QStringLiteral("Tess");
+        f.Form->ActionNamed("MenuAktOptionen")->trigger();
+        TOptionenDlg* dialog = f.Form->OptionenDlg();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isModal());
+        QVERIFY(!dialog->Le1Name()->isReadOnly());
+        QCOMPARE(dialog->GetEinstellungen().Name, QStringLiteral("Tess"));
+        QVERIFY(!dialog->Cb1Autostart()->isChecked());
+        // Asked again while it is open, the same dialog stays the only one.
+        f.Form->Btn1OptionenClick();
+        QCOMPARE(f.Form->findChildren<TOptionenDlg*>().size(), 1);
+
+        dialog->Le1Name()->setText(QStringLiteral("Tess Neu"));
+        dialog->Cb1Autostart()->setChecked(true);
+        dialog->Cb1NachrichtLesen()->setChecked(true);
+        dialog->Lv1Stimmen()->selectRow(3); // "Zwei X"
+        const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
+        QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
+        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
+
+        QCOMPARE(f.Form->Einstellungen().Name, QStringLiteral("Tess Neu"));
+        QVERIFY(f.Form->Einstellungen().NachrichtLesenS);
+        QVERIFY(f.Form->AutostartS());
+        QVERIFY(QFile::exists(f.Form->Values().StartupLnk));
+        QVERIFY(f.Form->windowTitle().startsWith(QLatin1String("Tess Neu (Online)")));
+        QCOMPARE(Stored(f).value(QStringLiteral("Name")).toString(), QStringLiteral("Tess Neu"));
+        // The new name goes out at once.
+        const QList<QJsonObject> sent = f.Of(QStringLiteral("broadcast"));
+        QCOMPARE(sent.size(), broadcasts + 1);
+        QVERIFY(sent.last()
+                    .value(QStringLiteral("data"))
+                    .toString()
+                    .contains(QLatin1String("|Tess Neu|")));
+        QCOMPARE(f.Form->Speech().TokenDescription(), QStringLiteral("Zwei X"));
+    }
+
+    void OptionsCancelChangesNothing()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        const TEinstellungen before = f.Form->Einstellungen();
+        f.Form->Btn1OptionenClick();
+        TOptionenDlg* dialog = f.Form->OptionenDlg();
+        dialog->Le1Name()->setText(QStringLiteral("Anders"));
+        dialog->Cb1BeendenSichern()->setChecked(!before.BeendenSichernS);
+        const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
+        QTest::mouseClick(dialog->Btn1Abbrechen(), Qt::LeftButton);
+        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
+        QCOMPARE(f.Form->Einstellungen(), before);
+        QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts);
+    }
+
+    void FontsOkRestylesTheViews()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        f.Form->findChild<QListWidget*>(QStringLiteral("Lb1Verlauf"))->setFocus();
+        const auto focusBefore = f.Of(QStringLiteral("focus")).size();
+        f.Form->ActionNamed("MenuAnsSchrifteinstellungen")->trigger();
+        TBackFontDlg* dialog = f.Form->BackFontDlg();
+        QVERIFY(dialog != nullptr);
+        dialog->CoBoColors()->setCurrentIndex(2);     // Gelb
+        dialog->CoBoBackColors()->setCurrentIndex(4); // Marineblau
+        dialog->LeSize()->setFocus();
+        dialog->LeSize()->selectAll();
+        QTest::keyClicks(dialog->LeSize(), QStringLiteral("18"));
+        QTest::keyClick(dialog->LeSize(), Qt::Key_Up);
+        QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
+        QTRY_VERIFY(f.Form->BackFontDlg() == nullptr);
+        QCOMPARE(f.Form->AktFontStored().Color, quint32(0x00FFFF));
+        QCOMPARE(f.Form->AktFontStored().Size, 19);
+        QCOMPARE(f.Form->AktBackColorStored(), quint32(0x800000));
+        auto* log = f.Form->findChild<QPlainTextEdit*>(QStringLiteral("Re1Log"));
+        QCOMPARE(log->palette().color(QPalette::Base), QColor(0, 0, 0x80));
+        QCOMPARE(log->palette().color(QPalette::Text), QColor(255, 255, 0));
+        QCOMPARE(log->font().pointSize(), 19);
+        QCOMPARE(Stored(f).value(QStringLiteral("BackColor")).toUInt(), 0x800000u);
+        QCOMPARE(Stored(f).value(QStringLiteral("FontSize")).toInt(), 19);
+        // The focus is back where it was.
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     f.Form->findChild<QListWidget*>(QStringLiteral("Lb1Verlauf")));
+        // and announced anew.
+        QTRY_COMPARE(f.Of(QStringLiteral("focus")).size(), focusBefore + 1);
+        QCOMPARE(f.Of(QStringLiteral("focus")).last().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Verlauf"));
+    }
+
+    void QuitWhileADialogIsOpen()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        f.Form->Btn1OptionenClick();
+        QVERIFY(f.Form->OptionenDlg() != nullptr);
+        f.Form->OptionenDlg()->Le1Name()->setText(QStringLiteral("Nie gespeichert"));
+        f.Form->findChild<QAction*>(QStringLiteral("PuCtiBeenden"))->trigger();
+        QVERIFY(f.Form->IsClosing());
+        QVERIFY(f.Form->OptionenDlg() == nullptr);
+        QVERIFY(f.Form->Einstellungen().Name != QLatin1String("Nie gespeichert"));
+    }
+};
+
+QUILLON_TEST(TestDialogs)
+#include "tst_Dialogs.moc"
