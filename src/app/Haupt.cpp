@@ -688,7 +688,10 @@ void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
     FTestEntry = AEntry;
     if (FTestEntry == nullptr)
         return;
-    connect(FTestEntry, &TTestEntry::CommandReceived, this, &TQL_Form1::TestCommand);
+    // Queued: a command that opens a question runs outside the socket's read handler, so the
+    // socket goes on delivering (the answer among them) while the question waits.
+    connect(FTestEntry, &TTestEntry::CommandReceived, this, &TQL_Form1::TestCommand,
+            Qt::QueuedConnection);
     connect(this, &TQL_Form1::Reported, FTestEntry, &TTestEntry::Report);
 }
 
@@ -731,6 +734,19 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         ReportListe();
     } else if (cmd == QLatin1String("close")) {
         MenuDateiBeendenClick(true);
+    } else if (cmd == QLatin1String("answer")) {
+        // Answers the open yes-or-no question as the user would.
+        const bool yes = ACommand.value(QStringLiteral("yes")).toBool();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == (yes ? QMessageBox::YesRole : QMessageBox::NoRole)) {
+                    QTimer::singleShot(0, button, &QAbstractButton::click);
+                    break;
+                }
+        }
     } else if (cmd == QLatin1String("send")) {
         // Opens the conversation with the user of that PC (or the given record) and sends.
         TUserListeRec user = FUserListe->FindUser(ACommand.value(QStringLiteral("pc")).toString());

@@ -925,6 +925,9 @@ bool TQL_Form1::Ask(const QString& AQuestion)
                     QMessageBox::NoButton, this);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QJsonObject event = Event("question");
+    event.insert(QStringLiteral("text"), AQuestion);
+    Report(event);
     box.exec();
     return box.clickedButton() == yes;
 }

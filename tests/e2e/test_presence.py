@@ -72,7 +72,10 @@ class Presence(unittest.TestCase):
             capture = h.capture_in_background(18181, 4)
             began = time.monotonic()
             h[2].signal(signal.SIGTERM)          # end of the session
-            h[1].entry.send({"cmd": "close"})    # the window closed
+            h[1].entry.send({"cmd": "close"})    # the window closed by its user
+            h[1].entry.wait_for(lambda e: e.get("event") == "question", 5, what="the safety question")
+            h[1].entry.send({"cmd": "answer", "yes": True})
+            h[1].entry.wait_for(lambda e: e.get("event") == "closing", 5, what="WS2 closing")
             e = h[0].entry.wait_for(lambda e: e.get("event") == "liste" and e["pcs"] == ["WS1"], 5,
                                     what="WS1 alone")
             self.assertLess(e["_t"] - began, 2.0)
