@@ -1,11 +1,14 @@
 // The real voices of this machine: eSpeak NG and Speech Dispatcher. Run once with a PulseAudio
 // null sink and once without any audio server; in both, speech ends and nothing hangs.
 #include "EspeakBackend.h"
+#include "OptionenDlgC.h"
 #include "Sapi5_1.h"
 #include "Sapi5_4.h"
+#include "Speech.h"
 #include "TestRegistry.h"
 
 #include <QElapsedTimer>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,6 +90,39 @@ private Q_SLOTS:
         QVERIFY(ends.first() > second);
         QTest::qWait(1500);
         QCOMPARE(ends.size(), 1);
+    }
+
+    void OptionsDialogPreviewsBesideTheProgramsVoice()
+    {
+        // The program's facade and the dialog's own one over the same engines, as in the
+        // running program: the preview speaks, closing the dialog mid-sentence neither hangs
+        // nor takes the program's voice with it.
+        TSpeech program(false);
+        TEinstellungen e;
+        e.Name = QStringLiteral("Test");
+        e.Stimme = QStringLiteral("eSpeak NG German (de)");
+        auto dialog = std::make_unique<TOptionenDlg>(nullptr, std::make_unique<TSpeech>(false),
+                                                     nullptr, QStringLiteral("test"),
+                                                     TStoredFont{}, ColorWhite);
+        dialog->SetEinstellungen(e);
+        QVERIFY(dialog->StimmenSl().contains(e.Stimme));
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        const qint64 before = EspeakSamplesSynthesized();
+        dialog->Lv1Stimmen()->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(EspeakSamplesSynthesized() > before, 10000);
+        QCOMPARE(dialog->Speech().TokenDescription(), e.Stimme);
+        QElapsedTimer timer;
+        timer.start();
+        dialog->reject();
+        dialog.reset();
+        QVERIFY(timer.elapsed() < 500);
+
+        program.SetTokenNrIndex(program.FindDescriptionInTokensNrIndex(e.Stimme));
+        const qint64 again = EspeakSamplesSynthesized();
+        program.Speak(QStringLiteral("Noch da."), false);
+        QTRY_VERIFY_WITH_TIMEOUT(EspeakSamplesSynthesized() > again, 10000);
     }
 };
 
