@@ -166,6 +166,18 @@ void TBackFontDlg::FormCreate()
         FormatTexts(FTexts.FontSizeCaption, {QString::number(MinSize), QString::number(MaxSize)}));
     FLeSize->setAccessibleName(StripAmpersands(FLeSizeLabel->text()));
     FCbBold->setText(FTexts.BoldCaption);
+    // The colour lists are named for a screen reader by their spoken texts' leading words.
+    auto fieldName = [](const QString& AFormat) {
+        QString name = AFormat;
+        name.truncate(name.indexOf(QLatin1Char('%')) >= 0 ? name.indexOf(QLatin1Char('%'))
+                                                          : name.size());
+        while (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        return name;
+    };
+    FCoBoColors->setAccessibleName(fieldName(FTexts.TolkFontColor));
+    FCoBoBackColors->setAccessibleName(fieldName(FTexts.TolkBackColor));
+    FEditTest->setAccessibleName(QStringLiteral("Vorschau"));
     FEditTest->setText(FTexts.PreviewText);
     FBtn1OK->setText(FTexts.OkCaption);
     FBtn2Cancel->setText(FTexts.CancelCaption);

@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "FakePeer.h"
 #include "MainLayout.h"
 #include "TestRegistry.h"
@@ -292,18 +293,7 @@ private Q_SLOTS:
         TFormFixture f;
         ShowActive(f);
         int checked = 0;
-        for (QWidget* w : f.Form->findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus ||
-                qobject_cast<QMenu*>(w) != nullptr)
-                continue;
-            if (w->parentWidget() != nullptr &&
-                w->parentWidget()->inherits("QAbstractScrollArea") && w->objectName().isEmpty())
-                continue; // the viewports of the lists and fields belong to them
-            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-            QVERIFY(iface != nullptr);
-            QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
-            ++checked;
-        }
+        QCOMPARE(ControlsWithoutAccessibleName(f.Form.get(), checked), QStringList());
         QVERIFY(checked >= 12);
         // Labels lead to their panes.
         for (const char* name :

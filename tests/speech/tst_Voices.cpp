@@ -8,8 +8,8 @@
 #include "TestRegistry.h"
 
 #include <QElapsedTimer>
-#include <QTableWidget>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 class TestVoices : public QObject {
@@ -101,9 +101,9 @@ private Q_SLOTS:
         TEinstellungen e;
         e.Name = QStringLiteral("Test");
         e.Stimme = QStringLiteral("eSpeak NG German (de)");
-        auto dialog = std::make_unique<TOptionenDlg>(nullptr, std::make_unique<TSpeech>(false),
-                                                     nullptr, QStringLiteral("test"),
-                                                     TStoredFont{}, ColorWhite);
+        auto dialog =
+            std::make_unique<TOptionenDlg>(nullptr, std::make_unique<TSpeech>(false), nullptr,
+                                           QStringLiteral("test"), TStoredFont{}, ColorWhite);
         dialog->SetEinstellungen(e);
         QVERIFY(dialog->StimmenSl().contains(e.Stimme));
         dialog->show();

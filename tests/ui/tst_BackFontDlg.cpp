@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "BackFontDlg.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
@@ -261,6 +262,10 @@ private Q_SLOTS:
         TFontFixture f(Font(QStringLiteral("DejaVu Sans"), 12, 0x008000), 0xFFFFFF);
         f.Dlg->CoBoColors()->setFocus();
         f.Dlg->CoBoBackColors()->setFocus();
+        int checked = 0;
+        QCOMPARE(ControlsWithoutAccessibleName(f.Dlg.get(), checked), QStringList());
+        QCOMPARE(checked, 8);
+        QCOMPARE(f.Dlg->CoBoBackColors()->accessibleName(), QStringLiteral("Hintergrundfarbe"));
         QCOMPARE(f.Announced(),
                  (QStringList{QStringLiteral("Schriftart: *DejaVu Sans"),
                               QStringLiteral("Schriftfarbe: *Grün"),

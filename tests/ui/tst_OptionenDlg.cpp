@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "OptionenDlgC.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
@@ -300,6 +301,9 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order.at(i));
         }
+        int checked = 0;
+        QCOMPARE(ControlsWithoutAccessibleName(f.Dlg.get(), checked), QStringList());
+        QCOMPARE(checked, order.size());
     }
 
     void LayoutOverTheOwner()
