@@ -1,7 +1,10 @@
 """Time from sending a message datagram to receiving its receipt, between two workstations of
 the namespace harness (as root). Workstation 1 sends N messages to workstation 2, one after the
 other; each round trip is measured by the sender on the monotonic clock, from the datagram
-leaving to the receipt being handled. Prints median, 99th percentile and the extremes.
+leaving to the receipt being handled. The program's test entry opens the conversation and puts
+the text in first and presses Enter 20 ms later, as a person would, so that drawing the opened
+conversation is not counted as network time. Prints median, 99th percentile and the extremes.
+Run it inside tests/with-audio.sh to give the workstations a sound server as on a desktop.
 
     sudo python3 bench/message_rtt.py build/bin/Quillon [N]
 """

@@ -758,7 +758,9 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         SetAktUserName(FLogListe->Find(user, true));
         FMemo1Text->setReadOnly(false);
         FMemo1Text->setPlainText(ACommand.value(QStringLiteral("text")).toString());
-        Btn1SendenClick();
+        // Enter comes a moment after the typing, as it does from a person: the window has drawn
+        // the opened conversation and the text by then.
+        QTimer::singleShot(20, this, &TQL_Form1::Btn1SendenClick);
     } else if (cmd == QLatin1String("ruhezustand")) {
         for (int i = 0; i < FLb1Liste->count(); ++i)
             if (FUserListe->FindItem(i).PC == ACommand.value(QStringLiteral("pc")).toString())

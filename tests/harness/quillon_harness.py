@@ -211,7 +211,8 @@ class Workstation:
             "QT_QPA_PLATFORM": "offscreen",
             "LANG": "C.UTF-8",
         }
-        for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        # A sound server of the caller's (tests/with-audio.sh) is shared by the workstations.
+        for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PULSE_SERVER"):
             if key in os.environ:
                 env[key] = os.environ[key]
         if extra:
