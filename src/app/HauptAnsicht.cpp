@@ -855,6 +855,8 @@ void TQL_Form1::Btn1OptionenClick()
         QJsonObject event = Event("options");
         event.insert(QStringLiteral("ok"), AResult == QDialog::Accepted);
         Report(event);
+        // Gone at once for the next request, freed once control is back.
+        FOptionenDlg = nullptr;
         dialog->deleteLater();
     });
     dialog->open();
@@ -893,6 +895,7 @@ void TQL_Form1::MenuAnsSchrifteinstellungenClick()
         QJsonObject event = Event("fonts");
         event.insert(QStringLiteral("ok"), AResult == QDialog::Accepted);
         Report(event);
+        FBackFontDlg = nullptr;
         dialog->deleteLater();
         SetActiveControl();
     });

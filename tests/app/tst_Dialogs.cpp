@@ -81,9 +81,13 @@ private Q_SLOTS:
         dialog->Cb1BeendenSichern()->setChecked(!before.BeendenSichernS);
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
         QTest::mouseClick(dialog->Btn1Abbrechen(), Qt::LeftButton);
-        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
         QCOMPARE(f.Form->Einstellungen(), before);
         QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts);
+        // Asked again at once, a fresh dialog opens.
+        f.Form->Btn1OptionenClick();
+        QVERIFY(f.Form->OptionenDlg() != nullptr);
+        QVERIFY(f.Form->OptionenDlg() != dialog);
+        QVERIFY(f.Form->OptionenDlg()->isVisible());
     }
 
     void FontsOkRestylesTheViews()
