@@ -121,9 +121,7 @@ void TQL_Form1::FormCreate()
     resize(qMax(minimum.width(), qMin(1200, work.width())),
            qMax(minimum.height(), qMin(900, work.height())));
 
-    FAktBackColor = QColor(Qt::white);
-    FAktFont = QFont(QStringLiteral("Arial"));
-    FAktFont.setPointSize(12);
+    FAktFont = StoredFontToQFont(FAktFontStored);
 
     FSilentS = false;
     ResetEinstellungen(FEinstellungen, false, FValues.LoginName);
@@ -608,12 +606,9 @@ void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
 void TQL_Form1::FormClose()
 {
     // A dialog still open goes without applying anything.
-    for (QDialog* dialog :
-         {static_cast<QDialog*>(FOptionenDlg.data()), static_cast<QDialog*>(FBackFontDlg.data())}) {
-        if (dialog != nullptr) {
-            dialog->disconnect(this);
-            delete dialog;
-        }
+    for (QDialog* dialog : OpenDialogs()) {
+        dialog->disconnect(this);
+        delete dialog;
     }
     FSpeech->Stop();
     FTimer1Liste->stop();

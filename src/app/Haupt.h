@@ -208,6 +208,9 @@ public:
     quint32 AktBackColorStored() const { return FAktBackColorStored; }
     // Gives the focus back to the remembered control, announcing it anew.
     void SetActiveControl();
+    // The options or font dialog that is open, if any, comes to the front.
+    bool RaiseOpenDialog();
+    QList<QDialog*> OpenDialogs() const;
     // The tray icon's menu entry for autostart.
     void PuCtiAutostartClick();
     // The status bar's panels.
@@ -341,7 +344,6 @@ private:
     QString FLetzteMeldungStr;
     QString FIconHint;
     QFont FAktFont;
-    QColor FAktBackColor;
     TStoredFont FAktFontStored;
     quint32 FAktBackColorStored = ColorWhite;
     bool FWindowMaximizedS = false;
@@ -378,7 +380,7 @@ private:
     QPointer<TOptionenDlg> FOptionenDlg;
     QPointer<TBackFontDlg> FBackFontDlg;
     QWidget* FMerkActiveControl = nullptr;
-    QPointer<QWidget> FLastAnnounced; // compared only, never dereferenced
+    const QObject* FLastFocused = nullptr; // compared only, never dereferenced
     QSystemTrayIcon* FCti = nullptr;
     QWidget* FStatusBar1 = nullptr;
     std::array<QLabel*, 4> FPanels{};

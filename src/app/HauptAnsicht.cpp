@@ -823,17 +823,8 @@ void TQL_Form1::MenuHilfeInfoClick()
 void TQL_Form1::Btn1OptionenClick()
 {
     FSpeech->Stop();
-    if (FIsClosing)
+    if (FIsClosing || RaiseOpenDialog())
         return;
-    // One dialog at a time: asked again, the open one comes to the front.
-    for (QDialog* open :
-         {static_cast<QDialog*>(FOptionenDlg.data()), static_cast<QDialog*>(FBackFontDlg.data())}) {
-        if (open != nullptr) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
     FEinstellungen.AutostartS = AutostartS();
     auto* dialog = new TOptionenDlg(this, FMakeSpeech(), FSharedTolk.get(), FValues.LoginName,
                                     FAktFontStored, FAktBackColorStored);
@@ -865,16 +856,8 @@ void TQL_Form1::Btn1OptionenClick()
 
 void TQL_Form1::MenuAnsSchrifteinstellungenClick()
 {
-    if (FIsClosing)
+    if (FIsClosing || RaiseOpenDialog())
         return;
-    for (QDialog* open :
-         {static_cast<QDialog*>(FOptionenDlg.data()), static_cast<QDialog*>(FBackFontDlg.data())}) {
-        if (open != nullptr) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
     FMerkActiveControl = QApplication::focusWidget();
     auto* dialog = new TBackFontDlg(this, FSharedTolk.get(), FAktFontStored, FAktBackColorStored);
     FBackFontDlg = dialog;
@@ -903,13 +886,34 @@ void TQL_Form1::MenuAnsSchrifteinstellungenClick()
     Report(Event("fontsShown"));
 }
 
+bool TQL_Form1::RaiseOpenDialog()
+{
+    // One dialog at a time: asked again, the open one comes to the front.
+    const QList<QDialog*> open = OpenDialogs();
+    if (open.isEmpty())
+        return false;
+    open.first()->raise();
+    open.first()->activateWindow();
+    return true;
+}
+
+QList<QDialog*> TQL_Form1::OpenDialogs() const
+{
+    QList<QDialog*> open;
+    if (FOptionenDlg)
+        open << FOptionenDlg.data();
+    if (FBackFontDlg)
+        open << FBackFontDlg.data();
+    return open;
+}
+
 void TQL_Form1::SetActiveControl()
 {
     // The focus leaves and comes back, so the control is announced anew.
     if (QWidget* current = QApplication::focusWidget();
         current != nullptr && window() == current->window())
         current->clearFocus();
-    FLastAnnounced = nullptr;
+    FLastFocused = nullptr;
     QWidget* control = FMerkActiveControl;
     if (control != nullptr && control->window() == this && control->isVisible() &&
         control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
@@ -924,15 +928,10 @@ bool TQL_Form1::Ask(const QString& AQuestion)
 {
     if (FAsk)
         return FAsk(this, AQuestion);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigen"), AQuestion,
-                    QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     QJsonObject event = Event("question");
     event.insert(QStringLiteral("text"), AQuestion);
     Report(event);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskYesNo(this, QStringLiteral("Bestätigen"), AQuestion, true);
 }
 
 // --- Keys and focus
@@ -966,12 +965,8 @@ bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
     auto* widget = qobject_cast<QWidget*>(AWatched);
     switch (AEvent->type()) {
     case QEvent::FocusIn:
-        // The window coming back to the front returns the focus to the control that had it;
-        // that control was announced already.
-        if (static_cast<QFocusEvent*>(AEvent)->reason() != Qt::ActiveWindowFocusReason ||
-            widget != FLastAnnounced)
+        if (!IsReturningFocus(AEvent, AWatched, FLastFocused))
             Announce(widget);
-        FLastAnnounced = widget;
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(AEvent);

@@ -61,15 +61,7 @@ public:
 
     TComResult CoInitialize(bool AApartment) override
     {
-        if (ComCount == 0) {
-            ComApartment = AApartment;
-            ComCount = 1;
-            return TComResult::Ok;
-        }
-        if (ComApartment != AApartment)
-            return TComResult::ChangedMode;
-        ++ComCount;
-        return TComResult::AlreadyInitialized;
+        return CountInitialize(ComCount, ComApartment, AApartment);
     }
     void CoUninitialize() override
     {

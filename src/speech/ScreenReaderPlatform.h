@@ -39,6 +39,19 @@ public:
     // AApartment chooses the apartment-threaded model, else the multithreaded one.
     virtual TComResult CoInitialize(bool AApartment) = 0;
     virtual void CoUninitialize() = 0;
+    // The reference counting of CoInitialize over a thread's count and model.
+    static TComResult CountInitialize(int& ACount, bool& AApartment, bool ARequested)
+    {
+        if (ACount == 0) {
+            AApartment = ARequested;
+            ACount = 1;
+            return TComResult::Ok;
+        }
+        if (AApartment != ARequested)
+            return TComResult::ChangedMode;
+        ++ACount;
+        return TComResult::AlreadyInitialized;
+    }
     // The JAWS automation object, or nothing when it cannot be created.
     virtual std::unique_ptr<TJawsApi> CreateJawsApi() = 0;
     // The NVDA controller library loaded by its name, or nothing when it is missing.

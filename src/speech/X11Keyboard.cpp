@@ -37,6 +37,58 @@ void ToMainThread(QObject* AReceiver, std::function<void()> AWork)
     QMetaObject::invokeMethod(AReceiver, std::move(AWork), Qt::QueuedConnection);
 }
 
+// The receiver of such calls: it lives on the main thread; deleting it drops the calls still
+// queued.
+QObject* MakeMainThreadReceiver()
+{
+    auto* receiver = new QObject;
+    if (QCoreApplication::instance() != nullptr)
+        receiver->moveToThread(QCoreApplication::instance()->thread());
+    return receiver;
+}
+
+// A thread that serves one display connection until stopped: AServe runs whenever the
+// connection may have something to read, at least every half second; a pipe wakes the thread
+// so that stopping never waits.
+class TDisplayThread {
+public:
+    ~TDisplayThread() { Stop(); }
+
+    bool Start(Display* ADisplay, std::function<void()> AServe)
+    {
+        if (pipe(FWake) != 0)
+            return false;
+        FRunning = true;
+        const int fd = ConnectionNumber(ADisplay);
+        FThread = std::thread([this, fd, serve = std::move(AServe)] {
+            while (FRunning) {
+                serve();
+                pollfd fds[2] = {{fd, POLLIN, 0}, {FWake[0], POLLIN, 0}};
+                if (poll(fds, 2, 500) > 0 && fds[1].revents != 0)
+                    break;
+            }
+        });
+        return true;
+    }
+
+    void Stop()
+    {
+        if (!FRunning)
+            return;
+        FRunning = false;
+        const char byte = 0;
+        (void)!write(FWake[1], &byte, 1);
+        FThread.join();
+        close(FWake[0]);
+        close(FWake[1]);
+    }
+
+private:
+    std::atomic<bool> FRunning{false};
+    int FWake[2] = {-1, -1};
+    std::thread FThread;
+};
+
 class TX11KeyboardObserver final : public TKeyboardObserver {
 public:
     ~TX11KeyboardObserver() override { Stop(); }
@@ -67,34 +119,23 @@ public:
             return false;
         }
         XSync(FControl, False);
-        FReceiver = new QObject;
-        if (QCoreApplication::instance() != nullptr)
-            FReceiver->moveToThread(QCoreApplication::instance()->thread());
+        FReceiver = MakeMainThreadReceiver();
         FKey = std::move(AKey);
         if (!XRecordEnableContextAsync(FData, FContext, &TX11KeyboardObserver::Intercept,
                                        reinterpret_cast<XPointer>(this))) {
             Close();
             return false;
         }
-        if (pipe(FWake) != 0) {
+        if (!FThread.Start(FData, [this] { XRecordProcessReplies(FData); })) {
             Close();
             return false;
         }
-        FRunning = true;
-        FThread = std::thread([this] { Run(); });
         return true;
     }
 
     void Stop() override
     {
-        if (FRunning) {
-            FRunning = false;
-            const char byte = 0;
-            (void)!write(FWake[1], &byte, 1);
-            FThread.join();
-            close(FWake[0]);
-            close(FWake[1]);
-        }
+        FThread.Stop();
         Close();
     }
 
@@ -114,19 +155,6 @@ private:
             }
         }
         XRecordFreeData(AData);
-    }
-
-    void Run()
-    {
-        const int fd = ConnectionNumber(FData);
-        while (FRunning) {
-            pollfd fds[2] = {{fd, POLLIN, 0}, {FWake[0], POLLIN, 0}};
-            if (poll(fds, 2, 500) < 0)
-                continue;
-            if (fds[1].revents != 0)
-                break;
-            XRecordProcessReplies(FData);
-        }
     }
 
     void Close()
@@ -152,9 +180,7 @@ private:
     XRecordContext FContext = 0;
     QObject* FReceiver = nullptr;
     std::function<void(quint32)> FKey;
-    std::atomic<bool> FRunning{false};
-    int FWake[2] = {-1, -1};
-    std::thread FThread;
+    TDisplayThread FThread;
 };
 
 class TX11HotKeys final : public THotKeys {
@@ -180,27 +206,14 @@ public:
                          GrabModeAsync, GrabModeAsync);
         }
         XSync(FDisplay, False);
-        FReceiver = new QObject;
-        if (QCoreApplication::instance() != nullptr)
-            FReceiver->moveToThread(QCoreApplication::instance()->thread());
+        FReceiver = MakeMainThreadReceiver();
         FPressed = std::move(APressed);
-        if (pipe(FWake) != 0)
-            return false;
-        FRunning = true;
-        FThread = std::thread([this] { Run(); });
-        return true;
+        return FThread.Start(FDisplay, [this] { Serve(); });
     }
 
     void Unregister() override
     {
-        if (FRunning) {
-            FRunning = false;
-            const char byte = 0;
-            (void)!write(FWake[1], &byte, 1);
-            FThread.join();
-            close(FWake[0]);
-            close(FWake[1]);
-        }
+        FThread.Stop();
         if (FDisplay != nullptr) {
             const Window root = DefaultRootWindow(FDisplay);
             for (const KeyCode code : FCodes)
@@ -215,25 +228,20 @@ public:
     }
 
 private:
-    void Run()
+    // Hands every grabbed key that arrived to the main thread.
+    void Serve()
     {
-        const int fd = ConnectionNumber(FDisplay);
-        while (FRunning) {
-            while (XPending(FDisplay) > 0) {
-                XEvent event;
-                XNextEvent(FDisplay, &event);
-                if (event.type != KeyPress)
-                    continue;
-                for (int id = 0; id < 4; ++id) {
-                    if (FCodes[id] != 0 && event.xkey.keycode == FCodes[id]) {
-                        auto pressed = FPressed;
-                        ToMainThread(FReceiver, [pressed, id] { pressed(id + 1); });
-                    }
+        while (XPending(FDisplay) > 0) {
+            XEvent event;
+            XNextEvent(FDisplay, &event);
+            if (event.type != KeyPress)
+                continue;
+            for (int id = 0; id < 4; ++id) {
+                if (FCodes[id] != 0 && event.xkey.keycode == FCodes[id]) {
+                    auto pressed = FPressed;
+                    ToMainThread(FReceiver, [pressed, id] { pressed(id + 1); });
                 }
             }
-            pollfd fds[2] = {{fd, POLLIN, 0}, {FWake[0], POLLIN, 0}};
-            if (poll(fds, 2, 500) > 0 && fds[1].revents != 0)
-                break;
         }
     }
 
@@ -241,9 +249,7 @@ private:
     KeyCode FCodes[4] = {0, 0, 0, 0};
     QObject* FReceiver = nullptr;
     std::function<void(int)> FPressed;
-    std::atomic<bool> FRunning{false};
-    int FWake[2] = {-1, -1};
-    std::thread FThread;
+    TDisplayThread FThread;
 };
 
 } // namespace

@@ -12,12 +12,10 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -28,22 +26,6 @@ namespace {
 // Which field a focus announcement is about.
 enum TTag { TagFonts = 1, TagColors = 2, TagSize = 3, TagBackColors = 4 };
 const char* const TagProperty = "quillonTag";
-
-int Bottom(const QWidget* AWidget)
-{
-    return AWidget->y() + AWidget->height();
-}
-
-int Right(const QWidget* AWidget)
-{
-    return AWidget->x() + AWidget->width();
-}
-
-int SelectedRow(const QTableWidget* AList)
-{
-    const QModelIndexList rows = AList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
 
 } // namespace
 
@@ -69,18 +51,9 @@ TBackFontDlg::TBackFontDlg(QWidget* AOwner, TTolkSRD* ATolk, const TBackFontDlgT
 
 void TBackFontDlg::FormCreate()
 {
-    FLvFonts = new QTableWidget(0, 1, this);
-    FLvFonts->setObjectName(QStringLiteral("LvFonts"));
+    FLvFonts =
+        MakeReportList(this, FTexts.FontColumnCaption, "LvFonts", Qt::AlignLeft | Qt::AlignVCenter);
     FLvFonts->setProperty(TagProperty, TagFonts);
-    FLvFonts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    FLvFonts->horizontalHeader()->setSectionsClickable(false);
-    FLvFonts->verticalHeader()->hide();
-    FLvFonts->setShowGrid(true);
-    FLvFonts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FLvFonts->setSelectionMode(QAbstractItemView::SingleSelection);
-    FLvFonts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FLvFonts->setTabKeyNavigation(false);
-    FLvFonts->setWordWrap(false);
 
     FLeSizeLabel = new QLabel(this);
     FLeSizeLabel->setObjectName(QStringLiteral("LeSizeLabel"));
@@ -158,10 +131,6 @@ void TBackFontDlg::FormCreate()
 
     // 4. Captions and the font list.
     setWindowTitle(FTexts.WindowCaption);
-    auto* header = new QTableWidgetItem(FTexts.FontColumnCaption);
-    header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    FLvFonts->setHorizontalHeaderItem(0, header);
-    FLvFonts->setAccessibleName(StripAmpersands(FTexts.FontColumnCaption));
     FLeSizeLabel->setText(
         FormatTexts(FTexts.FontSizeCaption, {QString::number(MinSize), QString::number(MaxSize)}));
     FLeSize->setAccessibleName(StripAmpersands(FLeSizeLabel->text()));
@@ -436,12 +405,8 @@ bool TBackFontDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     switch (AEvent->type()) {
     case QEvent::FocusIn:
-        // The window coming back to the front returns the focus to the control that had it;
-        // that control was announced already.
-        if (static_cast<QFocusEvent*>(AEvent)->reason() != Qt::ActiveWindowFocusReason ||
-            AWatched != FLastAnnounced)
+        if (!IsReturningFocus(AEvent, AWatched, FLastFocused))
             SpeakValue(AWatched);
-        FLastAnnounced = AWatched;
         if (AWatched == FEditTest) {
             // The preview is entered without a selection.
             QTimer::singleShot(0, FEditTest, [this] { FEditTest->deselect(); });
@@ -489,17 +454,8 @@ void TBackFontDlg::done(int AResult)
         if (!FBtn1OK->isEnabled())
             return;
         if (FCoBoColors->currentIndex() == FCoBoBackColors->currentIndex()) {
-            bool go = false;
-            if (Ask) {
-                go = Ask(this, FTexts.EqualColorsQuestion);
-            } else {
-                QMessageBox box(QMessageBox::Question, windowTitle(), FTexts.EqualColorsQuestion,
-                                QMessageBox::NoButton, this);
-                QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-                box.setDefaultButton(box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole));
-                box.exec();
-                go = box.clickedButton() == yes;
-            }
+            const bool go = Ask ? Ask(this, FTexts.EqualColorsQuestion)
+                                : AskYesNo(this, windowTitle(), FTexts.EqualColorsQuestion, false);
             if (!go) {
                 FCoBoColors->setFocus();
                 return;

@@ -87,7 +87,7 @@ private:
     int FMaxLvFontsWidth = 0;
     QStringList FFontNames; // the installed fonts, one per line of the font list
     bool FShown = false;
-    QObject* FLastAnnounced = nullptr;
+    const QObject* FLastFocused = nullptr;
     QTimer FTimerTolk;
 
     QTableWidget* FLvFonts = nullptr;

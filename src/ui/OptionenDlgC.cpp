@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -34,44 +33,6 @@ const std::array<QString, SoundCount>& SoundLineTexts()
         QStringLiteral("Nachricht löschen"),
         QStringLiteral("Nachricht gelesen")};
     return texts;
-}
-
-// A one-column list in report style: header caption centred, grid lines, whole-row selection,
-// no editing, the column as wide as the list.
-QTableWidget* MakeReportList(QWidget* AParent, const QString& ACaption, const char* AName)
-{
-    auto* list = new QTableWidget(0, 1, AParent);
-    list->setObjectName(QString::fromLatin1(AName));
-    auto* header = new QTableWidgetItem(ACaption);
-    header->setTextAlignment(Qt::AlignCenter);
-    list->setHorizontalHeaderItem(0, header);
-    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    list->horizontalHeader()->setSectionsClickable(false);
-    list->verticalHeader()->hide();
-    list->setShowGrid(true);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setTabKeyNavigation(false);
-    list->setWordWrap(false);
-    list->setAccessibleName(ACaption);
-    return list;
-}
-
-int Bottom(const QWidget* AWidget)
-{
-    return AWidget->y() + AWidget->height();
-}
-
-int Right(const QWidget* AWidget)
-{
-    return AWidget->x() + AWidget->width();
-}
-
-int SelectedRow(const QTableWidget* AList)
-{
-    const QModelIndexList rows = AList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 } // namespace
@@ -142,7 +103,7 @@ void TOptionenDlg::CreateControls()
         check(QStringLiteral("Sicherheitsabfrage beim &Beenden"), "Cb1BeendenSichern");
     FCb1SoundsWiedergeben = check(QStringLiteral("&Sounds wiedergeben"), "Cb1SoundsWiedergeben");
 
-    FLv1Sounds = MakeReportList(this, QStringLiteral("Sounds"), "Lv1Sounds");
+    FLv1Sounds = MakeReportList(this, QStringLiteral("Sounds"), "Lv1Sounds", Qt::AlignCenter);
     FLv1Sounds->setRowCount(SoundCount);
     for (int i = 0; i < SoundCount; ++i) {
         auto* item = new QTableWidgetItem(SoundLineTexts()[static_cast<size_t>(i)]);
@@ -166,7 +127,7 @@ void TOptionenDlg::CreateControls()
 
     FCb1StatusLesen = check(QStringLiteral("Stat&usmeldung vorlesen"), "Cb1StatusLesen");
     FCb1NachrichtLesen = check(QStringLiteral("Nachrichten&eingang vorlesen"), "Cb1NachrichtLesen");
-    FLv1Stimmen = MakeReportList(this, QStringLiteral("Stimmen"), "Lv1Stimmen");
+    FLv1Stimmen = MakeReportList(this, QStringLiteral("Stimmen"), "Lv1Stimmen", Qt::AlignCenter);
 
     auto button = [this](const QString& ACaption, const char* AName) {
         auto* b = new QPushButton(ACaption, this);
@@ -371,12 +332,8 @@ bool TOptionenDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     switch (AEvent->type()) {
     case QEvent::FocusIn:
-        // The window coming back to the front returns the focus to the control that had it;
-        // that control was announced already.
-        if (static_cast<QFocusEvent*>(AEvent)->reason() != Qt::ActiveWindowFocusReason ||
-            AWatched != FLastAnnounced)
+        if (!IsReturningFocus(AEvent, AWatched, FLastFocused))
             Announce(AWatched);
-        FLastAnnounced = AWatched;
         if (AWatched == FLv1Stimmen) {
             FInStimmenS = true;
             StimmeTesten();

@@ -90,7 +90,7 @@ private:
     QStringList FStimmenSl;
     QString FStimme; // the voice the dialog was given
     bool FInStimmenS = false;
-    QObject* FLastAnnounced = nullptr;
+    const QObject* FLastFocused = nullptr;
     bool FShown = false;
     QTimer FTimer1Speak;
 

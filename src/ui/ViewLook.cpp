@@ -1,6 +1,13 @@
 #include "ViewLook.h"
 
+#include "TextUtils.h"
+
 #include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 
 QColor WindowsColor(quint32 AValue, const QColor& ASystem)
@@ -49,4 +56,60 @@ void CenterOverOwner(QWidget* ADialog, QWidget* AOwner)
     const QRect o = owner->frameGeometry();
     const QSize d = ADialog->frameGeometry().size();
     ADialog->move(o.left() + (o.width() - d.width()) / 2, o.top() + (o.height() - d.height()) / 2);
+}
+
+QTableWidget* MakeReportList(QWidget* AParent, const QString& ACaption, const char* AName,
+                             Qt::Alignment AHeaderAlignment)
+{
+    auto* list = new QTableWidget(0, 1, AParent);
+    list->setObjectName(QString::fromLatin1(AName));
+    auto* header = new QTableWidgetItem(ACaption);
+    header->setTextAlignment(AHeaderAlignment);
+    list->setHorizontalHeaderItem(0, header);
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    list->horizontalHeader()->setSectionsClickable(false);
+    list->verticalHeader()->hide();
+    list->setShowGrid(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setTabKeyNavigation(false);
+    list->setWordWrap(false);
+    list->setAccessibleName(StripAmpersands(ACaption));
+    return list;
+}
+
+int SelectedRow(const QTableWidget* AList)
+{
+    const QModelIndexList rows = AList->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int Bottom(const QWidget* AWidget)
+{
+    return AWidget->y() + AWidget->height();
+}
+
+int Right(const QWidget* AWidget)
+{
+    return AWidget->x() + AWidget->width();
+}
+
+bool IsReturningFocus(const QEvent* AFocusIn, const QObject* AWatched, const QObject*& ALast)
+{
+    const bool returning =
+        static_cast<const QFocusEvent*>(AFocusIn)->reason() == Qt::ActiveWindowFocusReason &&
+        AWatched == ALast;
+    ALast = AWatched;
+    return returning;
+}
+
+bool AskYesNo(QWidget* AParent, const QString& ATitle, const QString& AQuestion, bool ADefaultYes)
+{
+    QMessageBox box(QMessageBox::Question, ATitle, AQuestion, QMessageBox::NoButton, AParent);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(ADefaultYes ? yes : no);
+    box.exec();
+    return box.clickedButton() == yes;
 }

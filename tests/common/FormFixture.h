@@ -60,21 +60,7 @@ public:
         if (APrepare)
             APrepare(env.Values);
         env.Speech = [this] {
-            auto engine1 = std::make_unique<TSapi5_1>(
-                std::make_unique<TFakeVoiceBackend>(
-                    QList<TVoiceBackend::TVoiceInfo>{
-                        {QStringLiteral("de"), QStringLiteral("Eins Deutsch")},
-                        {QStringLiteral("en"), QStringLiteral("Eins English")}},
-                    Voice1),
-                nullptr);
-            auto engine2 =
-                std::make_unique<TSapi5_4>(std::make_unique<TFakeVoiceBackend>(
-                                               QList<TVoiceBackend::TVoiceInfo>{
-                                                   {QStringLiteral("x"), QStringLiteral("Zwei X")}},
-                                               Voice2),
-                                           nullptr);
-            return std::make_unique<TSpeech>(false, std::move(engine1), std::move(engine2),
-                                             std::make_unique<TTolkSRD>(ScreenReaders));
+            return MakeFakeSpeech(Voice1, Voice2, ScreenReaders);
         };
         env.SharedTolk = [this] {
             return std::make_unique<TTolkSRD>(ScreenReaders);

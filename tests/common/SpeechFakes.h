@@ -2,12 +2,15 @@
 
 #include "KeyboardPlatform.h"
 #include "PowerEvents.h"
+#include "Sapi5_1.h"
+#include "Sapi5_4.h"
 #include "ScreenReaderPlatform.h"
 #include "Speech.h"
 #include "VoiceBackend.h"
 
 #include <QStringList>
 #include <map>
+#include <memory>
 
 // A synthesizer the test drives: it lists the given voices, records what it is asked to say and
 // ends an utterance when the test says so.
@@ -99,15 +102,7 @@ public:
     }
     TComResult CoInitialize(bool AApartment) override
     {
-        if (ComCount == 0) {
-            ComApartment = AApartment;
-            ComCount = 1;
-            return TComResult::Ok;
-        }
-        if (ComApartment != AApartment)
-            return TComResult::ChangedMode;
-        ++ComCount;
-        return TComResult::AlreadyInitialized;
+        return CountInitialize(ComCount, ComApartment, AApartment);
     }
     void CoUninitialize() override { --ComCount; }
 
@@ -178,7 +173,38 @@ public:
         Calls << QStringLiteral("orca %1").arg(AText);
         return true;
     }
+    // What Orca was given to say, in order.
+    QStringList OrcaSaid() const
+    {
+        QStringList said;
+        for (const QString& call : Calls)
+            if (call.startsWith(QLatin1String("orca ")))
+                said << call.mid(5);
+        return said;
+    }
 };
+
+// A speech facade over two fake engines ("Eins Deutsch", "Eins English"; "Zwei X") and the
+// given screen readers, recording into the given logs.
+inline std::unique_ptr<TSpeech> MakeFakeSpeech(std::shared_ptr<TFakeVoiceBackend::TLog> AVoice1,
+                                               std::shared_ptr<TFakeVoiceBackend::TLog> AVoice2,
+                                               std::shared_ptr<TFakeScreenReaders> AReaders)
+{
+    auto engine1 =
+        std::make_unique<TSapi5_1>(std::make_unique<TFakeVoiceBackend>(
+                                       QList<TVoiceBackend::TVoiceInfo>{
+                                           {QStringLiteral("de"), QStringLiteral("Eins Deutsch")},
+                                           {QStringLiteral("en"), QStringLiteral("Eins English")}},
+                                       std::move(AVoice1)),
+                                   nullptr);
+    auto engine2 = std::make_unique<TSapi5_4>(
+        std::make_unique<TFakeVoiceBackend>(
+            QList<TVoiceBackend::TVoiceInfo>{{QStringLiteral("x"), QStringLiteral("Zwei X")}},
+            std::move(AVoice2)),
+        nullptr);
+    return std::make_unique<TSpeech>(false, std::move(engine1), std::move(engine2),
+                                     std::make_unique<TTolkSRD>(std::move(AReaders)));
+}
 
 // Keys the test presses by hand.
 class TFakeKeyboardObserver : public TKeyboardObserver {

@@ -43,14 +43,7 @@ struct TFontFixture {
         QTRY_COMPARE(QApplication::focusWidget(), Dlg->LvFonts());
     }
 
-    QStringList Announced() const
-    {
-        QStringList result;
-        for (const QString& call : Readers->Calls)
-            if (call.startsWith(QLatin1String("orca ")))
-                result << call.mid(5);
-        return result;
-    }
+    QStringList Announced() const { return Readers->OrcaSaid(); }
     TStoredFont NewFont() const
     {
         TStoredFont font;
@@ -66,12 +59,6 @@ struct TFontFixture {
     bool Answer = false;
     int Beeps = 0;
 };
-
-int SelectedRow(const QTableWidget* AList)
-{
-    const QModelIndexList rows = AList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
 
 TStoredFont Font(const QString& AName, int ASize, quint32 AColor)
 {

@@ -3,6 +3,7 @@
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
 #include "UpDown.h"
+#include "ViewLook.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,21 +22,7 @@ struct TOptionsFixture {
         Tolk.Load();
         Owner.setGeometry(100, 100, 1000, 700);
         Owner.show();
-        auto engine1 = std::make_unique<TSapi5_1>(
-            std::make_unique<TFakeVoiceBackend>(
-                QList<TVoiceBackend::TVoiceInfo>{
-                    {QStringLiteral("de"), QStringLiteral("Eins Deutsch")},
-                    {QStringLiteral("en"), QStringLiteral("Eins English")}},
-                Voice1),
-            nullptr);
-        auto engine2 = std::make_unique<TSapi5_4>(
-            std::make_unique<TFakeVoiceBackend>(
-                QList<TVoiceBackend::TVoiceInfo>{{QStringLiteral("x"), QStringLiteral("Zwei X")}},
-                Voice2),
-            nullptr);
-        auto speech = std::make_unique<TSpeech>(false, std::move(engine1), std::move(engine2),
-                                                std::make_unique<TTolkSRD>(Readers));
-        Dlg = std::make_unique<TOptionenDlg>(&Owner, std::move(speech), &Tolk,
+        Dlg = std::make_unique<TOptionenDlg>(&Owner, MakeFakeSpeech(Voice1, Voice2, Readers), &Tolk,
                                              QStringLiteral("tester"), TStoredFont{}, ColorWhite);
         Dlg->SetEinstellungen(Sample());
         Dlg->SetNameEditable(true);
@@ -71,14 +58,7 @@ struct TOptionsFixture {
         return e;
     }
 
-    QStringList Announced() const
-    {
-        QStringList result;
-        for (const QString& call : Readers->Calls)
-            if (call.startsWith(QLatin1String("orca ")))
-                result << call.mid(5);
-        return result;
-    }
+    QStringList Announced() const { return Readers->OrcaSaid(); }
 
     std::shared_ptr<TFakeScreenReaders> Readers = std::make_shared<TFakeScreenReaders>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice1 = std::make_shared<TFakeVoiceBackend::TLog>();
@@ -87,12 +67,6 @@ struct TOptionsFixture {
     QWidget Owner;
     std::unique_ptr<TOptionenDlg> Dlg;
 };
-
-int SelectedRow(const QTableWidget* AList)
-{
-    const QModelIndexList rows = AList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
 
 } // namespace
 
