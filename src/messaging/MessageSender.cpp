@@ -8,6 +8,8 @@ TMessageSender::TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolve
     , FClock(AClock)
     , FPortText(APortText)
 {
+    // A coarse timer may end up to 5 % early; the receipt wait is never cut short.
+    FTimer.setTimerType(Qt::PreciseTimer);
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, [this] { Finish(false); });
 }

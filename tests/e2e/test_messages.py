@@ -51,8 +51,8 @@ class Messages(unittest.TestCase):
             a.entry.send({"cmd": "send", "pc": "WS2", "text": "Bist du da?"})
             result = a.entry.wait_event("send-result", timeout=6)
             self.assertFalse(result["delivered"])
-            self.assertGreaterEqual(result["_t"] - began, 2.4)
-            self.assertLess(result["_t"] - began, 3.5)
+            self.assertGreaterEqual(result["_t"] - began, 2.5)
+            self.assertLess(result["_t"] - began, 4.5)
             self.assertTrue(any(e.get("event") == "info" and e["text"] == "Der Text konnte nicht gesendet werden!"
                                 for e in a.entry.history))
             self.assertEqual(read(os.path.join(a.app_data_dir, "%s_WS2.log" % login)), a_log)

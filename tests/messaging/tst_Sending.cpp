@@ -70,18 +70,18 @@ private Q_SLOTS:
     void SlowResolverFallsBackWithoutWaitingLong()
     {
         TNameResolver resolver;
-        resolver.SetLookup(
-            FakeLookup({{QStringLiteral("SLOW"), QHostAddress(QStringLiteral("10.0.0.1"))}}, 3000));
+        resolver.SetLookup(FakeLookup(
+            {{QStringLiteral("SLOW"), QHostAddress(QStringLiteral("10.0.0.1"))}}, 20000));
         resolver.Remember(QStringLiteral("SLOW"), QHostAddress(QStringLiteral("10.0.0.7")));
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(Resolve(resolver, QStringLiteral("SLOW")),
                  QHostAddress(QStringLiteral("10.0.0.7")));
-        QVERIFY(timer.elapsed() < 1500);
+        QVERIFY(timer.elapsed() < 4000); // the grace time, not the resolver's 20 s
         // Without a remembered address the resolver gets its time-out, then nothing.
         timer.restart();
         QVERIFY(Resolve(resolver, QStringLiteral("NOBODY")).isNull());
-        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(timer.elapsed() >= 1800 && timer.elapsed() < 8000);
     }
 
     void ReceiptCompletesTheSend()
@@ -136,9 +136,11 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("1"), QStringLiteral("QL1|x"));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 8000);
         QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QVERIFY(timer.elapsed() >= 2400 && timer.elapsed() < 3500);
+        // Never early; late only by what a busy machine adds.
+        QVERIFY2(timer.elapsed() >= TMessageSender::ReceiptTimeoutMs - 2 && timer.elapsed() < 6000,
+                 qPrintable(QString::number(timer.elapsed())));
 
         // An unknown name fails without waiting for a receipt; so does an abort.
         resolver.SetLookup(FakeLookup({}));

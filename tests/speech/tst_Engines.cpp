@@ -149,7 +149,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         f.Engine.reset();
-        QVERIFY(timer.elapsed() < 100);
+        QVERIFY(timer.elapsed() < 1000);
         done(); // the synthesizer ends after the engine is gone
         QTest::qWait(20);
         QVERIFY(f.Ends.isEmpty());

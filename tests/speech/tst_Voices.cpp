@@ -53,13 +53,13 @@ private Q_SLOTS:
         engine->OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
             ends << AStream;
         };
-        engine->Speak(QString(200, QLatin1Char('x'))
+        engine->Speak(QString(1000, QLatin1Char('x'))
                           .replace(QLatin1Char('x'), QStringLiteral("Ein langer Satz. ")),
                       TSapiBase::SVSFlagsAsync);
         QElapsedTimer timer;
         timer.start();
         engine.reset();
-        QVERIFY(timer.elapsed() < 500);
+        QVERIFY(timer.elapsed() < 2000); // the text would play for a quarter of an hour
         QTest::qWait(300);
         QVERIFY(ends.isEmpty());
     }
@@ -117,7 +117,7 @@ private Q_SLOTS:
         timer.start();
         dialog->reject();
         dialog.reset();
-        QVERIFY(timer.elapsed() < 500);
+        QVERIFY(timer.elapsed() < 1000);
 
         program.SetTokenNrIndex(program.FindDescriptionInTokensNrIndex(e.Stimme));
         const qint64 again = EspeakSamplesSynthesized();

@@ -120,8 +120,8 @@ private Q_SLOTS:
         QVERIFY(first.waitForStarted());
         QTest::qWait(500);
         QProcess second;
-        const qint64 ms = Run({QStringLiteral("1"), FProgram, QStringLiteral("/second")}, second);
-        QVERIFY(ms < 1500);
+        const qint64 ms = Run({QStringLiteral("5"), FProgram, QStringLiteral("/second")}, second);
+        QVERIFY2(ms < 3000, qPrintable(QString::number(ms))); // not after its own 5 s countdown
         QVERIFY(first.waitForFinished(10000));
         QTRY_COMPARE(Out(), QByteArray("/qls|/systemstartup|"));
     }

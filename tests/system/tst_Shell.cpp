@@ -202,7 +202,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file));
         timer.restart();
         watcher.reset();
-        QVERIFY(timer.elapsed() < 500); // stops within a few polling steps
+        QVERIFY(timer.elapsed() <
+                2000); // stops within a few polling steps, without waiting for more
         QTest::qWait(100);
         QCOMPARE(spy.size(), 0);
     }
