@@ -1,6 +1,7 @@
 #include "StarterArgs.h"
 #include "TestRegistry.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -118,7 +119,9 @@ private Q_SLOTS:
              QStringLiteral("/systemstartup")},
             first, false);
         QVERIFY(first.waitForStarted());
-        QTest::qWait(500);
+        // The first one holds its lock in the session's runtime folder.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(FDir.path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty(), 10000);
         QProcess second;
         const qint64 ms = Run({QStringLiteral("5"), FProgram, QStringLiteral("/second")}, second);
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms))); // not after its own 5 s countdown
