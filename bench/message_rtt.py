@@ -24,8 +24,7 @@ def main():
         a, b = h[0], h[1]
         for ws in h:
             ws.start()
-        for ws in h:
-            ws.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == 2, 15, "both online")
+        h.wait_all_see(2)
         rtts = []
         for i in range(count):
             a.entry.send({"cmd": "send", "pc": "WS2", "text": "Nachricht %d" % i})

@@ -1299,42 +1299,31 @@ void TQL_Form1::MenuSpracheWiederholenClick()
 
 void TQL_Form1::MenuSpracheLauterLeiserClick(int ATag)
 {
-    switch (ATag) {
-    case 1:
-        if (FEinstellungen.VoiceVolume == 100) {
-            Beep();
-            return;
-        }
-        SetVoiceVolume(FEinstellungen.VoiceVolume + 5);
-        break;
-    case 2:
-        if (FEinstellungen.VoiceVolume == 0) {
-            Beep();
-            return;
-        }
-        SetVoiceVolume(FEinstellungen.VoiceVolume - 5);
-        break;
-    case 3:
-        if (FEinstellungen.VoiceRate == 10) {
-            Beep();
-            return;
-        }
-        SetVoiceRate(FEinstellungen.VoiceRate + 1);
-        break;
-    case 4:
-        if (FEinstellungen.VoiceRate == -10) {
-            Beep();
-            return;
-        }
-        SetVoiceRate(FEinstellungen.VoiceRate - 1);
-        break;
-    default:
+    // Tags 1 to 4: louder, quieter, faster, slower. At the limit the step only beeps.
+    struct TStep {
+        const char* Action;
+        bool Volume;
+        int Delta;
+        int Limit;
+    };
+    static constexpr TStep steps[4] = {{"MenuSpracheLauter", true, 5, 100},
+                                       {"MenuSpracheLeiser", true, -5, 0},
+                                       {"MenuSpracheSchneller", false, 1, 10},
+                                       {"MenuSpracheLangsamer", false, -1, -10}};
+    if (ATag < 1 || ATag > 4)
+        return;
+    const TStep& step = steps[ATag - 1];
+    const int current = step.Volume ? FEinstellungen.VoiceVolume : FEinstellungen.VoiceRate;
+    if (current == step.Limit) {
+        Beep();
         return;
     }
+    if (step.Volume)
+        SetVoiceVolume(current + step.Delta);
+    else
+        SetVoiceRate(current + step.Delta);
     FSpeech->Stop();
-    static const char* names[4] = {"MenuSpracheLauter", "MenuSpracheLeiser", "MenuSpracheSchneller",
-                                   "MenuSpracheLangsamer"};
-    SpeakText(StripAmpersands(SpracheAction(names[ATag - 1])->text()), false);
+    SpeakText(StripAmpersands(SpracheAction(step.Action)->text()), false);
 }
 
 void TQL_Form1::LogVorlesen()

@@ -1,6 +1,7 @@
 #include "CommandChannel.h"
 #include "FakePeer.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
@@ -10,22 +11,11 @@
 #include <QTest>
 
 namespace {
-QByteArray ReadBytes(const QString& AFile)
-{
-    QFile f(AFile);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // An executable script beside the window's program that records its arguments.
 QString Recorder(const TProcessValues& AValues, const QString& AName)
 {
-    const QString path = AValues.ProgramDir + AName;
     const QString out = AValues.ProgramDir + AName + QStringLiteral(".args");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(("#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + "'\n").toUtf8());
-    f.close();
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    WriteArgsRecorder(AValues.ProgramDir + AName, out);
     return out;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "FakePeer.h"
 #include "Protocol.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
@@ -17,11 +18,6 @@ QString Field(const QByteArray& AData, int ANr)
 {
     return QString::fromUtf8(AData).split(QLatin1Char('|')).value(ANr - 1);
 }
-QByteArray ReadBytes(const QString& AFile)
-{
-    QFile f(AFile);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 // Waits until the window knows PCB and has opened its conversation.
 void OpenBert(TFormFixture& f, TFakePeer& peer)
 {
@@ -29,6 +25,15 @@ void OpenBert(TFormFixture& f, TFakePeer& peer)
     peer.Announce();
     QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
     f.Form->SetAktUserName(peer.Record());
+}
+// Sends "Hallo" to Bert with minimising after a send switched on; returns what Bert received.
+QByteArray SendHalloMinimising(TFormFixture& f, TFakePeer& peer)
+{
+    OpenBert(f, peer);
+    f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
+    f.Form->Memo1Text()->setPlainText(QStringLiteral("Hallo"));
+    f.Form->Btn1SendenClick();
+    return TFakePeer::Next(peer.Text);
 }
 } // namespace
 
@@ -78,11 +83,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        OpenBert(f, peer);
-        f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
-        f.Form->Memo1Text()->setPlainText(QStringLiteral("Hallo"));
-        f.Form->Btn1SendenClick();
-        const QByteArray datagram = TFakePeer::Next(peer.Text);
+        const QByteArray datagram = SendHalloMinimising(f, peer);
         peer.SendReceipt("QL1|Angekommen|PCX|" + Field(datagram, 6).toLatin1()); // another PC
         QTRY_COMPARE_WITH_TIMEOUT(f.Of(QStringLiteral("send-result")).size(), 1, 4000);
         QVERIFY(
@@ -100,11 +101,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        OpenBert(f, peer);
-        f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
-        f.Form->Memo1Text()->setPlainText(QStringLiteral("Hallo"));
-        f.Form->Btn1SendenClick();
-        const QByteArray datagram = TFakePeer::Next(peer.Text);
+        const QByteArray datagram = SendHalloMinimising(f, peer);
         peer.SendReceipt("QL1|Angekommen|PCB|" + Field(datagram, 6).toLatin1());
         QTRY_VERIFY(f.Form->Timer1Minimieren()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(f.Form->IsInTray(), 2000);

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "LogFileName.h"
 #include "LogListe.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
@@ -29,12 +30,6 @@ QString Header(const QDate& ADate, const char* AKind = "von")
 {
     return QStringLiteral("Nachricht %1 Anna (%2 10:00:00):")
         .arg(QString::fromLatin1(AKind), ADate.toString(QStringLiteral("dd.MM.yyyy")));
-}
-
-QByteArray ReadBytes(const QString& AFile)
-{
-    QFile f(AFile);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 import os
+import time
 
 import quillon_harness
 
@@ -9,3 +10,22 @@ def quillon():
 
 def harness(workstations=2):
     return quillon_harness.Harness(quillon(), workstations)
+
+
+def poll(read, done, timeout=5.0):
+    """Calls read every 0.1 s until done(value) holds or the time is up; returns the last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = read()
+        if done(value) or time.monotonic() >= deadline:
+            return value
+        time.sleep(0.1)
+
+
+def read_text(path):
+    """The file's text, or "" while it does not exist."""
+    try:
+        with open(path) as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""

@@ -79,15 +79,7 @@ class SpeechKeys(unittest.TestCase):
             self.assertEqual(sum(1 for ev in e.history if ev["event"] == "speech-stopped"), 1)
 
             x.xdotool("type", "--delay", "30", "Hallo Welt")
-            deadline = time.monotonic() + 5
-            typed = ""
-            while time.monotonic() < deadline:
-                if os.path.exists(sink_out):
-                    with open(sink_out) as f:
-                        typed = f.read()
-                if typed == "aHallo Welt":
-                    break
-                time.sleep(0.1)
+            typed = e2e_common.poll(lambda: e2e_common.read_text(sink_out), lambda t: t == "aHallo Welt")
             self.assertEqual(typed, "aHallo Welt")
 
             x.xdotool("key", "ctrl+alt+Prior")

@@ -14,19 +14,13 @@ def read(path):
         return f.read()
 
 
-def see_each_other(h, count):
-    for ws in h:
-        ws.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == count, 15,
-                          what="%s seeing %d users" % (ws.pc_name, count))
-
-
 class Messages(unittest.TestCase):
     def test_message_with_receipt_and_a_workstation_that_is_gone(self):
         with e2e_common.harness(2) as h:
             a, b = h[0], h[1]
             for ws in h:
                 ws.start()
-            see_each_other(h, 2)
+            h.wait_all_see(2)
             began = time.monotonic()
             a.entry.send({"cmd": "send", "pc": "WS2", "text": "Hallo B | Grüße\nzweite Zeile"})
             result = a.entry.wait_event("send-result", timeout=5)
@@ -66,7 +60,7 @@ class Messages(unittest.TestCase):
                 f.write("[General]\nRuhezustand=1\n")
             for ws in h:
                 ws.start()
-            see_each_other(h, 2)
+            h.wait_all_see(2)
             link = os.path.join(b.config_dir, "autostart", "Quillon.desktop")
 
             # Commands from outside the workstations' subnet do nothing.
@@ -93,10 +87,8 @@ class Messages(unittest.TestCase):
             a.entry.send({"cmd": "ruhezustand", "pc": "WS2"})
             a.entry.wait_event("info", text="\"root\" wird in den Ruhezustand versetzt!")
             b.entry.wait_event("command", cmd="ruhezustand")
-            deadline = time.monotonic() + 5
-            while "ws2 hibernate" not in h.systemctl_calls() and time.monotonic() < deadline:
-                time.sleep(0.1)
-            self.assertEqual(h.systemctl_calls(), ["ws2 hibernate"])
+            self.assertEqual(e2e_common.poll(h.systemctl_calls, lambda c: "ws2 hibernate" in c),
+                             ["ws2 hibernate"])
 
             # "update|3": B leaves, and the restart helper starts it again about 3 seconds later.
             h.send_datagrams([(b.ip, 18180, b"QL1|update|3")])

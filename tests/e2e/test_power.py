@@ -13,13 +13,9 @@ class Power(unittest.TestCase):
             a.start_system_bus()
             for ws in h:
                 ws.start()
-            for ws in h:
-                ws.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == 2, 15, "both online")
+            h.wait_all_see(2)
             # The delay inhibitor is held while the program runs.
-            deadline = time.monotonic() + 5
-            while len(a.logind("ListInhibitors")) != 1 and time.monotonic() < deadline:
-                time.sleep(0.1)
-            inhibitors = a.logind("ListInhibitors")
+            inhibitors = e2e_common.poll(lambda: a.logind("ListInhibitors"), lambda i: len(i) == 1)
             self.assertEqual(len(inhibitors), 1)
             self.assertEqual(inhibitors[0][:2], ["sleep", "Quillon"])
             self.assertEqual(inhibitors[0][3], "delay")
@@ -34,10 +30,8 @@ class Power(unittest.TestCase):
             a.entry.wait_event("suspended", timeout=5)
             gone = b.entry.wait_for(lambda e: e.get("event") == "liste" and "WS1" not in e["pcs"], 5, "WS1 offline")
             self.assertLess(gone["_t"] - began, 2.0)
-            deadline = time.monotonic() + 5
-            while a.logind("ListInhibitors") and time.monotonic() < deadline:
-                time.sleep(0.1)
-            self.assertEqual(a.logind("ListInhibitors"), []) # the sleep may go on
+            # Released, so the sleep may go on.
+            self.assertEqual(e2e_common.poll(lambda: a.logind("ListInhibitors"), lambda i: not i), [])
 
             time.sleep(2)
             resumed_at = time.monotonic()

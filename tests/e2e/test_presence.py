@@ -12,12 +12,6 @@ def field(text, n):
     return parts[n - 1] if len(parts) >= n else ""
 
 
-def wait_all_see(h, count, timeout=15):
-    for ws in h:
-        ws.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == count, timeout,
-                          what="%s seeing %d users" % (ws.pc_name, count))
-
-
 class Presence(unittest.TestCase):
     def test_three_workstations_count_three_within_seven_seconds(self):
         with e2e_common.harness(3) as h:
@@ -47,7 +41,7 @@ class Presence(unittest.TestCase):
         with e2e_common.harness(3) as h:
             for ws in h:
                 ws.start()
-            wait_all_see(h, 3)
+            h.wait_all_see(3)
             capture = h.capture_in_background(18181, 42)
             time.sleep(4)  # at least one announcement of WS3 is captured before it dies
             h[2].signal(signal.SIGKILL)
@@ -68,7 +62,7 @@ class Presence(unittest.TestCase):
         with e2e_common.harness(3) as h:
             for ws in h:
                 ws.start()
-            wait_all_see(h, 3)
+            h.wait_all_see(3)
             capture = h.capture_in_background(18181, 4)
             began = time.monotonic()
             h[2].signal(signal.SIGTERM)          # end of the session

@@ -50,15 +50,7 @@ class Tray(unittest.TestCase):
             h.send_datagrams([(ws.ip, 18182, "QL1|bert|Bert|TOOL|Guten Tag|00000001".encode())])
             e.wait_event("balloon", timeout=5)
             log = os.path.join(ws.root, "notification_daemon.log")
-            deadline = time.monotonic() + 5
-            text = ""
-            while time.monotonic() < deadline:
-                if os.path.exists(log):
-                    with open(log) as f:
-                        text = f.read()
-                if "Notify" in text:
-                    break
-                time.sleep(0.1)
+            text = e2e_common.poll(lambda: e2e_common.read_text(log), lambda t: "Notify" in t)
             self.assertIn("Notify", text)
             self.assertIn("Nachricht von Bert", text)
             self.assertIn("Guten Tag", text)

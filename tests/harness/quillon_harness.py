@@ -429,6 +429,12 @@ class Harness:
     def __getitem__(self, index):
         return self.stations[index]
 
+    def wait_all_see(self, count, timeout=15):
+        """Waits until the online list of every workstation holds count users."""
+        for ws in self.stations:
+            ws.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == count, timeout,
+                              what="%s seeing %d users" % (ws.pc_name, count))
+
     def tool(self, script, *args, stdin=b"", timeout=30, ns=None):
         """Runs a Python script on the tool host (or ns); returns its standard output."""
         proc = subprocess.run(["ip", "netns", "exec", ns or self.tool_ns, sys.executable, "-c", script] + [str(a) for a in args],

@@ -30,8 +30,7 @@ def main():
                     f.write("root|WS1|Verwaltung\r\nroot|WS2|Poststelle\r\n")
             a.start(env={"DISPLAY": display, "QT_QPA_PLATFORM": "xcb"})
             b.start()
-            for ws in h:
-                ws.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == 2, 15, "both")
+            h.wait_all_see(2)
             b.entry.send({"cmd": "send", "pc": "WS1", "text": "Guten Morgen! Die Post ist da."})
             b.entry.wait_event("send-result", timeout=5)
             a.entry.send({"cmd": "send", "pc": "WS2", "text": "Danke, ich komme gleich."})

@@ -1,4 +1,5 @@
 #include "StarterArgs.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 
 #include <QDir>
@@ -15,11 +16,7 @@ class TestStarter : public QObject {
     QString FProgram;
     QString FOut;
 
-    QByteArray Out() const
-    {
-        QFile f(FOut);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Out() const { return ReadBytes(FOut); }
 
     // Runs the helper in a session of its own; returns its running time in ms.
     qint64 Run(const QStringList& AArguments, QProcess& AProcess, bool AWait = true)
@@ -42,11 +39,7 @@ private Q_SLOTS:
     {
         FProgram = FDir.filePath(QStringLiteral("Quillon"));
         FOut = FDir.filePath(QStringLiteral("started.txt"));
-        QFile f(FProgram);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\nprintf '%s|' \"$@\" > '" + FOut + "'\n").toUtf8());
-        f.close();
-        QFile::setPermissions(FProgram, QFile::permissions(FProgram) | QFileDevice::ExeOwner);
+        WriteArgsRecorder(FProgram, FOut);
     }
     void init() { QFile::remove(FOut); }
 

@@ -1,5 +1,6 @@
 #include "CommandChannel.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "Windows.h"
 
@@ -15,18 +16,7 @@
 namespace {
 QString Script(const QTemporaryDir& ADir, const QString& AName, const QString& ABody)
 {
-    const QString path = ADir.filePath(AName);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(("#!/bin/sh\n" + ABody + "\n").toUtf8());
-    f.close();
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
-}
-QByteArray ReadAll(const QString& AFile)
-{
-    QFile f(AFile);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return WriteScript(ADir.filePath(AName), ABody);
 }
 } // namespace
 
@@ -84,7 +74,7 @@ private Q_SLOTS:
             Script(dir, QStringLiteral("prog"),
                    QStringLiteral("printf '%s|' \"$@\" > '") + out + QStringLiteral("'"));
         QVERIFY(ShellOpen(program, QStringLiteral("/qls \"a b\" ")));
-        QTRY_COMPARE(ReadAll(out), QByteArray("/qls|a b|"));
+        QTRY_COMPARE(ReadBytes(out), QByteArray("/qls|a b|"));
         QVERIFY(!ShellOpen(QStringLiteral("no-such-program-anywhere")));
         QVERIFY(!ShellOpen(QString()));
 
@@ -117,10 +107,10 @@ private Q_SLOTS:
         const QString file = bin.filePath(QStringLiteral("History.txt"));
         QFile(file).open(QIODevice::WriteOnly);
         QVERIFY(OpenTextFileInEditor(file, false));
-        QTRY_COMPARE(ReadAll(out), file.toUtf8());
+        QTRY_COMPARE(ReadBytes(out), file.toUtf8());
         QFile::remove(out);
         QVERIFY(OpenTextFileInEditor(file, true)); // waits for the editor to end
-        QCOMPARE(ReadAll(out), file.toUtf8());
+        QCOMPARE(ReadBytes(out), file.toUtf8());
         qputenv("PATH", oldPath);
         // Without an X display no window is found.
         const QByteArray display = qgetenv("DISPLAY");

@@ -1,5 +1,6 @@
 #include "AnsiCodec.h"
 #include "RtfRef.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
@@ -28,11 +29,6 @@ QByteArray Utf16Be(const QString& AText)
     return out;
 }
 
-QByteArray ReadBytes(const QString& AFile)
-{
-    QFile f(AFile);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class TestTextFiles : public QObject {
