@@ -85,13 +85,16 @@ bool TUdpEndpoint::SendTo(const QHostAddress& AHost, quint16 APort, const QStrin
 void TUdpEndpoint::ReadPending()
 {
     FReadScheduledS = false;
-    // The socket may be closed by a handler (suspend, close); check it on every turn.
+    // Every call reads at least once, also when nothing seems to wait: the socket announces the
+    // next datagram only after its last announcement was answered by a read, and a stale one
+    // arrives after a batch that a later turn has drained.
     for (int i = 0; i < ReadBatch; ++i) {
-        if (FSocket == nullptr || !FSocket->hasPendingDatagrams())
+        // The socket may be closed by a handler (suspend, close); check it on every turn.
+        if (FSocket == nullptr)
             return;
         const QNetworkDatagram datagram = FSocket->receiveDatagram(Protocol::MaxDatagramSize + 1);
         if (!datagram.isValid())
-            continue;
+            return; // nothing more waiting
         const QByteArray data = datagram.data();
         const bool truncated = data.size() > Protocol::MaxDatagramSize;
         Q_EMIT DatagramReceived(truncated ? data.left(Protocol::MaxDatagramSize) : data,

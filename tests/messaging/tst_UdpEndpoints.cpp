@@ -176,6 +176,56 @@ private Q_SLOTS:
         QCOMPARE(handler.Presence.last().Data, QStringLiteral("QL1|n|149"));
     }
 
+    void BurstNeverLeavesAPortDeaf_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("burst");
+        const char* kinds[] = {"commands", "presence", "messages", "receipts"};
+        for (int kind = 0; kind < 4; ++kind)
+            for (const int burst : {64, 65, 70, 128, 129, 1000})
+                QTest::addRow("%s %d", kinds[kind], burst) << kind << burst;
+    }
+
+    // Whatever the size of a burst, a datagram that arrives after it is handled.
+    void BurstNeverLeavesAPortDeaf()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, burst);
+        TRecordingHandler handler;
+        TUdpEndpoints endpoints(handler, LoopbackConfig());
+        QCOMPARE(endpoints.OpenAll(), 5);
+        TUdpEndpoint* endpoint[] = {&endpoints.UdpS1Befehl(), &endpoints.UdpS1Liste(),
+                                    &endpoints.UdpS1Text(), &endpoints.UdpS1Empfang()};
+        auto datagram = [kind](const QByteArray& AId) -> QByteArray {
+            switch (kind) {
+            case 0:
+                return "QL1|cmd" + AId;
+            case 1:
+                return "QL1|u" + AId + "|U|PC" + AId + "|0|1|10:00:00|1|1";
+            case 2:
+                return "QL1|u|U|PC|text " + AId + "|" + AId;
+            default:
+                return "QL1|Angekommen|PC|" + AId;
+            }
+        };
+        auto handled = [&]() -> int {
+            return static_cast<int>(handler.Commands.size() + handler.Presence.size() +
+                                    handler.Messages.size() + handler.Receipts.size());
+        };
+        const quint16 port = endpoint[kind]->LocalPort();
+        for (int i = 0; i < burst; ++i)
+            Send(port, datagram(QByteArray::number(i)));
+        // The burst is read (what the socket buffer could hold of it), then the genuine one comes.
+        int before = -1;
+        while (handled() != before) {
+            before = handled();
+            QTest::qWait(50);
+        }
+        QVERIFY(handled() > 0);
+        Send(port, datagram("genuine"));
+        QTRY_COMPARE_WITH_TIMEOUT(handled(), before + 1, 2000);
+    }
+
     void PortInUseDoesNotFail()
     {
         QUdpSocket blocker;
