@@ -992,9 +992,10 @@ void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
     QJsonObject event = Event("receipt");
     event.insert(QStringLiteral("pc"), AItem.AckPC);
     event.insert(QStringLiteral("id"), AItem.AckID);
+    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     Report(event);
     if (FIsSending)
-        FSender->Receipt(AItem.AckPC, AItem.AckID);
+        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.PeerIP);
 }
 
 // --- Remote commands ------------------------------------------------------------------------

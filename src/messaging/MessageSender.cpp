@@ -30,15 +30,20 @@ void TMessageSender::Start(const QString& APC, const QString& AMsgID, const QStr
             Finish(false);
             return;
         }
+        FSentTo = AAddress;
         FSentAt = FClock.Tick();
         FSentTimer.start();
         FTimer.start(ReceiptTimeoutMs);
     });
 }
 
-void TMessageSender::Receipt(const QString& AAckPC, const QString& AAckID)
+void TMessageSender::Receipt(const QString& AAckPC, const QString& AAckID,
+                             const QHostAddress& APeer)
 {
     if (!FIsSending || !FTimer.isActive())
+        return;
+    // Another workstation, or a host outside the network, cannot confirm this message.
+    if (!APeer.isEqual(FSentTo, QHostAddress::ConvertV4MappedToIPv4))
         return;
     if (AAckPC.compare(FErwarteterAckPC, Qt::CaseInsensitive) != 0 ||
         AAckID.compare(FErwarteteAckID, Qt::CaseInsensitive) != 0)

@@ -22,8 +22,9 @@ public:
     bool IsSending() const { return FIsSending; }
     // Sends ADatagram to APC and waits for the receipt carrying AMsgID. Nothing while a send runs.
     void Start(const QString& APC, const QString& AMsgID, const QString& ADatagram);
-    // A receipt: completes the send when the PC and identifier match (letter case ignored).
-    void Receipt(const QString& AAckPC, const QString& AAckID);
+    // A receipt: completes the send when it comes from the address the message went to and
+    // its PC and identifier match (letter case ignored).
+    void Receipt(const QString& AAckPC, const QString& AAckID, const QHostAddress& APeer);
     // Suspend or close: a send in flight fails at once.
     void Abort();
 
@@ -51,6 +52,7 @@ private:
     bool FEmpfangenS = false;
     QString FErwarteterAckPC;
     QString FErwarteteAckID;
+    QHostAddress FSentTo; // where the message went; only a receipt from there counts
     quint32 FSentAt = 0;
     quint32 FRoundTrip = 0;
     QElapsedTimer FSentTimer;

@@ -92,7 +92,7 @@ void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress
     Run(item, [this](const TMessageItem& AItem) { FHandler.MessageWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& /*APeer*/,
+void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& APeer,
                                         bool ATruncatedS)
 {
     TReceiptItem item;
@@ -103,6 +103,7 @@ void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddr
     const auto receipt = Protocol::ParseReceipt(*text);
     if (!receipt)
         return;
+    item.PeerIP = APeer;
     item.AckPC = receipt->AckPC;
     item.AckID = receipt->AckID;
     Run(item, [this](const TReceiptItem& AItem) { FHandler.ReceiptWork(AItem); });

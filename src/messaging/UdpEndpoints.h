@@ -26,6 +26,7 @@ struct TMessageItem {
 
 struct TReceiptItem {
     qint32 Generation = 0;
+    QHostAddress PeerIP;
     QString AckPC;
     QString AckID;
 };

@@ -85,6 +85,11 @@ private Q_SLOTS:
         TFakePeer peer(f);
         const QByteArray datagram = SendHalloMinimising(f, peer);
         peer.SendReceipt("QL1|Angekommen|PCX|" + Field(datagram, 6).toLatin1()); // another PC
+        // The right receipt, but from an address the message did not go to.
+        QUdpSocket elsewhere;
+        QVERIFY(elsewhere.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+        elsewhere.writeDatagram("QL1|Angekommen|PCB|" + Field(datagram, 6).toLatin1(),
+                                QHostAddress::LocalHost, f.BasePort + 3);
         QTRY_COMPARE_WITH_TIMEOUT(f.Of(QStringLiteral("send-result")).size(), 1, 4000);
         QVERIFY(
             !f.Of(QStringLiteral("send-result")).at(0).value(QStringLiteral("delivered")).toBool());

@@ -107,12 +107,19 @@ private Q_SLOTS:
                      QStringLiteral("x")); // ignored while busy
         QCOMPARE(sender.ErwarteterAckPC(), QStringLiteral("PCB"));
 
-        sender.Receipt(QStringLiteral("PCX"), QStringLiteral("0000ABCD")); // other PC: no
-        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCE")); // other id: no
+        const QHostAddress from(QHostAddress::LocalHost);
+        sender.Receipt(QStringLiteral("PCX"), QStringLiteral("0000ABCD"), from); // other PC: no
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCE"), from); // other id: no
+        // The right PC and identifier from another address: another workstation, or a host
+        // outside the network, cannot confirm the message.
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
+                       QHostAddress(QStringLiteral("127.0.0.2")));
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
+                       QHostAddress(QStringLiteral("198.18.0.200")));
         QCOMPARE(finished.size(), 0);
         clock.Advance(7);
-        sender.Receipt(QStringLiteral("pcb"),
-                       QStringLiteral("0000abcd")); // letter case does not matter
+        sender.Receipt(QStringLiteral("pcb"), QStringLiteral("0000abcd"),
+                       from); // letter case does not matter
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(!sender.IsSending());
@@ -120,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(sender.LastRoundTripMs(), 7u);
         QCOMPARE(sender.ErwarteterAckPC(), QString());
         // A late receipt after the end changes nothing.
-        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"));
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"), from);
         QCOMPARE(finished.size(), 1);
     }
 
