@@ -9,6 +9,7 @@
 #include "Protocol.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "StarterArgs.h"
 #include "TestEntry.h"
 #include "TextFiles.h"
 #include "TextUtils.h"
@@ -1013,8 +1014,13 @@ void TQL_Form1::CommandWork(const TCommandItem& AItem)
     if (!allowed)
         return;
     if (AItem.Cmd == QLatin1String("update")) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        if (digits.match(AItem.Sek).hasMatch())
+        // Decimal digits only, and a delay the helper takes: otherwise the program would close
+        // and never come back.
+        const bool digits =
+            !AItem.Sek.isEmpty() && std::all_of(AItem.Sek.cbegin(), AItem.Sek.cend(), [](QChar C) {
+                return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+            });
+        if (digits && StarterDelayAccepted(AItem.Sek))
             RestartThroughStarter(AItem.Sek);
     } else if (AItem.Cmd == QLatin1String("kick")) {
         FAutoCloseS = true;

@@ -2,14 +2,20 @@
 
 #include <QFileInfo>
 
+bool StarterDelayAccepted(const QString& ADelay)
+{
+    bool ok = false;
+    const int whole = ADelay.toInt(&ok, 10);
+    return ok && whole != 0;
+}
+
 std::optional<TStarterPlan> PlanRestart(const QStringList& AArguments)
 {
     if (AArguments.size() < 3)
         return std::nullopt;
-    bool ok = false;
-    const int whole = AArguments.at(0).toInt(&ok, 10);
-    if (!ok || whole == 0 || !QFileInfo(AArguments.at(1)).isFile())
+    if (!StarterDelayAccepted(AArguments.at(0)) || !QFileInfo(AArguments.at(1)).isFile())
         return std::nullopt;
+    bool ok = false;
     const int seconds = AArguments.at(0).left(2).toInt(&ok, 10);
     TStarterPlan plan;
     plan.DelayMs = ok && seconds > 0 ? seconds * 1000 : 0;

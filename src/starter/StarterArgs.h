@@ -11,6 +11,11 @@ struct TStarterPlan {
     QString Parameters; // argument 3, a blank, argument 4
 };
 
+// Whether the helper takes ADelay as its delay argument: a whole number other than 0. The
+// program asks this before it hands its restart over, so that it never closes for a restart
+// the helper would refuse.
+bool StarterDelayAccepted(const QString& ADelay);
+
 // Reads the helper's arguments (without the program name): 1 the delay, 2 the program, 3 and 4
 // its arguments. Nothing when there are fewer than three, the delay does not read as a whole
 // number other than 0, or the program is not an existing file. Only the first two characters

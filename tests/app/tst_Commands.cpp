@@ -105,14 +105,24 @@ private Q_SLOTS:
         TFormFixture f;
         TFakePeer peer(f);
         QTRY_VERIFY(f.Form->SchonGestartetS());
-        // Without the helper, and with delays that are not digits only, nothing happens.
+        // Without the helper nothing happens.
         peer.SendCommand("QL1|update|3");
-        peer.SendCommand("QL1|update");
-        peer.SendCommand("QL1|update|3s");
-        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 3);
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 1);
         QVERIFY(!f.Form->IsClosing());
 
+        // With it, a delay that is not digits only, or that the helper would refuse, is ignored:
+        // the program never closes for a restart that does not come.
         const QString out = Recorder(f.Form->Values(), QStringLiteral("QuillonStarter"));
+        for (const QByteArray& refused :
+             {QByteArray("QL1|update"), QByteArray("QL1|update|3s"), QByteArray("QL1|update|5\n"),
+              QByteArray("QL1|update|0"), QByteArray("QL1|update|00"),
+              QByteArray("QL1|update|99999999999999999999")})
+            peer.SendCommand(refused);
+        QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 7);
+        QTest::qWait(100);
+        QVERIFY(!f.Form->IsClosing());
+        QVERIFY(!QFile::exists(out));
+
         f.Form->FensterMinimierenWiederherstellen(true);
         peer.SendCommand("QL1|update|30");
         QTRY_VERIFY(f.Form->IsClosing());
