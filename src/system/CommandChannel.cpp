@@ -3,6 +3,7 @@
 #include "Parameter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMetaObject>
@@ -31,6 +32,22 @@ private:
     QLockFile FLock;
     bool FLockedS = false;
 };
+
+// The text after "AKey=" in the file as it stands. Another tool may write a value with a comma
+// and without quotes, which the settings reader would split into a list.
+QString RawValue(const QString& AFile, const QString& AKey)
+{
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && line.left(equals).trimmed() == AKey)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -115,7 +132,9 @@ bool ReadRegistrySettings(const QString& AKeyName, TRegistrySettings& ASettings)
               std::pair{KeySetFocus, &ASettings.SetFocus}, std::pair{KeyClose, &ASettings.Close}}) {
             if (!settings.contains(key))
                 continue;
-            *field = settings.value(key).toString();
+            const QVariant value = settings.value(key);
+            *field =
+                value.typeId() == QMetaType::QStringList ? RawValue(file, key) : value.toString();
             settings.remove(key);
             found = true;
         }

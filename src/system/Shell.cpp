@@ -13,23 +13,110 @@
 
 namespace {
 
+// A value of a desktop entry's string keys: backslashes and line breaks escaped.
+QString EscapeDesktopString(const QString& AValue)
+{
+    QString escaped;
+    for (const QChar c : AValue) {
+        if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            escaped += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            escaped += QLatin1String("\\t");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// One argument of an Exec line, before the string escaping of the whole value: quoted when it
+// holds a blank or a reserved character, with '"', '`', '$' and '\\' escaped inside the quotes;
+// a literal '%' is written "%%" so that it is not taken for a field code.
 QString EscapeDesktopArgument(const QString& AArgument)
 {
-    // Desktop entries quote an argument with blanks or specials and escape '"', '`', '$', '\'.
     static const QString specials = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     bool quote = AArgument.isEmpty();
     for (const QChar c : AArgument)
         quote = quote || specials.contains(c);
-    if (!quote)
-        return AArgument;
     QString escaped;
     for (const QChar c : AArgument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
-            c == QLatin1Char('\\'))
+        if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                      c == QLatin1Char('\\')))
             escaped += QLatin1Char('\\');
         escaped += c;
+        if (c == QLatin1Char('%'))
+            escaped += c;
     }
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return quote ? QLatin1Char('"') + escaped + QLatin1Char('"') : escaped;
+}
+
+// The string escapes of a desktop entry's value undone.
+QString UnescapeDesktopString(const QString& AValue)
+{
+    QString value;
+    for (qsizetype i = 0; i < AValue.size(); ++i) {
+        const QChar c = AValue.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= AValue.size()) {
+            value += c;
+            continue;
+        }
+        const QChar next = AValue.at(++i);
+        if (next == QLatin1Char('s'))
+            value += QLatin1Char(' ');
+        else if (next == QLatin1Char('n'))
+            value += QLatin1Char('\n');
+        else if (next == QLatin1Char('t'))
+            value += QLatin1Char('\t');
+        else if (next == QLatin1Char('r'))
+            value += QLatin1Char('\r');
+        else
+            value += next;
+    }
+    return value;
+}
+
+// The arguments of an Exec value whose string escapes are undone: blanks separate, double
+// quotes group with backslash escapes inside, "%%" is a percent sign.
+QStringList SplitDesktopExec(const QString& AExec)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < AExec.size(); ++i) {
+        const QChar c = AExec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < AExec.size())
+                current += AExec.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else if (c == QLatin1Char('%') && i + 1 < AExec.size() &&
+                     AExec.at(i + 1) == QLatin1Char('%'))
+                current += AExec.at(++i);
+            else
+                current += c;
+        } else if (c == QLatin1Char(' ')) {
+            if (inArgument)
+                arguments << current;
+            current.clear();
+            inArgument = false;
+        } else {
+            inArgument = true;
+            if (c == QLatin1Char('"'))
+                quoted = true;
+            else if (c == QLatin1Char('%') && i + 1 < AExec.size() &&
+                     AExec.at(i + 1) == QLatin1Char('%'))
+                current += AExec.at(++i);
+            else
+                current += c;
+        }
+    }
+    if (inArgument)
+        arguments << current;
+    return arguments;
 }
 
 QString Xdg(const char* AVariable, const QString& AFallback)
@@ -183,11 +270,11 @@ bool CreateShortcut(const QString& ALinkFile, const QString& ATarget, const QStr
     for (const QString& argument : SplitParameters(AArguments))
         exec << EscapeDesktopArgument(argument);
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n")
-                       .arg(QFileInfo(ATarget).baseName());
+                       .arg(EscapeDesktopString(QFileInfo(ATarget).baseName()));
     if (!ADescription.isEmpty())
-        text += QStringLiteral("Comment=%1\n").arg(ADescription);
+        text += QStringLiteral("Comment=%1\n").arg(EscapeDesktopString(ADescription));
     text += QStringLiteral("Exec=%1\nPath=%2\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
-                .arg(exec.join(QLatin1Char(' ')), folder);
+                .arg(EscapeDesktopString(exec.join(QLatin1Char(' '))), EscapeDesktopString(folder));
     QDir().mkpath(QFileInfo(link).absolutePath());
     QSaveFile file(link);
     if (!file.open(QIODevice::WriteOnly))
@@ -204,7 +291,8 @@ bool ReadShortcut(const QString& ALinkFile, QString& ATarget, QStringList& AArgu
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (!line.startsWith("Exec="))
             continue;
-        QStringList parts = QProcess::splitCommand(QString::fromUtf8(line.mid(5)));
+        QStringList parts =
+            SplitDesktopExec(UnescapeDesktopString(QString::fromUtf8(line.mid(5)).trimmed()));
         if (parts.isEmpty())
             return false;
         ATarget = parts.takeFirst();

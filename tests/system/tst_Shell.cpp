@@ -43,6 +43,41 @@ private Q_SLOTS:
         QVERIFY(TempFolder().endsWith(QLatin1Char('/')));
     }
 
+    void ShortcutEscapesWhatTheFormatReserves_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::newRow("plain") << "/usr/lib/quillon/Quillon"
+                               << QByteArray("Exec=/usr/lib/quillon/Quillon /systemstartup\n");
+        QTest::newRow("blank") << "/opt/My Apps/Quillon"
+                               << QByteArray("Exec=\"/opt/My Apps/Quillon\" /systemstartup\n");
+        QTest::newRow("percent") << "/opt/100%/Quillon"
+                                 << QByteArray("Exec=/opt/100%%/Quillon /systemstartup\n");
+        // A backslash is escaped inside the quotes, and that again as a string value.
+        QTest::newRow("backslash")
+            << "/opt/a\\b/Quillon"
+            << QByteArray("Exec=\"/opt/a\\\\\\\\b/Quillon\" /systemstartup\n");
+        QTest::newRow("quote dollar")
+            << "/opt/\"$x\"/Quillon"
+            << QByteArray("Exec=\"/opt/\\\\\"\\\\$x\\\\\"/Quillon\" /systemstartup\n");
+    }
+    void ShortcutEscapesWhatTheFormatReserves()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, exec);
+        const QString link = FHome.filePath(QStringLiteral("config/autostart/Escaped.desktop"));
+        QVERIFY(CreateShortcut(link, target, QStringLiteral("/systemstartup")));
+        QFile file(link);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains(exec), text.constData());
+        QString read;
+        QStringList arguments;
+        QVERIFY(ReadShortcut(link, read, arguments));
+        QCOMPARE(read, target);
+        QCOMPARE(arguments, QStringList{QStringLiteral("/systemstartup")});
+    }
+
     void ShortcutRoundTrip()
     {
         const QString link = FHome.filePath(QStringLiteral("config/autostart/Quillon.desktop"));
@@ -149,6 +184,16 @@ private Q_SLOTS:
         QSettings after(file, QSettings::IniFormat);
         QCOMPARE(after.allKeys(), QStringList{QStringLiteral("Fremd")});
         QFile::remove(file);
+
+        // Another tool's value with commas and without quotes is read as it stands.
+        {
+            QFile raw(file);
+            QVERIFY(raw.open(QIODevice::WriteOnly));
+            raw.write("[General]\nProgramParameters=/silent, /x,y\n");
+        }
+        QVERIFY(ReadRegistrySettings(QStringLiteral("Quillon"), read));
+        QCOMPARE(read.Parameters, QStringLiteral("/silent, /x,y"));
+        QVERIFY(!QFile::exists(file));
 
         QCOMPARE(TRegistrySettings::rsSetFocus().SetFocus, QStringLiteral("1"));
         QCOMPARE(TRegistrySettings::rsParameters(QStringLiteral("a|b")).Parameters,
