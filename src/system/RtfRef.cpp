@@ -2,9 +2,11 @@
 
 #include "AnsiCodec.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <cctype>
+#include <map>
 #include <vector>
 
 namespace {
@@ -81,36 +83,93 @@ const QSet<QByteArray>& SkippedDestinations()
     return set;
 }
 
-// Text of \'hh bytes in the document's code page: Windows-1252 unless \ansicpg names another
-// one the system knows.
-class TCodePage {
-public:
-    void Set(int ACodePage)
-    {
-        FCodePage = ACodePage;
-        FDecoder.reset();
-        if (ACodePage != 1252 && ACodePage != 0) {
-            const QByteArray name = "windows-" + QByteArray::number(ACodePage);
-            QStringDecoder decoder(name.constData());
-            if (decoder.isValid())
-                FDecoder.emplace(std::move(decoder));
-        }
+// The code page of a font's character set (\fcharsetN); 0 where the document's code page holds.
+int CharsetCodePage(qint64 ACharset)
+{
+    switch (ACharset) {
+    case 77:
+        return 10000; // Macintosh
+    case 128:
+        return 932; // Japanese
+    case 129:
+        return 949; // Korean
+    case 134:
+        return 936; // Simplified Chinese
+    case 136:
+        return 950; // Traditional Chinese
+    case 161:
+        return 1253; // Greek
+    case 162:
+        return 1254; // Turkish
+    case 163:
+        return 1258; // Vietnamese
+    case 177:
+        return 1255; // Hebrew
+    case 178:
+        return 1256; // Arabic
+    case 186:
+        return 1257; // Baltic
+    case 204:
+        return 1251; // Cyrillic
+    case 222:
+        return 874; // Thai
+    case 238:
+        return 1250; // Central European
+    case 255:
+        return 437; // OEM
+    default:
+        return 0; // ANSI, default and symbol: the document's code page
     }
-    QString Decode(const QByteArray& ABytes)
+}
+
+// The decoder's name of a code page.
+QByteArray CodePageName(int ACodePage)
+{
+    switch (ACodePage) {
+    case 10000:
+        return "macintosh";
+    case 437:
+        return "IBM437";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 950:
+        return "Big5";
+    default:
+        return "windows-" + QByteArray::number(ACodePage);
+    }
+}
+
+// Text of \'hh bytes in a code page: Windows-1252, or another one the system knows.
+class TCodePages {
+public:
+    QString Decode(int ACodePage, const QByteArray& ABytes)
     {
-        if (FDecoder)
-            return FDecoder->decode(ABytes);
+        if (ACodePage != 1252 && ACodePage > 0) {
+            auto it = FDecoders.find(ACodePage);
+            if (it == FDecoders.end()) {
+                QStringDecoder decoder(CodePageName(ACodePage).constData());
+                std::optional<QStringDecoder> known;
+                if (decoder.isValid())
+                    known.emplace(std::move(decoder));
+                it = FDecoders.emplace(ACodePage, std::move(known)).first;
+            }
+            if (it->second)
+                return it->second->decode(ABytes);
+        }
         return DecodeCodePage(ABytes, TAnsiCodePage::Windows1252);
     }
 
 private:
-    int FCodePage = 1252;
-    std::optional<QStringDecoder> FDecoder;
+    std::map<int, std::optional<QStringDecoder>> FDecoders;
 };
 
 struct TGroupState {
     bool Skip = false;
-    int UnicodeSkip = 1; // \ucN: bytes of fallback after each \uN
+    bool FontTable = false; // inside \fonttbl: \fN and \fcharsetN describe fonts
+    int UnicodeSkip = 1;    // \ucN: bytes of fallback after each \uN
+    qint64 Font = -1;       // \fN: the current font; -1 before any
 };
 
 class TRtfReader {
@@ -128,16 +187,22 @@ public:
             if (c == '{') {
                 ++FPos;
                 FlushBytes();
-                // Deeply nested input is read flat rather than growing without bound.
-                if (FStack.size() < 4096)
+                // Deeply nested groups beyond the limit share the state of the deepest one kept
+                // and are only counted, so that every closing brace still matches its group.
+                if (FStack.size() < MaxDepth)
                     FStack.push_back(FStack.back());
+                else
+                    ++FDeeper;
                 FDestinationPending = true;
             } else if (c == '}') {
                 ++FPos;
                 FlushBytes();
-                if (FStack.size() > 1)
+                if (FDeeper > 0)
+                    --FDeeper;
+                else if (FStack.size() > 1)
                     FStack.pop_back();
                 FDestinationPending = false;
+                FSkipFallback = 0; // a fallback never reaches beyond its group
             } else if (c == '\\') {
                 ++FPos;
                 ControlWord();
@@ -157,7 +222,17 @@ public:
     }
 
 private:
+    static constexpr size_t MaxDepth = 4096;
+
     TGroupState& State() { return FStack.back(); }
+
+    // The code page that \'hh bytes are in: the current font's, else the document's.
+    int CurrentCodePage() const
+    {
+        const qint64 font = FStack.back().Font >= 0 ? FStack.back().Font : FDefaultFont;
+        const int codePage = CharsetCodePage(FFontCharsets.value(font, 0));
+        return codePage != 0 ? codePage : FDocumentCodePage;
+    }
 
     void Emit(char AByte)
     {
@@ -179,7 +254,7 @@ private:
     void FlushBytes()
     {
         if (!FBytes.isEmpty()) {
-            FOut += FCodePage.Decode(FBytes);
+            FOut += FCodePages.Decode(CurrentCodePage(), FBytes);
             FBytes.clear();
         }
     }
@@ -265,10 +340,41 @@ private:
     {
         if (AFirst && SkippedDestinations().contains(AWord)) {
             State().Skip = true;
+            State().FontTable = AWord == "fonttbl";
+            return;
+        }
+        if (State().FontTable) {
+            // The font table names each font's character set; nothing in it is text.
+            if (AWord == "f" && AHasParam)
+                FDefiningFont = AParam;
+            else if (AWord == "fcharset" && AHasParam && FFontCharsets.size() < 4096)
+                FFontCharsets.insert(FDefiningFont, AParam);
             return;
         }
         if (AWord == "par" || AWord == "line" || AWord == "sect" || AWord == "page") {
             EmitText(QStringLiteral("\r\n"));
+            FParEnd = FOut.size();
+        } else if (AWord == "cell" || AWord == "nestcell") {
+            // Cells are separated by a tab (a paragraph mark that ends the cell's text is not a
+            // line of its own); the row's end replaces the last one.
+            FlushBytes();
+            if (!State().Skip && FParEnd == FOut.size() && FOut.endsWith(QLatin1String("\r\n")))
+                FOut.chop(2);
+            EmitText(QStringLiteral("\t"));
+            FCellTabEnd = FOut.size();
+        } else if (AWord == "row" || AWord == "nestrow") {
+            FlushBytes();
+            if (!State().Skip && FCellTabEnd == FOut.size() && FOut.endsWith(QLatin1Char('\t')))
+                FOut.chop(1);
+            EmitText(QStringLiteral("\r\n"));
+        } else if (AWord == "f" && AHasParam) {
+            FlushBytes();
+            State().Font = AParam;
+        } else if (AWord == "deff" && AHasParam) {
+            FDefaultFont = AParam;
+        } else if (AWord == "plain") {
+            FlushBytes();
+            State().Font = -1;
         } else if (AWord == "tab") {
             EmitText(QStringLiteral("\t"));
         } else if (AWord == "emdash") {
@@ -287,7 +393,7 @@ private:
             EmitText(QString(QChar(0x201D)));
         } else if (AWord == "ansicpg" && AHasParam) {
             FlushBytes();
-            FCodePage.Set(static_cast<int>(AParam));
+            FDocumentCodePage = static_cast<int>(qBound(qint64(0), AParam, qint64(65535)));
         } else if (AWord == "uc" && AHasParam) {
             State().UnicodeSkip = static_cast<int>(qBound<qint64>(qint64(0), AParam, qint64(16)));
         } else if (AWord == "u" && AHasParam) {
@@ -308,9 +414,16 @@ private:
     std::vector<TGroupState> FStack;
     bool FDestinationPending = false;
     int FSkipFallback = 0;
+    qint64 FDeeper = 0; // groups opened beyond MaxDepth
     QByteArray FBytes;
     QString FOut;
-    TCodePage FCodePage;
+    qsizetype FCellTabEnd = -1; // where the tab of the last cell end stands in FOut
+    qsizetype FParEnd = -1;     // where the line break of the last paragraph mark ends in FOut
+    TCodePages FCodePages;
+    int FDocumentCodePage = 1252;
+    qint64 FDefaultFont = -1;
+    qint64 FDefiningFont = -1;
+    QHash<qint64, qint64> FFontCharsets; // font number -> \fcharset
 };
 
 QByteArray EscapeForRtf(const QString& AText)
@@ -338,7 +451,9 @@ QByteArray EscapeForRtf(const QString& AText)
                 out += "\\'" + QByteArray::number(static_cast<unsigned char>(ansi.at(0)), 16)
                                    .rightJustified(2, '0');
             } else {
-                out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+                // The fallback written as an escape: readers that take "?" for text keep the
+                // character after it.
+                out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + "\\'3f";
             }
         }
     }

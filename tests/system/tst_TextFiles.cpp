@@ -232,6 +232,19 @@ private Q_SLOTS:
             << "Grüße aus der Verwaltung!\r\nZweite Zeile mit {Klammern} und "
                "\\Backslash\\.\r\n\tEingerückt: 5 € "
                "und „Anführungszeichen“ – Strich.\r\nЖ Kyrillisch und 😀 Emoji";
+        // A table (cells apart by a tab, rows as lines), a footnote (left out with its mark),
+        // Greek and Cyrillic as each program writes them.
+        const QString table = QStringLiteral(
+            "Personalliste\r\nName\tStadt\r\nJürgen\tDüsseldorf\r\nΕλένη\tΑθήνα\r\n");
+        QTest::newRow("LibreOffice table")
+            << "libreoffice-table.rtf" << table + "Привет, Fußnote hier Ende.";
+        QTest::newRow("AbiWord table")
+            << "abiword-table.rtf" << table + "\r\nПривет, Fußnote hier Ende.";
+        QTest::newRow("pandoc table")
+            << "pandoc-table.rtf" << table + "\r\nПривет, Fußnote hier Ende.";
+        // Cyrillic bytes in a font whose character set is Cyrillic, as WordPad writes them.
+        QTest::newRow("WordPad Cyrillic") << "wordpad-cyrillic.rtf"
+                                          << "Grüße an Иван!\r\nПривет, sagt Ольга.";
     }
     void RtfFromWordProcessors()
     {
@@ -251,6 +264,50 @@ private Q_SLOTS:
         QCOMPARE(RtfToPlainText("{\\rtf1 unclosed {group"), QStringLiteral("unclosed group"));
         QCOMPARE(RtfToPlainText("}}}{\\rtf1 \\'zz\\"), QString());
         QCOMPARE(RtfToPlainText(QByteArray(100000, '{') + "x"), QStringLiteral("x"));
+    }
+
+    void RtfGroupsAndFonts_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        // The fallback of \uN never reaches beyond the group it stands in.
+        QTest::newRow("fallback ends with its group")
+            << QByteArray("{\\rtf1\\uc1{\\u945}X}") << "αX";
+        QTest::newRow("fallback skipped") << QByteArray("{\\rtf1\\uc1\\u945 ?X}") << "αX";
+        // Text hidden in a destination deeper than the reader nests stays hidden.
+        QTest::newRow("deep hidden group")
+            << QByteArray("{\\rtf1 a{\\*\\x ") + QByteArray(5000, '{') + "hidden" +
+                   QByteArray(5000, '}') + "}b}"
+            << "ab";
+        QTest::newRow("deep visible group")
+            << QByteArray("{\\rtf1 a") + QByteArray(5000, '{') + "c" + QByteArray(5000, '}') + "b}"
+            << "acb";
+        // The current font's character set decides what \'hh means.
+        QTest::newRow("fcharset") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 "
+                                                "Arial;}{\\f1\\fcharset0 Arial;}}\\f0\\'cf\\'f0"
+                                                "\\'e8\\'e2\\'e5\\'f2 \\f1\\'fc{\\f0\\'fc}\\'fc}")
+                                  << "Привет üьü";
+        QTest::newRow("default font")
+            << QByteArray("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 A;}"
+                          "{\\f1\\fcharset161 B;}}\\'e1\\f0\\'e1\\plain\\'e1}")
+            << "αáα";
+        QTest::newRow("cells and rows")
+            << QByteArray("{\\rtf1\\trowd\\cellx1\\cellx2 A\\cell B\\cell\\row C\\cell\\row Ende.}")
+            << "A\tB\r\nC\r\nEnde.";
+    }
+    void RtfGroupsAndFonts()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QCOMPARE(RtfToPlainText(rtf), text);
+    }
+
+    void RtfWriterFallbackIsAnEscape()
+    {
+        // Readers that take a "?" after \uN for text keep the character after an escape.
+        const QByteArray rtf = PlainTextToRtf(QStringLiteral("Жx"));
+        QVERIFY2(rtf.contains("\\u1046\\'3fx"), rtf.constData());
+        QCOMPARE(RtfToPlainText(rtf), QStringLiteral("Жx"));
     }
 };
 
