@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, running and testing Quillon needs.
+# Installs every Debian 12 package that building, running and testing Quillon needs; with
+# --tests also the word processors that read back the RTF the program writes.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -19,6 +20,9 @@ PACKAGES=(
   python3 iproute2 util-linux procps xdotool x11-utils fonts-liberation fonts-dejavu-core
   trayer python3-dbusmock
 )
+if [ "${1:-}" = "--tests" ]; then
+  PACKAGES+=(libreoffice-writer-nogui pandoc unrtf)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
