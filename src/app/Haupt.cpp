@@ -374,13 +374,14 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
     event.insert(QStringLiteral("data"), AItem.Data);
     event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
     Report(event);
-    FResolver->Remember(ExtractField(AItem.Data, 4, QLatin1Char('|')), AItem.PeerIP);
+    const QString pc = CleanReceivedName(ExtractField(AItem.Data, 4, QLatin1Char('|')));
+    FResolver->Remember(pc, AItem.PeerIP);
     const int selected = FLb1Liste->currentRow();
     const QString selectedPC = selected >= 0 ? FUserListe->FindItem(selected).PC : QString();
     FUserListe->Add(AItem.Data);
     if (!FUserListe->ChangeS)
         return;
-    if (ExtractField(AItem.Data, 4, QLatin1Char('|')) == FValues.PCName &&
+    if (pc == FValues.PCName &&
         (FUserListe->SoundFlag &
          (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
         FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
@@ -878,23 +879,16 @@ void TQL_Form1::SendFinished(bool ADelivered)
     const bool ownPC = FSendUser.PC == FValues.PCName;
     if (ADelivered) {
         Ton(TSound::sOutgoing);
-        const TDateTime now = FClock->Now();
-        const QString old = FLogListe->Find(FSendUser, false).Text;
-        TUserListeRec user = FSendUser;
-        const QString format = ownPC ? QStringLiteral("Nachricht von %1 (%2):\r%3\r%4")
-                                     : QStringLiteral("Nachricht an %1 (%2):\r%3\r%4");
-        user.Text = format.arg(user.Name, FormatDateTimeText(now), FSendText, old);
-        user.Zeit = now;
         if (ownPC) {
             Ton(TSound::sIncoming);
             if (FEinstellungen.NachrichtLesenS && !FOwnStatus->IsBusy())
-                SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(user.Name, FSendText),
+                SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(FSendUser.Name, FSendText),
                           true);
             if (IsInTray() && !FOwnStatus->IsBusy())
-                ShowBalloon(QStringLiteral("Nachricht von %1").arg(user.Name), FSendText);
+                ShowBalloon(QStringLiteral("Nachricht von %1").arg(FSendUser.Name), FSendText);
         }
-        FLogListe->Add(ownPC, user);
-        SetAktUserName(user);
+        // A note to the own computer is filed as a received message.
+        SetAktUserName(FLogListe->AddMessage(FSendUser, ownPC, FSendText, FClock->Now()));
         ResetEingangVerlauf(TLogListe::Eingang);
         ResetEingangVerlauf(TLogListe::Verlauf);
         FMemo1Text->clear();
@@ -947,20 +941,32 @@ void TQL_Form1::Memo1TextChange()
 
 void TQL_Form1::MessageWork(const TMessageItem& AItem)
 {
+    TUserListeRec sender;
+    sender.UserName = AItem.UserNameR;
+    sender.Name = AItem.NameR;
+    sender.PC = AItem.PCR;
+    const TDateTime now = FClock->Now();
+    // What the receipt promises is written down first: it survives the program being killed
+    // before the log is saved.
+    FLogListe->NoteReceived(sender, AItem.MsgText, now);
     FEndpoints->UdpS1Empfang().SendTo(AItem.PeerIP, FEndpoints->Config().PortEmpfang,
                                       Protocol::BuildReceipt(FValues.PCName, AItem.MsgIDR));
+    QJsonObject event = Event("message");
+    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+    event.insert(QStringLiteral("user"), AItem.UserNameR);
+    event.insert(QStringLiteral("name"), AItem.NameR);
+    event.insert(QStringLiteral("pc"), AItem.PCR);
+    event.insert(QStringLiteral("text"), AItem.MsgText);
+    event.insert(QStringLiteral("id"), AItem.MsgIDR);
+    // Before the start-up sequence has loaded the logs, the journal files it with them.
+    event.insert(QStringLiteral("filed"), FLogListe->Loaded());
+    if (!FLogListe->Loaded()) {
+        Report(event);
+        return;
+    }
     Ton(TSound::sIncoming);
     const bool inTray = IsInTray();
-    const TDateTime now = FClock->Now();
-    TUserListeRec user;
-    user.UserName = AItem.UserNameR;
-    user.Name = AItem.NameR;
-    user.PC = AItem.PCR;
-    user.Zeit = now;
-    const QString old = FLogListe->Find(user, false).Text;
-    user.Text = QStringLiteral("Nachricht von %1 (%2):\r%3\r%4")
-                    .arg(AItem.NameR, FormatDateTimeText(now), AItem.MsgText, old);
-    FLogListe->Add(true, user);
+    const TUserListeRec user = FLogListe->AddMessage(sender, true, AItem.MsgText, now);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
     const bool busy = FOwnStatus->IsBusy();
@@ -978,13 +984,6 @@ void TQL_Form1::MessageWork(const TMessageItem& AItem)
         SetAktUserName(user);
         FRe1Log->setFocus();
     }
-    QJsonObject event = Event("message");
-    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-    event.insert(QStringLiteral("user"), AItem.UserNameR);
-    event.insert(QStringLiteral("name"), AItem.NameR);
-    event.insert(QStringLiteral("pc"), AItem.PCR);
-    event.insert(QStringLiteral("text"), AItem.MsgText);
-    event.insert(QStringLiteral("id"), AItem.MsgIDR);
     Report(event);
 }
 

@@ -762,14 +762,14 @@ void TQL_Form1::PuLb3LoeschenClick()
     if (!Ask(QStringLiteral("Soll die Nachricht \"%1\" wirklich gelöscht werden?")
                  .arg(FLb1Verlauf->item(row)->text())))
         return;
+    // The question waited for the answer while messages went on arriving: the entry chosen is
+    // deleted only as it was when asked, wherever it stands now.
+    if (FIsClosing || !FLogListe->DeleteHistoryLog(entry, entry.Text))
+        return;
     if (FAktUserName.PC == entry.PC && FAktUserName.UserName == entry.UserName)
         SetAktUserName(TUserListeRec{});
     Ton(TSound::sDelete);
-    const QString file = FLogListe->LogFileName(entry);
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-    QFile::remove(file);
-    FLogListe->Delete(TLogListe::Verlauf, row);
-    delete FLb1Verlauf->takeItem(row);
+    ResetEingangVerlauf(TLogListe::Verlauf);
     FLb1Verlauf->setCurrentRow(qMax(0, qMin(row, FLb1Verlauf->count() - 1)));
     FLb1Eingang->setFocus();
     FLb1Verlauf->setFocus();
@@ -779,18 +779,21 @@ void TQL_Form1::PuEditLogLeerenClick()
 {
     if (FAktUserName.PC.isEmpty())
         return;
+    const TUserListeRec shown = FLogListe->Find(FAktUserName, true);
     if (!Ask(QStringLiteral("Soll das Log mit \"%1\" wirklich geleert werden?")
                  .arg(FAktUserName.Name)))
         return;
-    FAktUserName.Text.clear();
-    FRe1Log->clear();
-    const int index = FUserListe->FindIndex(FAktUserName.PC);
+    // Only what the log held when asked goes; a message that arrived meanwhile stays.
+    if (FIsClosing || !FLogListe->DeleteLogText(shown, shown.Text))
+        return;
+    const int index = FUserListe->FindIndex(shown.PC);
     if (index >= 0) {
         TUserListeRec user = FUserListe->Get(index);
         user.Text.clear();
         FUserListe->Put(index, user);
     }
-    FLogListe->DeleteLogText(FAktUserName);
+    if (FAktUserName.PC == shown.PC && FAktUserName.UserName == shown.UserName)
+        SetAktUserName(FLogListe->Find(shown, true));
 }
 
 void TQL_Form1::MenuDateiCloseClick()

@@ -17,12 +17,15 @@ bool Ordinary(QChar AChar)
     return AChar.isLetterOrNumber() && !AChar.isSurrogate();
 }
 
-QString Escape(const QString& AText)
+// AText escaped; AAtStart: it begins the name (a leading dot is escaped); AUnderscoreS: "_" is
+// escaped too.
+QString Escape(const QString& AText, bool AAtStart, bool AUnderscoreS)
 {
     QString out;
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const QChar c = AText.at(i);
-        if (Ordinary(c) && !(i == 0 && c == QLatin1Char('.'))) {
+        if (Ordinary(c) && !(AAtStart && i == 0 && c == QLatin1Char('.')) &&
+            !(AUnderscoreS && c == QLatin1Char('_'))) {
             out += c;
             continue;
         }
@@ -37,12 +40,17 @@ QString Escape(const QString& AText)
     return out;
 }
 
-} // namespace
-
-QString LogFileBaseName(const QString& AUserName, const QString& APC)
+// The name of a pair; APCUnderscoreS: "_" in the computer name escaped.
+QString BaseName(const QString& AUserName, const QString& APC, bool APCUnderscoreS)
 {
-    const QString key = AUserName + QLatin1Char('_') + APC;
-    QString name = Escape(key);
+    // The digest of an over-long name tells the pairs apart as the name does.
+    QString pc = APC;
+    if (APCUnderscoreS)
+        pc.replace(QLatin1Char('%'), QLatin1String("%25"))
+            .replace(QLatin1Char('_'), QLatin1String("%5F"));
+    const QString key = AUserName + QLatin1Char('_') + pc;
+    QString name =
+        Escape(AUserName, true, false) + QLatin1Char('_') + Escape(APC, false, APCUnderscoreS);
     if (name.toUtf8().size() <= MaxBaseBytes)
         return name;
     const QString digest = QString::fromLatin1(
@@ -56,6 +64,18 @@ QString LogFileBaseName(const QString& AUserName, const QString& APC)
     if (!name.isEmpty() && name.back().isHighSurrogate())
         name.chop(1);
     return name + QLatin1Char('~') + digest;
+}
+
+} // namespace
+
+QString LogFileBaseName(const QString& AUserName, const QString& APC)
+{
+    return BaseName(AUserName, APC, true);
+}
+
+QString LegacyLogFileBaseName(const QString& AUserName, const QString& APC)
+{
+    return BaseName(AUserName, APC, false);
 }
 
 bool IsSafeLogBaseName(const QString& ABaseName)

@@ -5,9 +5,15 @@
 #include "TextFiles.h"
 #include "TextUtils.h"
 
+#include "AnsiCodec.h"
+#include "DateTime.h"
+#include "Utf8.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -41,14 +47,27 @@ void MakeWritable(const QString& AFileName)
         QFile::setPermissions(AFileName, QFile::permissions(AFileName) | QFileDevice::WriteOwner);
 }
 
+// The text of a log with every kind of line break as CR LF, trimmed as a loaded log is.
+QString LoadedForm(const QString& AText)
+{
+    QString text = AText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return TrimBlanksAndControls(text);
+}
+
 } // namespace
 
 TLogListe::TLogListe(const QString& AAppDataDir, const TClock& AClock)
     : FAppDataDir(AAppDataDir)
     , FClock(AClock)
     , FEingangFilename(AAppDataDir + QStringLiteral("Eingang.txt"))
+    , FJournalFilename(AAppDataDir + QStringLiteral("Eingang.journal"))
 {
 }
+
+TLogListe::~TLogListe() = default;
 
 QString TLogListe::Key(const TUserListeRec& AUser)
 {
@@ -112,7 +131,7 @@ int TLogListe::EingangSlIndex(const QString& AKey) const
     return -1;
 }
 
-void TLogListe::Add(bool AEingangS, const TUserListeRec& AUser)
+bool TLogListe::Add(bool AEingangS, const TUserListeRec& AUser)
 {
     const QString key = Key(AUser);
     const int from = AEingangS ? Verlauf : Eingang;
@@ -131,7 +150,7 @@ void TLogListe::Add(bool AEingangS, const TUserListeRec& AUser)
     else
         ListeRef(to).append(AUser);
     Sort(to);
-    SaveLogUser(AUser);
+    return SaveLogUser(AUser);
 }
 
 void TLogListe::Add(int ANr, const TUserListeRec& AUser)
@@ -158,6 +177,169 @@ void TLogListe::DeleteLogText(const TUserListeRec& AUser)
             return;
         }
     }
+}
+
+bool TLogListe::DeleteLogText(const TUserListeRec& AUser, const QString& AShownText)
+{
+    for (const int nr : {Eingang, Verlauf}) {
+        const int i = FindIndex(nr, AUser);
+        if (i < 0)
+            continue;
+        TUserListeRec& log = ListeRef(nr)[i];
+        if (log.Text == AShownText) {
+            log.Text.clear();
+        } else if (!AShownText.isEmpty() && log.Text.endsWith(AShownText)) {
+            // Newer messages stand in front of what was shown: they stay.
+            log.Text.chop(AShownText.size());
+            while (!log.Text.isEmpty() && log.Text.back().unicode() <= 0x20)
+                log.Text.chop(1);
+        } else {
+            return false;
+        }
+        SaveLogUser(log);
+        return true;
+    }
+    return false;
+}
+
+bool TLogListe::DeleteHistoryLog(const TUserListeRec& AUser, const QString& AShownText)
+{
+    const int i = FindIndex(Verlauf, AUser);
+    if (i < 0 || ListeRef(Verlauf).at(i).Text != AShownText)
+        return false;
+    const QString file = LogFileName(ListeRef(Verlauf).at(i));
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    QFile::remove(file);
+    Delete(Verlauf, i);
+    return true;
+}
+
+QString TLogListe::MessageEntry(bool AReceivedS, const QString& AName, TDateTime AZeit,
+                                const QString& AText)
+{
+    return (AReceivedS ? QStringLiteral("Nachricht von %1 (%2):\r%3")
+                       : QStringLiteral("Nachricht an %1 (%2):\r%3"))
+        .arg(AName, FormatDateTimeText(AZeit), AText);
+}
+
+TUserListeRec TLogListe::FileMessage(const TUserListeRec& AUser, bool AReceivedS,
+                                     const QString& AText, TDateTime AZeit, bool& ASavedS)
+{
+    TUserListeRec log = AUser;
+    log.Text = MessageEntry(AReceivedS, AUser.Name, AZeit, AText) + QLatin1Char('\r') +
+               Find(AUser, false).Text;
+    log.Zeit = AZeit;
+    ASavedS = Add(AReceivedS, log);
+    return log;
+}
+
+TUserListeRec TLogListe::AddMessage(const TUserListeRec& AUser, bool AReceivedS,
+                                    const QString& AText, TDateTime AZeit)
+{
+    bool saved = false;
+    const TUserListeRec log = FileMessage(AUser, AReceivedS, AText, AZeit, saved);
+    // Saved, the log holds the journal's entries of this conversation.
+    if (saved && AReceivedS)
+        ForgetJournal(log);
+    return log;
+}
+
+void TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit)
+{
+    FJournalEntries.append({AUser, AText, AZeit});
+    if (!FJournal) {
+        FJournal = std::make_unique<QFile>(FJournalFilename);
+        if (!FJournal->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            FJournal.reset();
+            return;
+        }
+    }
+    const QJsonObject entry{{QStringLiteral("u"), AUser.UserName},
+                            {QStringLiteral("n"), AUser.Name},
+                            {QStringLiteral("p"), AUser.PC},
+                            {QStringLiteral("z"), AZeit},
+                            {QStringLiteral("t"), AText}};
+    // One write of a whole line: the kernel keeps it when the program dies right after.
+    FJournal->write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    FJournal->flush();
+}
+
+void TLogListe::ForgetJournal(const TUserListeRec& AUser)
+{
+    const qsizetype before = FJournalEntries.size();
+    FJournalEntries.removeIf(
+        [&](const TJournalEntry& AEntry) { return SameLog(AEntry.User, AUser); });
+    if (FJournalEntries.size() != before)
+        WriteJournal();
+}
+
+void TLogListe::WriteJournal()
+{
+    if (FJournalEntries.isEmpty()) {
+        if (FJournal)
+            FJournal->resize(0);
+        else if (QFileInfo::exists(FJournalFilename))
+            QFile::resize(FJournalFilename, 0);
+        return;
+    }
+    // Entries whose logs could not be saved stay; the file is written anew with them.
+    QByteArray data;
+    for (const TJournalEntry& entry : FJournalEntries)
+        data += QJsonDocument(QJsonObject{{QStringLiteral("u"), entry.User.UserName},
+                                          {QStringLiteral("n"), entry.User.Name},
+                                          {QStringLiteral("p"), entry.User.PC},
+                                          {QStringLiteral("z"), entry.Zeit},
+                                          {QStringLiteral("t"), entry.Text}})
+                    .toJson(QJsonDocument::Compact) +
+                '\n';
+    if (FJournal) {
+        FJournal->resize(0);
+        FJournal->write(data);
+        FJournal->flush();
+    } else {
+        QFile file(FJournalFilename);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(data);
+    }
+}
+
+void TLogListe::ReplayJournal()
+{
+    QFile file(FJournalFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QList<TJournalEntry> entries;
+    for (const QByteArray& line : lines) {
+        // A line cut short by the end of the program is not an entry.
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.isEmpty())
+            continue;
+        TJournalEntry entry;
+        entry.User.UserName = object.value(QStringLiteral("u")).toString();
+        entry.User.Name = object.value(QStringLiteral("n")).toString();
+        entry.User.PC = object.value(QStringLiteral("p")).toString();
+        entry.Zeit = object.value(QStringLiteral("z")).toDouble();
+        entry.Text = object.value(QStringLiteral("t")).toString();
+        entries.append(entry);
+    }
+    // The file holds every entry, those noted before the logs were loaded among them.
+    FJournalEntries.clear();
+    QList<TJournalEntry> unsaved;
+    for (const TJournalEntry& entry : entries) {
+        // An entry whose log was saved before the program ended is filed already.
+        const QString stored = LoadedForm(Find(entry.User, false).Text);
+        if (!stored.isEmpty() && stored.contains(LoadedForm(
+                                     MessageEntry(true, entry.User.Name, entry.Zeit, entry.Text))))
+            continue;
+        bool saved = false;
+        FileMessage(entry.User, true, entry.Text, entry.Zeit, saved);
+        if (!saved)
+            unsaved.append(entry);
+    }
+    FJournalEntries = unsaved;
+    WriteJournal();
 }
 
 int TLogListe::Update(const TUserListeListe& AUserListe)
@@ -197,22 +379,33 @@ QString TLogListe::LogFileText(const TUserListeRec& AUser)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void TLogListe::SaveLogUser(const TUserListeRec& AUser)
+bool TLogListe::SaveInbox()
 {
     try {
         MakeWritable(FEingangFilename);
         QString inbox;
         for (const QString& key : FEingangSl)
             inbox += key + QStringLiteral("\r\n");
-        WriteTextFile(FEingangFilename, inbox, TextFileType::Ansi);
+        WriteTextFile(FEingangFilename, inbox, FaithfulTextType(inbox));
+        return true;
     } catch (const ETextFile&) {
         // Saving never reports errors; the next save tries again.
+        return false;
     }
+}
+
+bool TLogListe::SaveLogUser(const TUserListeRec& AUser)
+{
+    const bool inbox = SaveInbox();
     try {
         const QString fileName = LogFileName(AUser);
         MakeWritable(fileName);
-        WriteTextFile(fileName, LogFileText(AUser), TextFileType::Ansi);
+        const QString text = LogFileText(AUser);
+        // ANSI as always where the text fits; what does not fit is kept whole in UTF-8.
+        WriteTextFile(fileName, text, FaithfulTextType(text));
+        return inbox;
     } catch (const ETextFile&) {
+        return false;
     }
 }
 
@@ -253,9 +446,58 @@ void TLogListe::PruneLines(QStringList& ALines, const QDate& AToday)
         ALines.erase(ALines.begin() + cut, ALines.end());
 }
 
+QStringList TLogListe::ReadLogLines(const QString& AFileName)
+{
+    int code = 0;
+    QStringList lines;
+    try {
+        lines = SplitLines(ReadTextFile(AFileName, code));
+    } catch (const ETextFile&) {
+        return {};
+    }
+    if ((code == TextFileType::Rtf || code == TextFileType::Utf16) &&
+        (lines.isEmpty() || FieldCount(lines.first(), QLatin1Char('|')) != 3)) {
+        // Logs are written as ANSI or UTF-8: a login name that begins with "{\rt", or a message
+        // of NUL characters, made an older log look like RTF or UTF-16.
+        QFile file(AFileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        QByteArray raw = file.readAll();
+        if (raw.startsWith("\xEF\xBB\xBF"))
+            raw.remove(0, 3);
+        const QStringList plain = SplitLines(
+            CleanReceivedText(IsValidUtf8(raw) ? QString::fromUtf8(raw) : AnsiDecode(raw)));
+        if (!plain.isEmpty() && FieldCount(plain.first(), QLatin1Char('|')) == 3)
+            return plain;
+    }
+    return lines;
+}
+
+void TLogListe::MoveAside(const QString& AFileName)
+{
+    QString target = AFileName + QStringLiteral(".unlesbar");
+    for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n)
+        target = AFileName + QStringLiteral(".unlesbar-%1").arg(n);
+    MakeWritable(AFileName);
+    QFile::rename(AFileName, target);
+}
+
+void TLogListe::RemoveInterruptedSaves()
+{
+    // A save writes beside the file and renames; where the system cannot write an unnamed file,
+    // the one beside it has the file's name and six letters or digits appended.
+    static const QRegularExpression temporary(
+        QStringLiteral("^(.+\\.log|Eingang\\.txt|Eingang\\.journal)\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList files = QDir(FAppDataDir).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : files)
+        if (temporary.match(info.fileName()).hasMatch())
+            QFile::remove(info.filePath());
+}
+
 void TLogListe::LoadLogs()
 {
     Clear();
+    RemoveInterruptedSaves();
     if (QFileInfo::exists(FEingangFilename)) {
         try {
             FEingangSl = SplitLines(ReadTextFile(FEingangFilename));
@@ -275,6 +517,7 @@ void TLogListe::LoadLogs()
     }
 
     const QDate today = DateOf(FClock.Now());
+    bool renamed = false;
     const QFileInfoList files =
         QDir(FAppDataDir)
             .entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -283,22 +526,30 @@ void TLogListe::LoadLogs()
             continue;
         TUserListeRec user;
         user.Zeit = DateTimeFromQt(info.lastModified());
-        QStringList lines;
-        try {
-            lines = SplitLines(ReadTextFile(info.filePath()));
-        } catch (const ETextFile&) {
-        }
+        QStringList lines = ReadLogLines(info.filePath());
         if (lines.isEmpty())
             continue;
         if (FieldCount(lines.first(), QLatin1Char('|')) != 3) {
-            MakeWritable(info.filePath());
-            QFile::remove(info.filePath());
+            MoveAside(info.filePath());
             continue;
         }
         const QChar sep = QLatin1Char('|');
         user.UserName = TrimBlanksAndControls(ExtractField(lines.first(), 1, sep));
         user.Name = TrimBlanksAndControls(ExtractField(lines.first(), 2, sep));
         user.PC = TrimBlanksAndControls(ExtractField(lines.first(), 3, sep));
+        QString baseName = info.fileName().chopped(4);
+        if (baseName != Key(user) && baseName == LegacyLogFileBaseName(user.UserName, user.PC)) {
+            // A file under the name of earlier versions: it takes the conversation's own name
+            // (and its place in the inbox) unless a file of that name holds it already.
+            if (QFileInfo::exists(LogFileName(user)) ||
+                !QFile::rename(info.filePath(), LogFileName(user)))
+                continue;
+            const int inbox = EingangSlIndex(baseName);
+            if (inbox >= 0)
+                FEingangSl[inbox] = Key(user);
+            baseName = Key(user);
+            renamed = true;
+        }
         lines.removeFirst();
         if (!lines.isEmpty()) {
             PruneLines(lines, today);
@@ -306,8 +557,12 @@ void TLogListe::LoadLogs()
         }
         if (user.Text.isEmpty())
             continue;
-        ListeRef(EingangSlIndex(info.fileName().chopped(4)) >= 0 ? Eingang : Verlauf).append(user);
+        ListeRef(EingangSlIndex(baseName) >= 0 ? Eingang : Verlauf).append(user);
     }
+    if (renamed)
+        SaveInbox();
     Sort(Eingang);
     Sort(Verlauf);
+    FLoadedS = true;
+    ReplayJournal();
 }

@@ -3,12 +3,16 @@
 #include "Clock.h"
 #include "UserListeRec.h"
 
+#include <QFile>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 // The conversations on disk: one log per correspondent, unread ones in the inbox (list 1),
 // the others in the history (list 2), each list newest first. Every change is written at once:
-// the correspondent's log file and the inbox file "Eingang.txt".
+// the correspondent's log file and the inbox file "Eingang.txt". A received message is written
+// down in the journal "Eingang.journal" before its receipt goes out and stays there until its
+// log is saved, so that what a receipt promised survives the program being killed.
 class TLogListe {
 public:
     static constexpr int Eingang = 1;
@@ -18,6 +22,7 @@ public:
 
     // AAppDataDir ends with "/"; AClock gives "today" for pruning.
     TLogListe(const QString& AAppDataDir, const TClock& AClock);
+    ~TLogListe();
 
     void Clear();
     int Count(int ANr) const;
@@ -28,26 +33,50 @@ public:
     TUserListeRec Find(const TUserListeRec& AUser, bool AUpdateS) const;
     // Index of AUser's log in list ANr; -1 when absent or AUser has no PC.
     int FindIndex(int ANr, const TUserListeRec& AUser) const;
-    // Stores the log as unread (AEingangS) or read, and saves it.
-    void Add(bool AEingangS, const TUserListeRec& AUser);
+    // Stores the log as unread (AEingangS) or read, and saves it; false when it was not saved.
+    bool Add(bool AEingangS, const TUserListeRec& AUser);
     // Appends a copy to list ANr, nothing else.
     void Add(int ANr, const TUserListeRec& AUser);
     // Removes entry AIndex of list ANr; a list of at most one entry is emptied whatever the index.
     void Delete(int ANr, int AIndex);
     // Empties the text of AUser's log and saves it.
     void DeleteLogText(const TUserListeRec& AUser);
+    // Clears the part of AUser's log that was AShownText when the user asked for it; messages
+    // that came since stay. False when the log no longer holds that text.
+    bool DeleteLogText(const TUserListeRec& AUser, const QString& AShownText);
+    // Deletes the history entry of AUser's conversation and its file, if its text is still
+    // AShownText: a conversation that got a message meanwhile (and so moved to the inbox, or
+    // changed) is left alone. False when nothing was deleted.
+    bool DeleteHistoryLog(const TUserListeRec& AUser, const QString& AShownText);
+
+    // Writes a received message into the journal without waiting for the disk; it is filed by
+    // the next LoadLogs unless AddMessage saves its log first. AUser: login, display name and
+    // PC of the sender.
+    void NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit);
+    // Puts a message at the head of AUser's conversation and files it: a received one (or a
+    // note to the own PC) as unread under "Nachricht von", a sent one as read under
+    // "Nachricht an", with AUser's display name and AZeit. Returns the stored log.
+    TUserListeRec AddMessage(const TUserListeRec& AUser, bool AReceivedS, const QString& AText,
+                             TDateTime AZeit);
+    // The entry that heads a conversation for one message.
+    static QString MessageEntry(bool AReceivedS, const QString& AName, TDateTime AZeit,
+                                const QString& AText);
+    // Whether LoadLogs has run.
+    bool Loaded() const { return FLoadedS; }
     // Takes new display names from the user list: bit 1 an inbox name changed, 2 a history name.
     int Update(const TUserListeListe& AUserListe);
     // Reads every log from the folder, dropping old messages.
     void LoadLogs();
-    // Writes the inbox file and AUser's log file; errors are swallowed.
-    void SaveLogUser(const TUserListeRec& AUser);
+    // Writes the inbox file and AUser's log file; errors are swallowed. True when both were
+    // written.
+    bool SaveLogUser(const TUserListeRec& AUser);
     // Newest first; equal times keep their order.
     void Sort(int ANr);
 
     // Keys of the unread logs, in the order they became unread.
     const QStringList& EingangSl() const { return FEingangSl; }
     QString EingangFilename() const { return FEingangFilename; }
+    QString JournalFilename() const { return FJournalFilename; }
     // The log file of a conversation, always inside the log folder.
     QString LogFileName(const TUserListeRec& AUser) const;
     // The key of a conversation as the inbox file holds it.
@@ -61,12 +90,39 @@ public:
     static QString LogFileText(const TUserListeRec& AUser);
 
 private:
+    // One received message in the journal.
+    struct TJournalEntry {
+        TUserListeRec User;
+        QString Text;
+        TDateTime Zeit = 0;
+    };
+
     TUserListeListe& ListeRef(int ANr) { return FListe[ANr == Eingang ? 0 : 1]; }
     int EingangSlIndex(const QString& AKey) const;
+    // The lines of a log file; a log mistaken for RTF or UTF-16 by its first bytes is read as
+    // the plain text it is.
+    static QStringList ReadLogLines(const QString& AFileName);
+    // Moves a log that cannot be read aside, under a name that says so; it is never deleted.
+    static void MoveAside(const QString& AFileName);
+    // Removes what interrupted saves left: the temporary files beside the log files.
+    void RemoveInterruptedSaves();
+    // AddMessage without the journal; ASavedS tells whether the log was saved.
+    TUserListeRec FileMessage(const TUserListeRec& AUser, bool AReceivedS, const QString& AText,
+                              TDateTime AZeit, bool& ASavedS);
+    // Files the journal's messages that their logs do not hold yet.
+    void ReplayJournal();
+    // Forgets the journal's entries of AUser's conversation; the journal file follows.
+    void ForgetJournal(const TUserListeRec& AUser);
+    void WriteJournal();
+    bool SaveInbox();
 
     QString FAppDataDir;
     const TClock& FClock;
     QStringList FEingangSl;
     QString FEingangFilename;
+    QString FJournalFilename;
+    std::unique_ptr<QFile> FJournal; // opened for appending at the first note
+    QList<TJournalEntry> FJournalEntries;
     std::array<TUserListeListe, 2> FListe;
+    bool FLoadedS = false;
 };

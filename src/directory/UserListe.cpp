@@ -1,6 +1,7 @@
 #include "UserListe.h"
 
 #include "Fields.h"
+#include "TextUtils.h"
 
 #include <cmath>
 
@@ -62,9 +63,9 @@ TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTime
 {
     const QChar sep = QLatin1Char('|');
     TUserListeRec user;
-    user.UserName = ExtractField(AData, 2, sep);
-    user.Name = ExtractField(AData, 3, sep);
-    user.PC = ExtractField(AData, 4, sep);
+    user.UserName = CleanReceivedName(ExtractField(AData, 2, sep));
+    user.Name = CleanReceivedName(ExtractField(AData, 3, sep));
+    user.PC = CleanReceivedName(ExtractField(AData, 4, sep));
     const QString status = ExtractField(AData, 5, sep);
     user.StatusNr =
         !status.isEmpty() && status.at(0).unicode() >= '0' && status.at(0).unicode() <= '9'

@@ -48,9 +48,10 @@ QString BuildMessage(const TMessage& AMessage)
 
 TMessage ParseMessage(const QString& AText)
 {
-    return TMessage{ExtractField(AText, 2, Sep), ExtractField(AText, 3, Sep),
-                    ExtractField(AText, 4, Sep), ExtractField(AText, 5, Sep),
-                    ExtractField(AText, 6, Sep)};
+    return TMessage{CleanReceivedName(ExtractField(AText, 2, Sep)),
+                    CleanReceivedName(ExtractField(AText, 3, Sep)),
+                    CleanReceivedName(ExtractField(AText, 4, Sep)),
+                    CleanReceivedText(ExtractField(AText, 5, Sep)), ExtractField(AText, 6, Sep)};
 }
 
 QString MsgIdFromTick(quint32 ATick)

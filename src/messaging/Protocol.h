@@ -45,7 +45,8 @@ struct TMessage {
 };
 // "QL1|UserName|Name|PC|Text|MsgID"; the caller has already cleaned the text.
 QString BuildMessage(const TMessage& AMessage);
-// Fields 2 to 6 of a message datagram; missing fields read as empty.
+// Fields 2 to 6 of a message datagram; missing fields read as empty. The names come cleaned of
+// control characters and outer blanks, the text of control characters but CR, LF and TAB.
 TMessage ParseMessage(const QString& AText);
 // The identifier of a message sent at tick ATick: 8 upper-case hexadecimal digits.
 QString MsgIdFromTick(quint32 ATick);

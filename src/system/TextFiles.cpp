@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -110,6 +112,16 @@ int FileTextType(const QString& AFileName)
             return TextFileType::Utf8;
     }
     return TextFileType::Ansi;
+}
+
+int FaithfulTextType(const QString& AText)
+{
+    const QByteArray ansi = AnsiEncode(AText);
+    if (ansi.startsWith("{\\rt") || ansi.contains('\0') || AnsiDecode(ansi) != AText)
+        return TextFileType::Utf8Bom;
+    const bool high = std::any_of(ansi.cbegin(), ansi.cend(),
+                                  [](char C) { return static_cast<quint8>(C) >= 0x80; });
+    return high && IsValidUtf8(ansi) ? TextFileType::Utf8Bom : TextFileType::Ansi;
 }
 
 QString ReadTextFile(const QString& AFileName, int& ACode)

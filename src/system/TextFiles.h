@@ -36,6 +36,12 @@ int FileTextType(const QString& AFileName);
 QString ReadTextFile(const QString& AFileName, int& ACode);
 QString ReadTextFile(const QString& AFileName);
 
+// The encoding that keeps AText whole for every reader: ANSI (the files stay as they always
+// were) where the text fits the code page and is read back as ANSI, otherwise UTF-8 with a
+// byte-order mark. Text beyond the code page, NUL characters and a start that reads as RTF
+// ("{\rt") or as UTF-8 would not survive ANSI.
+int FaithfulTextType(const QString& AText);
+
 // Replaces the file's whole content with AText in the encoding ACode (unknown codes are
 // written as ANSI; AFont only for RTF). The file is written beside its old version and then
 // renamed over it, so it is replaced whole or not at all. A read-only file is replaced too.

@@ -11,6 +11,33 @@ QString TrimBlanksAndControls(const QString& AText)
     return AText.mid(first, last - first + 1);
 }
 
+QString CleanReceivedName(const QString& AName)
+{
+    QString name;
+    name.reserve(AName.size());
+    for (const QChar c : AName) {
+        const QChar::Category category = c.category();
+        if (category != QChar::Other_Control && category != QChar::Separator_Line &&
+            category != QChar::Separator_Paragraph)
+            name += c;
+    }
+    name = TrimBlanksAndControls(name);
+    // A name of nothing but blanks and controls is a name all the same: an empty one would
+    // leave the log's first line a field short.
+    return name.isEmpty() && !AName.isEmpty() ? QStringLiteral("?") : name;
+}
+
+QString CleanReceivedText(const QString& AText)
+{
+    QString text;
+    text.reserve(AText.size());
+    for (const QChar c : AText)
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\t'))
+            text += c;
+    return text;
+}
+
 QString QuoteIfSpace(const QString& AText)
 {
     if (!AText.contains(QLatin1Char(' ')))

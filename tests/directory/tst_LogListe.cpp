@@ -136,8 +136,11 @@ private Q_SLOTS:
                                                       QStringLiteral("\r\nHallo\r\n"));
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
+        // A log that cannot be read is moved aside, never deleted.
         QVERIFY(!QFile::exists(FDir + QStringLiteral("two_fields.log")));
         QVERIFY(!QFile::exists(FDir + QStringLiteral("empty_field.log")));
+        QVERIFY(QFile::exists(FDir + QStringLiteral("two_fields.log.unlesbar")));
+        QVERIFY(QFile::exists(FDir + QStringLiteral("empty_field.log.unlesbar")));
         QVERIFY(QFile::exists(FDir + QStringLiteral("empty.log")));
         QVERIFY(QFile::exists(FDir + QStringLiteral("header_only.log"))); // not loaded, left alone
         QVERIFY(QFile::exists(FDir + QStringLiteral("not_a_log.txt")));
@@ -301,8 +304,8 @@ private Q_SLOTS:
 
     void OrdinaryNamesAreKept()
     {
-        QCOMPARE(LogFileBaseName(QStringLiteral("m.meier-2"), QStringLiteral("PC SEK_07")),
-                 QStringLiteral("m.meier-2_PC SEK_07"));
+        QCOMPARE(LogFileBaseName(QStringLiteral("m_meier-2"), QStringLiteral("PC SEK.07")),
+                 QStringLiteral("m_meier-2_PC SEK.07"));
         QCOMPARE(LogFileBaseName(QStringLiteral("jürgen"), QStringLiteral("BÜRO")),
                  QStringLiteral("jürgen_BÜRO"));
         QCOMPARE(LogFileBaseName(QStringLiteral("a/b"), QStringLiteral("C:\\x")),
@@ -346,6 +349,200 @@ private Q_SLOTS:
                      qPrintable(QString::number(content.size())));
             QVERIFY2(content.endsWith("ENDE\r\n"), qPrintable(QString::number(content.size())));
         }
+    }
+
+    void NamesNeverShareAFile()
+    {
+        const TUserListeRec first = Log("m_meier", "PC7", "Meier");
+        const TUserListeRec second = Log("m", "meier_PC7", "M");
+        QVERIFY(LogFileBaseName(first.UserName, first.PC) !=
+                LogFileBaseName(second.UserName, second.PC));
+        {
+            TLogListe logs(FDir, FClock);
+            logs.AddMessage(first, true, QStringLiteral("vom ersten"), FClock.Now());
+            logs.AddMessage(second, true, QStringLiteral("vom zweiten"), FClock.Now());
+        }
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QCOMPARE(logs.Count(1), 2);
+        QVERIFY(logs.Find(first, false).Text.contains(QStringLiteral("vom ersten")));
+        QVERIFY(logs.Find(second, false).Text.contains(QStringLiteral("vom zweiten")));
+    }
+
+    void LogsUnderTheEarlierNameMoveToTheirOwn()
+    {
+        // Earlier versions stored ("m", "meier_PC7") as "m_meier_PC7.log", unread.
+        WriteFile(QStringLiteral("m_meier_PC7.log"), QStringLiteral("m|M|meier_PC7\r\n") +
+                                                         Header(FToday) +
+                                                         QStringLiteral("\r\nalt\r\n"));
+        WriteFile(QStringLiteral("Eingang.txt"), QStringLiteral("m_meier_PC7\r\n"));
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QCOMPARE(logs.Count(1), 1);
+        QVERIFY(QFile::exists(FDir + QStringLiteral("m_meier%5FPC7.log")));
+        QVERIFY(!QFile::exists(FDir + QStringLiteral("m_meier_PC7.log")));
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("m_meier%5FPC7\r\n"));
+        // A message from ("m_meier", "PC7") gets a file of its own and leaves that one alone.
+        logs.AddMessage(Log("m_meier", "PC7", "Meier"), true, QStringLiteral("neu"), FClock.Now());
+        TLogListe reloaded(FDir, FClock);
+        reloaded.LoadLogs();
+        QCOMPARE(reloaded.Count(1), 2);
+        QVERIFY(
+            reloaded.Find(Log("m", "meier_PC7", ""), false).Text.endsWith(QStringLiteral("alt")));
+    }
+
+    void WhatAnsiCannotHoldIsKept_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ansi");
+        QTest::newRow("German stays ANSI") << "jürgen"
+                                           << "Jürgen Groß"
+                                           << "Grüße, 5 €" << true;
+        QTest::newRow("Greek login") << "Ελένη"
+                                     << "Ελένη"
+                                     << "Γεια" << false;
+        QTest::newRow("emoji name") << "emo"
+                                    << "Emo 😀"
+                                    << "😀" << false;
+        QTest::newRow("right-to-left mark") << QString::fromUtf16(u"r\u200Fl") << "RL"
+                                            << "x" << false;
+        QTest::newRow("Polish and Cyrillic text") << "piotr"
+                                                  << "Piotr"
+                                                  << "Zażółć gęślą jaźń; Привет" << false;
+        QTest::newRow("login read as RTF") << "{\\rtf1"
+                                           << "R"
+                                           << "x" << false;
+        QTest::newRow("ANSI that reads as UTF-8")
+            << "u"
+            << "U" << QString::fromUtf16(u"\u00C3\u00BC") << false;
+    }
+    void WhatAnsiCannotHoldIsKept()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, ansi);
+        const TUserListeRec sender = Log(user, QStringLiteral("PC1"), name);
+        {
+            TLogListe logs(FDir, FClock);
+            logs.AddMessage(sender, true, text, FClock.Now());
+        }
+        const QByteArray file =
+            ReadBytes(FDir + LogFileBaseName(user, QStringLiteral("PC1")) + QStringLiteral(".log"));
+        QCOMPARE(file.startsWith("\xEF\xBB\xBF"), !ansi);
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QCOMPARE(logs.Count(1), 1); // still unread: the inbox file names it
+        const TUserListeRec loaded = logs.Get(1, 0);
+        QCOMPARE(loaded.UserName, user);
+        QCOMPARE(loaded.Name, name);
+        QVERIFY(loaded.Text.endsWith(QLatin1String("\r\n") + text));
+        // The next message goes into the same log.
+        logs.AddMessage(sender, true, QStringLiteral("zweite"), FClock.Now());
+        QCOMPARE(logs.Count(1), 1);
+        QVERIFY(logs.Get(1, 0).Text.endsWith(text));
+    }
+
+    void OlderLogsMistakenForRtfOrUtf16AreRead()
+    {
+        // As earlier versions wrote them: a login that begins "{\rt", a message of NUL characters.
+        WriteFile(QStringLiteral("rtf.log"), QStringLiteral("{\\rtf1|R|PC1\r\n") + Header(FToday) +
+                                                 QStringLiteral("\r\nHallo\r\n"));
+        WriteFile(QStringLiteral("nul_PC2.log"),
+                  QStringLiteral("nul|N|PC2\r\n") + Header(FToday) + QStringLiteral("\r\n") +
+                      QStringLiteral("x").append(QChar(0)).repeated(200) + QStringLiteral("x\r\n"));
+        QCOMPARE(FileTextType(FDir + QStringLiteral("rtf.log")), TextFileType::Rtf);
+        QCOMPARE(FileTextType(FDir + QStringLiteral("nul_PC2.log")), TextFileType::Utf16);
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QCOMPARE(logs.Count(2), 2);
+        QVERIFY(logs.Find(Log("{\\rtf1", "PC1", ""), false).Text.endsWith(QStringLiteral("Hallo")));
+        QVERIFY(
+            logs.Find(Log("nul", "PC2", ""), false).Text.endsWith(QString(201, QLatin1Char('x'))));
+    }
+
+    void InterruptedSavesAreCleanedUp()
+    {
+        WriteFile(QStringLiteral("anna_PC1.log"), LogWithAges({0}));
+        for (const char* leftover : {"anna_PC1.log.Ab12Cd", "Eingang.txt.XyZ123",
+                                     "Eingang.journal.q1w2e3", ".hidden.log.aaaaaa"})
+            WriteFile(QString::fromLatin1(leftover), QStringLiteral("x"));
+        WriteFile(QStringLiteral("notes.log.txt"), QStringLiteral("x"));
+        WriteFile(QStringLiteral("anna_PC1.log.Ab12"), QStringLiteral("x"));
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QCOMPARE(QDir(FDir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"anna_PC1.log", "anna_PC1.log.Ab12", "notes.log.txt"}));
+        QCOMPARE(logs.Count(2), 1);
+    }
+
+    void JournalKeepsWhatWasReceipted()
+    {
+        const TUserListeRec anna = Log("anna", "PC1", "Anna");
+        {
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            logs.AddMessage(anna, true, QStringLiteral("gespeichert"), FClock.Now());
+            // Written down and receipted, then the program ends before the log is saved.
+            logs.NoteReceived(anna, QStringLiteral("nur im Journal"), FClock.Now() + 0.0001);
+            logs.NoteReceived(Log("bert", "PC2", "Bert"), QStringLiteral("auch"), FClock.Now());
+        }
+        QVERIFY(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size() > 0);
+        {
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            QCOMPARE(logs.Count(1), 2);
+            const QString text = logs.Find(anna, false).Text;
+            QVERIFY(text.startsWith(QStringLiteral("Nachricht von Anna")));
+            QVERIFY(text.indexOf(QStringLiteral("nur im Journal")) <
+                    text.indexOf(QStringLiteral("gespeichert")));
+            QVERIFY(logs.Find(Log("bert", "PC2", ""), false).Text.contains(QStringLiteral("auch")));
+            QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
+            // A saved message leaves the journal at once.
+            logs.NoteReceived(anna, QStringLiteral("dritte"), FClock.Now());
+            QVERIFY(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size() > 0);
+            logs.AddMessage(anna, true, QStringLiteral("dritte"), FClock.Now());
+            QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
+        }
+        // Saved, but killed before the journal was emptied (its last line cut short): filed once.
+        const QByteArray journal = "{\"u\":\"anna\",\"n\":\"Anna\",\"p\":\"PC1\",\"z\":" +
+                                   QByteArray::number(FClock.Now(), 'g', 17) +
+                                   ",\"t\":\"dritte\"}\n{\"u\":\"an";
+        QFile file(FDir + QStringLiteral("Eingang.journal"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(journal);
+        file.close();
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        QCOMPARE(logs.Find(anna, false).Text.count(QStringLiteral("dritte")), 1);
+        QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
+    }
+
+    void ClearingAndDeletingSpareWhatCameMeanwhile()
+    {
+        TLogListe logs(FDir, FClock);
+        const TUserListeRec anna = Log("anna", "PC1", "Anna");
+        logs.AddMessage(anna, true, QStringLiteral("alt"), FClock.Now());
+        const QString shown = logs.Find(anna, false).Text;
+        logs.AddMessage(anna, true, QStringLiteral("neu"), FClock.Now());
+        // Clearing what was shown keeps the message that came since.
+        QVERIFY(logs.DeleteLogText(anna, shown));
+        const QString kept = logs.Find(anna, false).Text;
+        QVERIFY(kept.contains(QStringLiteral("neu")) && !kept.contains(QStringLiteral("alt")));
+        QVERIFY(!logs.DeleteLogText(anna, QStringLiteral("nie gezeigt")));
+
+        // A history entry that got a message meanwhile is not deleted; an unchanged one is.
+        logs.Add(false, logs.Find(anna, false));
+        const QString asked = logs.Find(anna, false).Text;
+        logs.AddMessage(anna, true, QStringLiteral("noch neuer"), FClock.Now());
+        QVERIFY(!logs.DeleteHistoryLog(anna, asked));
+        QVERIFY(QFile::exists(logs.LogFileName(anna)));
+        logs.Add(false, logs.Find(anna, false));
+        QVERIFY(logs.DeleteHistoryLog(anna, logs.Find(anna, false).Text));
+        QVERIFY(!QFile::exists(logs.LogFileName(anna)));
+        QCOMPARE(logs.Count(2), 0);
     }
 
 private:
