@@ -228,6 +228,112 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.Form->IsInTray());
     }
 
+    void HostileButPlausibleSendersKeepTheirLogs_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("pc");
+        QTest::addColumn<QByteArray>("text");
+        // What the log is known by once control characters and outer blanks are gone.
+        QTest::addColumn<QString>("cleanUser");
+        QTest::addColumn<QString>("cleanName");
+        QTest::addColumn<QString>("cleanText");
+        QTest::newRow("line break in the login")
+            << QByteArray("cr\r\nlf") << QByteArray("Zeile\r\nUmbruch") << QByteArray("PC1")
+            << QByteArray("Hallo") << "crlf"
+            << "ZeileUmbruch"
+            << "Hallo";
+        QTest::newRow("right-to-left mark")
+            << QByteArray("r\xE2\x80\x8Fl") << QByteArray("RL") << QByteArray("PC2")
+            << QByteArray("x") << QString::fromUtf16(u"r\u200Fl") << "RL"
+            << "x";
+        QTest::newRow("emoji") << QByteArray("emo") << QByteArray("Emo \xF0\x9F\x98\x80")
+                               << QByteArray("PC3") << QByteArray("\xF0\x9F\x98\x80") << "emo"
+                               << QString::fromUtf8("Emo \xF0\x9F\x98\x80")
+                               << QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("padded") << QByteArray(" padded ") << QByteArray(" Pad ")
+                                << QByteArray("PC4") << QByteArray("x") << "padded"
+                                << "Pad"
+                                << "x";
+        QTest::newRow("Greek") << QByteArray("\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7")
+                               << QByteArray("\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7")
+                               << QByteArray("PC5")
+                               << QByteArray("\xCE\x93\xCE\xB5\xCE\xB9\xCE\xB1")
+                               << QStringLiteral("Ελένη") << QStringLiteral("Ελένη")
+                               << QStringLiteral("Γεια");
+        QTest::newRow("NUL in the name and text")
+            << QByteArray("n\0ul", 4) << QByteArray("N\0ul", 4) << QByteArray("PC6")
+            << QByteArray("a\0\0\0b\tc\x01", 8) << "nul"
+            << "Nul"
+            << "ab\tc";
+        QTest::newRow("login read as RTF") << QByteArray("{\\rtf1") << QByteArray("R")
+                                           << QByteArray("PC7") << QByteArray("x") << "{\\rtf1"
+                                           << "R"
+                                           << "x";
+        QTest::newRow("underscores") << QByteArray("m") << QByteArray("M")
+                                     << QByteArray("meier_PC8") << QByteArray("x") << "m"
+                                     << "M"
+                                     << "x";
+    }
+    // A sender of that identity writes twice around a restart of the program: both messages
+    // stay in one unread log, and nothing is written outside the log folder.
+    void HostileButPlausibleSendersKeepTheirLogs()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, pc);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, cleanUser);
+        QFETCH(QString, cleanName);
+        QFETCH(QString, cleanText);
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        // A neighbour with a similar key comes first; it must keep its own log.
+        peer.SendMessage("QL1|m_meier|Meier|PC8|vom Nachbarn|0");
+        QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|0"));
+        peer.SendMessage("QL1|" + user + "|" + name + "|" + pc + "|" + text + "|1");
+        QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|1"));
+        QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
+
+        f.Restart();
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        TUserListeRec sender;
+        sender.UserName = cleanUser;
+        sender.PC = QString::fromUtf8(pc);
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
+        QCOMPARE(f.Form->LogListe().FindIndex(TLogListe::Eingang, sender) >= 0, true);
+        QCOMPARE(f.Form->LogListe().Find(sender, false).Name, cleanName);
+        peer.SendMessage("QL1|" + user + "|" + name + "|" + pc + "|zweite|2");
+        QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|2"));
+        QTRY_VERIFY(f.Form->LogListe().Find(sender, false).Text.contains(QStringLiteral("zweite")));
+        const QString log = f.Form->LogListe().Find(sender, false).Text;
+        QVERIFY2(log.contains(QStringLiteral(":\r") + cleanText + QLatin1Char('\r')) ||
+                     log.contains(QStringLiteral(":\r\n") + cleanText),
+                 qPrintable(log));
+        QVERIFY(f.Form->LogListe()
+                    .Find(sender, false)
+                    .Text.startsWith(QStringLiteral("Nachricht von %1 (").arg(cleanName)));
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
+        TUserListeRec neighbour;
+        neighbour.UserName = QStringLiteral("m_meier");
+        neighbour.PC = QStringLiteral("PC8");
+        QVERIFY(f.Form->LogListe()
+                    .Find(neighbour, false)
+                    .Text.contains(QStringLiteral("vom Nachbarn")));
+
+        // Files: the logs, the inbox and the journal in the log folder, the settings in theirs.
+        QDirIterator it(f.Home.path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        const QString logs = QFileInfo(f.Form->Values().AppDataDir).absoluteFilePath();
+        const QString config = QFileInfo(f.Form->Values().ConfigDir).absoluteFilePath();
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            const QString folder = file.absolutePath() + QLatin1Char('/');
+            QVERIFY2(folder == logs || folder == config, qPrintable(file.filePath()));
+        }
+    }
+
     void NamesFromAMessageStayInsideTheFolder()
     {
         TFormFixture f;

@@ -30,7 +30,7 @@ public:
                           std::function<void(const TProcessValues&)> APrepare = {})
         : Clock(std::make_shared<TFakeClock>())
     {
-        TFormEnvironment env;
+        TFormEnvironment& env = Env;
         env.Values.LoginName = QStringLiteral("tester");
         env.Values.PCName = QStringLiteral("PCT");
         env.Values.AppDataDir = Home.filePath(QStringLiteral("data/Quillon/"));
@@ -80,12 +80,26 @@ public:
             Questions << AQuestion;
             return Answer;
         };
-        auto* idle = new TFakeIdle;
-        Idle = idle;
-        env.IdleSource = [idle](const TClock&) {
-            return std::unique_ptr<TIdleSource>(idle);
+        env.IdleSource = [this](const TClock&) {
+            auto idle = std::make_unique<TFakeIdle>();
+            Idle = idle.get();
+            return std::unique_ptr<TIdleSource>(std::move(idle));
         };
-        Form = std::make_unique<TQL_Form1>(env);
+        Create();
+    }
+
+    // The program ends (the window is destroyed without closing, as when it is killed) and
+    // starts again on the same folders.
+    void Restart()
+    {
+        Form.reset();
+        Events.clear();
+        Create();
+    }
+
+    void Create()
+    {
+        Form = std::make_unique<TQL_Form1>(Env);
         QObject::connect(Form.get(), &TQL_Form1::Reported,
                          [this](const QJsonObject& AEvent) { Events << AEvent; });
     }
@@ -133,6 +147,7 @@ public:
     }
 
     QTemporaryDir Home;
+    TFormEnvironment Env;
     TFakePowerEvents* Power = nullptr; // owned by the window
     QStringList Questions;             // what the window asked
     bool Answer = true;                // and what the user answers
