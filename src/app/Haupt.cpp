@@ -1204,6 +1204,7 @@ void TQL_Form1::ShowInfo(const QString& AText)
 {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), AText,
                                 QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText); // a peer's name may be part of the text
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

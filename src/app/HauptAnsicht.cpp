@@ -160,6 +160,8 @@ void TQL_Form1::CreateControls()
         FPanels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Panel%1").arg(i));
         FPanels[static_cast<size_t>(i)]->setAlignment(Qt::AlignCenter);
         FPanels[static_cast<size_t>(i)]->setFrameShape(QFrame::StyledPanel);
+        // Peers' names are shown here: nothing they send is taken as markup.
+        FPanels[static_cast<size_t>(i)]->setTextFormat(Qt::PlainText);
     }
 
     // Tab order from the inbox through the online list and the fields to the buttons.

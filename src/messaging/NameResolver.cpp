@@ -18,12 +18,13 @@ TNameResolver::TNameResolver(QObject* AParent)
 void TNameResolver::Remember(const QString& APC, const QHostAddress& AAddress)
 {
     if (!APC.isEmpty() && AAddress.protocol() == QAbstractSocket::IPv4Protocol)
-        FPresence.insert(APC.toUpper(), AAddress);
+        FPresence.insert(APC.toUpper(), new QHostAddress(AAddress));
 }
 
 QHostAddress TNameResolver::Remembered(const QString& APC) const
 {
-    return FPresence.value(APC.toUpper());
+    const QHostAddress* address = FPresence.object(APC.toUpper());
+    return address != nullptr ? *address : QHostAddress();
 }
 
 void TNameResolver::Resolve(const QString& AName, TDone ADone, int AGraceMs, int ATimeoutMs)

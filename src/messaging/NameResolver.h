@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QCache>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -18,6 +18,10 @@ public:
     using TLookup =
         std::function<void(const QString&, QObject*, std::function<void(QList<QHostAddress>)>)>;
 
+    // How many computer names are remembered at most: those heard from least recently are
+    // forgotten first, so that names that presence ever carried cannot fill the memory.
+    static constexpr int MaxRemembered = 10000;
+
     explicit TNameResolver(QObject* AParent = nullptr);
 
     // Remembers where APC's presence came from.
@@ -31,6 +35,6 @@ public:
     void SetLookup(TLookup ALookup) { FLookup = std::move(ALookup); }
 
 private:
-    QHash<QString, QHostAddress> FPresence;
+    QCache<QString, QHostAddress> FPresence{MaxRemembered};
     TLookup FLookup;
 };

@@ -107,6 +107,7 @@ bool IsReturningFocus(const QEvent* AFocusIn, const QObject* AWatched, const QOb
 bool AskYesNo(QWidget* AParent, const QString& ATitle, const QString& AQuestion, bool ADefaultYes)
 {
     QMessageBox box(QMessageBox::Question, ATitle, AQuestion, QMessageBox::NoButton, AParent);
+    box.setTextFormat(Qt::PlainText); // a peer's name may be part of the question
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     box.setDefaultButton(ADefaultYes ? yes : no);

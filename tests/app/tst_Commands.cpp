@@ -5,8 +5,10 @@
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 
@@ -155,6 +157,33 @@ private Q_SLOTS:
         QTRY_COMPARE(f.Of(QStringLiteral("info")).size(), 1);
         QCOMPARE(f.Of(QStringLiteral("info")).at(0).value(QStringLiteral("text")).toString(),
                  QStringLiteral("\"Bert\" wird in den Ruhezustand versetzt!"));
+    }
+
+    // A name that looks like markup is shown as the peer wrote it, in the status bar and in the
+    // box that tells of the hibernation.
+    void PeersNamesAreNeverMarkup()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
+            .setValue(QStringLiteral("Ruhezustand"), 1);
+        f.Form->RegistryLadenSpeichern(true);
+        QTRY_VERIFY(f.Form->SoundS()); // status announcements are made
+        peer.Liste.writeDatagram("QL1|bert|<b>Max</b>|PCB|0|1|09:00:00|1|2",
+                                 QHostAddress::LocalHost, f.BasePort + 1);
+        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
+        f.Form->Timer1StatusBarTimer();
+        auto* panel = f.Form->findChild<QLabel*>(QStringLiteral("Panel3"));
+        QCOMPARE(panel->text(), QStringLiteral("<b>Max</b> Online"));
+        QCOMPARE(panel->textFormat(), Qt::PlainText);
+        f.Form->Lb1Liste()->setCurrentRow(0);
+        Q_EMIT f.Form->PuLb1()->aboutToShow();
+        f.Form->PuLb1RuhezustandClick();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = f.Form->findChild<QMessageBox*>()) != nullptr);
+        QCOMPARE(box->text(), QStringLiteral("\"<b>Max</b>\" wird in den Ruhezustand versetzt!"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
     }
 
     void UpdaterGetsItsConfiguration()

@@ -62,6 +62,13 @@ private Q_SLOTS:
                  QHostAddress(QStringLiteral("10.0.0.1")));
         QCOMPARE(Resolve(resolver, QStringLiteral("192.168.5.5")),
                  QHostAddress(QStringLiteral("192.168.5.5")));
+        // The names remembered are bounded; the one heard from last is among them.
+        for (int i = 0; i < TNameResolver::MaxRemembered + 50; ++i)
+            resolver.Remember(QStringLiteral("FLOOD%1").arg(i), QHostAddress(quint32(i + 1)));
+        QVERIFY(resolver.Remembered(QStringLiteral("FLOOD0")).isNull());
+        QCOMPARE(
+            resolver.Remembered(QStringLiteral("FLOOD%1").arg(TNameResolver::MaxRemembered + 49)),
+            QHostAddress(quint32(TNameResolver::MaxRemembered + 50)));
         // IPv6 sources are not remembered.
         resolver.Remember(QStringLiteral("V6"), QHostAddress(QStringLiteral("::1")));
         QVERIFY(resolver.Remembered(QStringLiteral("V6")).isNull());
