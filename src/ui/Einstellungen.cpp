@@ -5,6 +5,12 @@ void ResetEinstellungen(TEinstellungen& AEinstellungen, bool ANameBehaltenS,
 {
     const QString name = AEinstellungen.Name;
     AEinstellungen = TEinstellungen{};
-    AEinstellungen.Name = ANameBehaltenS ? name : ALoginName;
+    AEinstellungen.Name = DisplayName(ANameBehaltenS ? name : ALoginName);
     AEinstellungen.SoundsArr.fill(true);
+}
+
+QString DisplayName(const QString& AName)
+{
+    QString name = AName;
+    return name.replace(QLatin1Char('|'), QLatin1Char('/'));
 }

@@ -29,3 +29,7 @@ struct TEinstellungen {
 // Fills AEinstellungen with the defaults; Name becomes ALoginName unless ANameBehaltenS.
 void ResetEinstellungen(TEinstellungen& AEinstellungen, bool ANameBehaltenS,
                         const QString& ALoginName);
+
+// The display name as it may be sent: "|" separates the fields of a datagram, so every "|"
+// becomes "/", as in the message text.
+QString DisplayName(const QString& AName);

@@ -274,6 +274,13 @@ void TOptionenDlg::FocusFirstSound()
 
 void TOptionenDlg::UpdateOk()
 {
+    // A "|" typed or pasted becomes "/" at once, with the caret where it was.
+    if (FLe1Name->text().contains(QLatin1Char('|'))) {
+        const int position = FLe1Name->cursorPosition();
+        const QSignalBlocker blocker(FLe1Name);
+        FLe1Name->setText(DisplayName(FLe1Name->text()));
+        FLe1Name->setCursorPosition(position);
+    }
     FBtn1OK->setEnabled(!TrimBlanksAndControls(FLe1Name->text()).isEmpty());
 }
 

@@ -64,7 +64,7 @@ void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord)
                 i >= sounds.size() || sounds.at(i) == QLatin1Char('1');
     }
     if (AStore.contains(QStringLiteral("Name")))
-        e.Name = AStore.value(QStringLiteral("Name")).toString();
+        e.Name = DisplayName(AStore.value(QStringLiteral("Name")).toString());
     if (ASilentS) {
         e.SoundsWiedergebenS = false;
         e.FensterWiederherstellenS = false;

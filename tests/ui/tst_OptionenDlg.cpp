@@ -114,6 +114,13 @@ private Q_SLOTS:
         QTest::keyClicks(f.Dlg->Le1Name(), QStringLiteral("Bert  "));
         QVERIFY(f.Dlg->Btn1OK()->isEnabled());
         QCOMPARE(f.Dlg->GetEinstellungen().Name, QStringLiteral("Bert"));
+        // A "|" typed becomes "/" at once, with the caret where it was.
+        f.Dlg->Le1Name()->clear();
+        QTest::keyClicks(f.Dlg->Le1Name(), QStringLiteral("Haus|of"));
+        QTest::keyClick(f.Dlg->Le1Name(), Qt::Key_Left);
+        QTest::keyClick(f.Dlg->Le1Name(), Qt::Key_Left);
+        QTest::keyClicks(f.Dlg->Le1Name(), QStringLiteral("H"));
+        QCOMPARE(f.Dlg->GetEinstellungen().Name, QStringLiteral("Haus/Hof"));
         // At most 30 characters.
         f.Dlg->Le1Name()->clear();
         QTest::keyClicks(f.Dlg->Le1Name(), QString(40, QLatin1Char('x')));

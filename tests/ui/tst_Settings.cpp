@@ -69,6 +69,9 @@ private Q_SLOTS:
                                << "999";
         QTest::newRow("Name") << QByteArray("Name=Sekretariat") << "Name"
                               << "Sekretariat";
+        // "|" separates the fields of a datagram: the name sends "/" in its place.
+        QTest::newRow("Name with bar") << QByteArray("Name=\"Haus|Hof\"") << "Name"
+                                       << "Haus/Hof";
         QTest::newRow("SoundsWiedergeben")
             << QByteArray("SoundsWiedergeben=0") << "SoundsWiedergeben"
             << "0";
