@@ -921,13 +921,14 @@ void TQL_Form1::CheckSendEnabled()
 void TQL_Form1::Memo1TextChange()
 {
     // "|" separates the fields of a datagram: it becomes "/" as it is typed or pasted, and the
-    // field holds at most 2048 characters.
+    // field holds at most 2048 characters as they are sent, each line break as CR LF.
     const QString text = FMemo1Text->toPlainText();
-    if (text.contains(QLatin1Char('|')) || text.size() > Protocol::MaxMessageLength) {
+    if (text.contains(QLatin1Char('|')) ||
+        Protocol::SentLength(text) > Protocol::MaxMessageLength) {
         QTextCursor cursor = FMemo1Text->textCursor();
         const int anchor = cursor.anchor();
         const int position = cursor.position();
-        QString fixed = text.left(Protocol::MaxMessageLength);
+        QString fixed = Protocol::FitMessageLength(text);
         fixed.replace(QLatin1Char('|'), QLatin1Char('/'));
         const QSignalBlocker blocker(FMemo1Text);
         FMemo1Text->setPlainText(fixed);

@@ -59,6 +59,45 @@ QString MsgIdFromTick(quint32 ATick)
     return QStringLiteral("%1").arg(ATick, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+qsizetype SentLength(const QString& AText)
+{
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        // A lone CR or LF goes out as CR LF, as does CR LF itself.
+        if (c == QLatin1Char('\r') && i + 1 < AText.size() && AText.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        length += (c == QLatin1Char('\r') || c == QLatin1Char('\n')) ? 2 : 1;
+    }
+    return length;
+}
+
+QString FitMessageLength(const QString& AText)
+{
+    qsizetype length = 0;
+    qsizetype i = 0;
+    while (i < AText.size()) {
+        const QChar c = AText.at(i);
+        qsizetype units = 1;
+        qsizetype sent = 1;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            sent = 2;
+            if (c == QLatin1Char('\r') && i + 1 < AText.size() &&
+                AText.at(i + 1) == QLatin1Char('\n'))
+                units = 2;
+        } else if (c.isHighSurrogate() && i + 1 < AText.size() &&
+                   AText.at(i + 1).isLowSurrogate()) {
+            units = 2;
+            sent = 2;
+        }
+        if (length + sent > MaxMessageLength)
+            break;
+        length += sent;
+        i += units;
+    }
+    return AText.left(i);
+}
+
 QString CleanMessageText(const QString& AText)
 {
     QString text = TrimBlanksAndControls(AText);

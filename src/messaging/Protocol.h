@@ -50,6 +50,11 @@ QString BuildMessage(const TMessage& AMessage);
 TMessage ParseMessage(const QString& AText);
 // The identifier of a message sent at tick ATick: 8 upper-case hexadecimal digits.
 QString MsgIdFromTick(quint32 ATick);
+// The length of a text of the message field once its line breaks go out as CR LF.
+qsizetype SentLength(const QString& AText);
+// The longest beginning of AText whose SentLength is at most MaxMessageLength; a line break or
+// a character of two code units is never cut in half.
+QString FitMessageLength(const QString& AText);
 // The text as it goes on the wire: trimmed of blanks and control characters, "|" made "/".
 QString CleanMessageText(const QString& AText);
 

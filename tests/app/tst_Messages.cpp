@@ -172,10 +172,15 @@ private Q_SLOTS:
         memo->setReadOnly(true);
         QTest::keyClicks(memo, QStringLiteral("x"));
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
-        // At most 2048 characters.
+        // At most 2048 characters as they are sent, each line break counting as CR LF.
         memo->setReadOnly(false);
         memo->setPlainText(QString(3000, QLatin1Char('x')));
         QCOMPARE(memo->toPlainText().size(), 2048);
+        memo->setPlainText(QStringLiteral("x\n").repeated(1500));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("x\n").repeated(682) + QStringLiteral("x"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        const QByteArray sent = TFakePeer::Next(peer.Text).split('|').value(4);
+        QVERIFY(sent.size() <= 2048 && sent.size() >= 2040);
     }
 
     void Receiving()

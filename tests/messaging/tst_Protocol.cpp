@@ -56,6 +56,18 @@ private Q_SLOTS:
         QCOMPARE(ParseMessage(QStringLiteral("QL1|u|N||PC1|t|ID")).PC, QStringLiteral("PC1"));
     }
 
+    void MessageLengthAsSent()
+    {
+        QCOMPARE(SentLength(QStringLiteral("a\nb\r\nc\rd")), 10);
+        QCOMPARE(FitMessageLength(QString(2050, QLatin1Char('x'))).size(), 2048);
+        // A line break that no longer fits whole is left out, as is half of a character.
+        QCOMPARE(FitMessageLength(QString(2047, QLatin1Char('x')) + QStringLiteral("\ny")),
+                 QString(2047, QLatin1Char('x')));
+        QCOMPARE(FitMessageLength(QString(2047, QLatin1Char('x')) + QStringLiteral("😀")),
+                 QString(2047, QLatin1Char('x')));
+        QCOMPARE(SentLength(FitMessageLength(QStringLiteral("ab\r\n").repeated(600))), 2048);
+    }
+
     void Receipt_data()
     {
         QTest::addColumn<QString>("datagram");
