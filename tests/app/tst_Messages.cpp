@@ -178,6 +178,7 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText().size(), 2048);
         memo->setPlainText(QStringLiteral("x\n").repeated(1500));
         QCOMPARE(memo->toPlainText(), QStringLiteral("x\n").repeated(682) + QStringLiteral("x"));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form->IsSending(), 5000); // the first send had no receipt
         QTest::keyClick(memo, Qt::Key_Return);
         const QByteArray sent = TFakePeer::Next(peer.Text).split('|').value(4);
         QVERIFY(sent.size() <= 2048 && sent.size() >= 2040);
