@@ -579,9 +579,14 @@ bool TQL_Form1::FormCloseQuery()
     if (FIsClosing)
         return true;
     bool allowed = true;
-    if (!FAutoCloseS && FEinstellungen.BeendenSichernS)
+    if (!FAutoCloseS && FEinstellungen.BeendenSichernS) {
+        FAskingToCloseS = true;
         allowed = Ask(QStringLiteral("Soll das Programm beendet werden?"));
+        FAskingToCloseS = false;
+    }
     FAutoCloseS = true;
+    if (FIsClosing)
+        return true; // a close that needed no question came while this one was asked
     if (!allowed)
         return false;
     LeaveNetwork();
@@ -600,6 +605,12 @@ void TQL_Form1::LeaveNetwork()
 
 void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
 {
+    // The user's own quit is asking: a close that needs no question (kick, update, a request
+    // of the command channel) cannot wait for the answer and ends the program now.
+    if (!AUserS && FAskingToCloseS) {
+        EndSession();
+        return;
+    }
     if (AUserS)
         FAutoCloseS = false;
     close();
@@ -607,11 +618,15 @@ void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
 
 void TQL_Form1::FormClose()
 {
-    // A dialog still open goes without applying anything.
+    // A dialog still open goes without applying anything. It may be waiting in a question of
+    // its own (this close then runs inside that question): it is closed, not destroyed, and
+    // goes with the window once every call on it has returned.
     for (QDialog* dialog : OpenDialogs()) {
         dialog->disconnect(this);
-        delete dialog;
+        dialog->reject();
     }
+    FOptionenDlg = nullptr;
+    FBackFontDlg = nullptr;
     FSpeech->Stop();
     FTimer1Liste->stop();
     FTimer1StatusBar->stop();

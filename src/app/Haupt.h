@@ -333,6 +333,7 @@ private:
     bool FRuhezustandS = false;
     QList<QHostAddress> FBefehlsquellen;
     bool FAutoCloseS = true;
+    bool FAskingToCloseS = false; // the question of the user's own quit waits for its answer
     bool FStandByS = false;
     bool FSoundS = false;
     bool FSchonGestartetS = false;

@@ -1,11 +1,14 @@
-#include "FormFixture.h"
+#include "FakePeer.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
+#include "TextFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -18,6 +21,23 @@ void ShowActive(TFormFixture& f)
     f.Form->show();
     f.Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+}
+
+// A conversation with Bert in the history.
+void BertInTheHistory(const TProcessValues& AValues)
+{
+    WriteTextFile(AValues.AppDataDir + QStringLiteral("bert_PCB.log"),
+                  QStringLiteral("bert|Bert|PCB\r\nNachricht an Bert (06.03.2025 09:00:00):\r\n"
+                                 "Alt\r\n"),
+                  1);
+}
+
+// A quit ends every event loop of the program, and no loop runs after it; the next test
+// starts from a program whose loops run again.
+void AllowEventLoopsAgain()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 QSettings Stored(const TFormFixture& f)
@@ -123,6 +143,74 @@ private Q_SLOTS:
         QTRY_COMPARE(f.Of(QStringLiteral("focus")).size(), focusBefore + 1);
         QCOMPARE(f.Of(QStringLiteral("focus")).last().value(QStringLiteral("text")).toString(),
                  QStringLiteral("Verlauf"));
+    }
+
+    void QuitWithAQuestionOpen_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("kick");
+        for (const char* question : {"equal colours", "quit", "delete", "clear log"})
+            for (const bool kick : {false, true})
+                QTest::addRow("%s, %s", question, kick ? "kick" : "SIGTERM")
+                    << QString::fromLatin1(question) << kick;
+    }
+    // The end of the session (SIGTERM) or a "kick" comes while a question waits for its answer:
+    // the program ends in order, with nothing lost and nothing freed under a running call.
+    void QuitWithAQuestionOpen()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, kick);
+        TFormFixture f({}, {}, BertInTheHistory);
+        f.Env.Ask = nullptr; // the real question boxes
+        f.Restart();
+        TFakePeer peer(f);
+        ShowActive(f);
+        const QString bertFile = f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log");
+        const QByteArray before = ReadBytes(bertFile);
+        QVERIFY(!before.isEmpty());
+        bool asked = false;
+        QTimer::singleShot(300, f.Form.get(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            asked = box != nullptr && box->isVisible();
+            if (kick)
+                peer.SendCommand("QL1|kick");
+            else
+                f.Form->EndSession();
+        });
+        // Whatever happens, the question does not wait for ever.
+        QTimer::singleShot(5000, f.Form.get(), [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        if (question == QLatin1String("equal colours")) {
+            f.Form->ActionNamed("MenuAnsSchrifteinstellungen")->trigger();
+            TBackFontDlg* dialog = f.Form->BackFontDlg();
+            dialog->CoBoColors()->setCurrentIndex(2);
+            dialog->CoBoBackColors()->setCurrentIndex(2);
+            QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
+        } else if (question == QLatin1String("quit")) {
+            f.Form->Einstellungen().BeendenSichernS = true;
+            f.Form->MenuDateiBeendenClick(true);
+        } else if (question == QLatin1String("delete")) {
+            f.Form->Lb1Verlauf()->setFocus();
+            f.Form->Lb1Verlauf()->setCurrentRow(0);
+            QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        } else {
+            f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
+            f.Form->PuEditLogLeerenClick();
+        }
+        QVERIFY(asked);
+        QTRY_VERIFY(f.Form->IsClosing());
+        QVERIFY(f.Form->BackFontDlg() == nullptr);
+        QCOMPARE(ReadBytes(bertFile), before);
+        QVERIFY(QFile::exists(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf")));
+        QVERIFY(f.Of(QStringLiteral("broadcast"))
+                    .last()
+                    .value(QStringLiteral("data"))
+                    .toString()
+                    .contains(QLatin1String("|0|")));
+        f.Form.reset();
+        AllowEventLoopsAgain();
     }
 
     void QuitWhileADialogIsOpen()

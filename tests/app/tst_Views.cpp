@@ -1,4 +1,4 @@
-#include "FormFixture.h"
+#include "FakePeer.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
@@ -71,6 +71,81 @@ private Q_SLOTS:
         // The file keeps the old name until the next save.
         QVERIFY(ReadTextFile(f.Form->Values().AppDataDir + QStringLiteral("anna_PCA.log"))
                     .startsWith(QStringLiteral("anna|Anna|PCA")));
+    }
+
+    // Messages go on arriving while a question waits for its answer: the command acts on the
+    // conversation chosen, as it was when asked, and never on what arrived meanwhile.
+    void DeletingWhileMessagesArrive()
+    {
+        TFormFixture f({}, {}, [](const TProcessValues& AValues) {
+            Prepare(AValues);
+            WriteTextFile(AValues.AppDataDir + QStringLiteral("cleo_PCC.log"),
+                          QStringLiteral("cleo|Cleo|PCC\r\nNachricht an Cleo (07.03.2025 "
+                                         "08:00:00):\r\nFrüher\r\n"),
+                          1);
+        });
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QCOMPARE(f.Form->Lb1Verlauf()->count(), 2);
+        const QString bertFile = f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log");
+        const QString cleoFile = f.Form->Values().AppDataDir + QStringLiteral("cleo_PCC.log");
+        auto row = [&](const char* APC) {
+            for (int i = 0; i < f.Form->LogListe().Count(TLogListe::Verlauf); ++i)
+                if (f.Form->LogListe().Get(TLogListe::Verlauf, i).PC == QLatin1String(APC))
+                    return i;
+            return -1;
+        };
+        // A message from AUser on APC, waited for until its conversation holds it.
+        auto arrives = [&](const QString& AUser, const QString& APC, const QString& AText) {
+            return [&f, &peer, AUser, APC, AText] {
+                peer.SendMessage(
+                    QStringLiteral("QL1|%1|%1|%2|%3|1").arg(AUser, APC, AText).toUtf8());
+                TUserListeRec from;
+                from.PC = APC;
+                from.UserName = AUser;
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return f.Form->LogListe().Find(from, false).Text.contains(AText); }));
+            };
+        };
+
+        // Bert writes while his entry's deletion is asked: his log, now unread, stays whole.
+        f.Form->Lb1Verlauf()->setFocus();
+        f.Form->Lb1Verlauf()->setCurrentRow(row("PCB"));
+        f.WhileAsking =
+            arrives(QStringLiteral("bert"), QStringLiteral("PCB"), QStringLiteral("Neu von Bert"));
+        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QVERIFY(QFile::exists(bertFile));
+        QVERIFY(ReadTextFile(bertFile).contains(QStringLiteral("Neu von Bert")));
+        QVERIFY(ReadTextFile(bertFile).contains(QStringLiteral("Alt")));
+        QVERIFY(!f.Sounds().contains(QStringLiteral("sDelete")));
+
+        // Mark Bert read again; Cleo's message moves her out of the history above him while
+        // his deletion is asked: Bert goes, Cleo stays.
+        f.WhileAsking = nullptr;
+        f.Form->SetAktUserName(f.Form->LogListe().Find(peer.Record(), false));
+        f.Form->Btn1GelesenClick();
+        QVERIFY(row("PCB") >= 0 && row("PCC") >= 0);
+        f.Form->Lb1Verlauf()->setFocus();
+        f.Form->Lb1Verlauf()->setCurrentRow(row("PCB"));
+        f.WhileAsking =
+            arrives(QStringLiteral("cleo"), QStringLiteral("PCC"), QStringLiteral("Neu von Cleo"));
+        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QVERIFY(!QFile::exists(bertFile));
+        QVERIFY(ReadTextFile(cleoFile).contains(QStringLiteral("Neu von Cleo")));
+        QVERIFY(ReadTextFile(cleoFile).contains(QStringLiteral("Früher")));
+        QCOMPARE(row("PCB"), -1);
+
+        // Clearing Cleo's log while she writes again keeps what she wrote meanwhile.
+        f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 0));
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCC"));
+        f.WhileAsking = arrives(QStringLiteral("cleo"), QStringLiteral("PCC"),
+                                QStringLiteral("Noch einmal Cleo"));
+        f.Form->PuEditLogLeerenClick();
+        const QString cleo = ReadTextFile(cleoFile);
+        QVERIFY(cleo.contains(QStringLiteral("Noch einmal Cleo")));
+        QVERIFY(!cleo.contains(QStringLiteral("Neu von Cleo")) &&
+                !cleo.contains(QStringLiteral("Früher")));
+        QVERIFY(f.Form->Re1Log()->toPlainText().contains(QStringLiteral("Noch einmal Cleo")));
     }
 
     void NoLogsNoConversation()

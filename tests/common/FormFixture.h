@@ -78,6 +78,8 @@ public:
         };
         env.Ask = [this](QWidget*, const QString& AQuestion) {
             Questions << AQuestion;
+            if (WhileAsking)
+                WhileAsking();
             return Answer;
         };
         env.IdleSource = [this](const TClock&) {
@@ -151,6 +153,7 @@ public:
     TFakePowerEvents* Power = nullptr; // owned by the window
     QStringList Questions;             // what the window asked
     bool Answer = true;                // and what the user answers
+    std::function<void()> WhileAsking; // what happens while the question waits
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice1 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice2 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeScreenReaders> ScreenReaders = std::make_shared<TFakeScreenReaders>();
