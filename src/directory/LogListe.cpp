@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -282,7 +283,8 @@ void TLogListe::WriteJournal()
             QFile::resize(FJournalFilename, 0);
         return;
     }
-    // Entries whose logs could not be saved stay; the file is written anew with them.
+    // Entries whose logs could not be saved stay: the file is replaced whole by one holding
+    // them, and the next note opens the new file.
     QByteArray data;
     for (const TJournalEntry& entry : FJournalEntries)
         data += QJsonDocument(QJsonObject{{QStringLiteral("u"), entry.User.UserName},
@@ -292,15 +294,9 @@ void TLogListe::WriteJournal()
                                           {QStringLiteral("t"), entry.Text}})
                     .toJson(QJsonDocument::Compact) +
                 '\n';
-    if (FJournal) {
-        FJournal->resize(0);
-        FJournal->write(data);
-        FJournal->flush();
-    } else {
-        QFile file(FJournalFilename);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(data);
-    }
+    QSaveFile file(FJournalFilename);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        FJournal.reset();
 }
 
 void TLogListe::ReplayJournal()
