@@ -12,7 +12,7 @@ if ! cmake --build "$BUILD_DIR" -j "$(nproc)" > "$BUILD_DIR/build.log" 2>&1; the
   exit 1
 fi
 status=0
-for target in textfile rtf logload userdir; do
+for target in textfile rtf logload userdir message; do
   work="$(mktemp -d)"
   cp -r "fuzz/corpus/$target/." "$work/"
   echo "fuzz_$target: ${SECONDS_EACH}s"
