@@ -462,7 +462,7 @@ QStringList TLogListe::ReadLogLines(const QString& AFileName)
         if (raw.startsWith("\xEF\xBB\xBF"))
             raw.remove(0, 3);
         const QStringList plain = SplitLines(
-            CleanReceivedText(IsValidUtf8(raw) ? QString::fromUtf8(raw) : AnsiDecode(raw)));
+            CleanReceivedText(IsValidUtf8(raw) ? DecodeUtf8AsStored(raw) : AnsiDecode(raw)));
         if (!plain.isEmpty() && FieldCount(plain.first(), QLatin1Char('|')) == 3)
             return plain;
     }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -114,6 +115,13 @@ int FileTextType(const QString& AFileName)
     return TextFileType::Ansi;
 }
 
+QString DecodeUtf8AsStored(const QByteArray& ABytes)
+{
+    // The text's own first character stays, even when it is U+FEFF.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(ABytes);
+}
+
 int FaithfulTextType(const QString& AText)
 {
     const QByteArray ansi = AnsiEncode(AText);
@@ -135,13 +143,13 @@ QString ReadTextFile(const QString& AFileName, int& ACode)
     case TextFileType::Rtf:
         return RtfToPlainText(ReadAll(AFileName));
     case TextFileType::Utf8:
-        return QString::fromUtf8(ReadAll(AFileName));
+        return DecodeUtf8AsStored(ReadAll(AFileName));
     case TextFileType::Utf8Bom: {
         QByteArray data = ReadAll(AFileName);
         if (data.startsWith("\xEF\xBB\xBF"))
             data.remove(0, 3);
         // A marked file that is not valid UTF-8 after all is read as ANSI.
-        return IsValidUtf8(data) ? QString::fromUtf8(data) : AnsiDecode(data);
+        return IsValidUtf8(data) ? DecodeUtf8AsStored(data) : AnsiDecode(data);
     }
     default:
         return AnsiDecode(ReadAll(AFileName));

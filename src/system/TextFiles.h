@@ -36,6 +36,10 @@ int FileTextType(const QString& AFileName);
 QString ReadTextFile(const QString& AFileName, int& ACode);
 QString ReadTextFile(const QString& AFileName);
 
+// UTF-8 bytes decoded as they stand: a U+FEFF at the start is a character of the text, not a
+// byte-order mark to drop (the file's own mark is removed before).
+QString DecodeUtf8AsStored(const QByteArray& ABytes);
+
 // The encoding that keeps AText whole for every reader: ANSI (the files stay as they always
 // were) where the text fits the code page and is read back as ANSI, otherwise UTF-8 with a
 // byte-order mark. Text beyond the code page, NUL characters and a start that reads as RTF

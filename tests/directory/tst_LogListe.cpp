@@ -411,6 +411,9 @@ private Q_SLOTS:
         QTest::newRow("Polish and Cyrillic text") << "piotr"
                                                   << "Piotr"
                                                   << "Zażółć gęślą jaźń; Привет" << false;
+        QTest::newRow("login beginning with a byte-order mark")
+            << QString(QChar(0xFEFF)) + QStringLiteral("bom") << "B"
+            << "x" << false;
         QTest::newRow("login read as RTF") << "{\\rtf1"
                                            << "R"
                                            << "x" << false;
