@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -31,18 +32,47 @@ struct TJob {
     std::atomic<bool> Cancelled{false};
 };
 
-// The one eSpeak instance of the process.
+// The one eSpeak instance of the process. eSpeak connects to the sound server while it starts,
+// even in retrieval mode, and a sound server that does not answer keeps it waiting for ever:
+// it is started on the service's own thread, and its voices are announced once known. The
+// instance lives as long as the process; nothing ever waits for its thread.
 class TEspeakService {
 public:
     static TEspeakService& Instance()
     {
-        static TEspeakService service;
-        return service;
+        static auto* service = new TEspeakService;
+        return *service;
     }
 
-    bool Available() const { return FSampleRate > 0; }
-    int SampleRate() const { return FSampleRate; }
-    const QList<TVoiceBackend::TVoiceInfo>& Voices() const { return FVoices; }
+    bool Available() const
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        return FSampleRate > 0;
+    }
+    int SampleRate() const
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        return FSampleRate;
+    }
+    QList<TVoiceBackend::TVoiceInfo> Voices() const
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        return FVoices;
+    }
+
+    // AReady runs on the service's thread when the voices become known; never when they are
+    // known already. The number given back ends the subscription.
+    int Subscribe(std::function<void()> AReady)
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FSubscribers.emplace(++FLastSubscriber, std::move(AReady));
+        return FLastSubscriber;
+    }
+    void Unsubscribe(int AId)
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FSubscribers.erase(AId);
+    }
 
     void Submit(std::shared_ptr<TJob> AJob)
     {
@@ -51,46 +81,42 @@ public:
         FWake.notify_one();
     }
 
-    ~TEspeakService()
-    {
-        {
-            std::lock_guard<std::mutex> guard(FLock);
-            FStop = true;
-            for (auto& job : FQueue)
-                job->Cancelled = true;
-            if (FCurrent)
-                FCurrent->Cancelled = true;
-            FWake.notify_one();
-        }
-        if (FThread.joinable())
-            FThread.join();
-        if (FSampleRate > 0)
-            espeak_Terminate();
-    }
-
 private:
     TEspeakService()
     {
-        FSampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, 0);
-        if (FSampleRate <= 0) {
-            FSampleRate = 0;
-            return;
-        }
-        espeak_SetSynthCallback(&TEspeakService::Callback);
-        for (const espeak_VOICE** voice = espeak_ListVoices(nullptr);
-             voice != nullptr && *voice != nullptr; ++voice) {
-            const QString name = QString::fromUtf8((*voice)->name);
-            // The languages field starts with a priority byte.
-            const QString language = (*voice)->languages != nullptr
-                                         ? QString::fromUtf8((*voice)->languages + 1)
-                                         : QString();
-            FVoices << TVoiceBackend::TVoiceInfo{
-                QString::fromUtf8((*voice)->identifier),
-                QStringLiteral("eSpeak NG %1 (%2)").arg(name, language)};
-        }
-        FThread = std::thread([this] { Run(); });
+        std::thread([this] { Run(); }).detach();
     }
 
+    void Start()
+    {
+        const int sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, 0);
+        QList<TVoiceBackend::TVoiceInfo> voices;
+        if (sampleRate > 0) {
+            espeak_SetSynthCallback(&TEspeakService::Callback);
+            for (const espeak_VOICE** voice = espeak_ListVoices(nullptr);
+                 voice != nullptr && *voice != nullptr; ++voice) {
+                const QString name = QString::fromUtf8((*voice)->name);
+                // The languages field starts with a priority byte.
+                const QString language = (*voice)->languages != nullptr
+                                             ? QString::fromUtf8((*voice)->languages + 1)
+                                             : QString();
+                voices << TVoiceBackend::TVoiceInfo{
+                    QString::fromUtf8((*voice)->identifier),
+                    QStringLiteral("eSpeak NG %1 (%2)").arg(name, language)};
+            }
+        }
+        std::vector<std::function<void()>> subscribers;
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            FSampleRate = qMax(0, sampleRate);
+            FVoices = voices;
+            for (const auto& [id, ready] : FSubscribers)
+                subscribers.push_back(ready);
+        }
+        if (sampleRate > 0)
+            for (const auto& ready : subscribers)
+                ready();
+    }
     static int Callback(short* AWave, int ACount, espeak_EVENT* AEvents)
     {
         auto* job = AEvents != nullptr ? static_cast<TJob*>(AEvents->user_data) : nullptr;
@@ -108,13 +134,14 @@ private:
 
     void Run()
     {
+        Start();
+        if (!Available())
+            return;
         for (;;) {
             std::shared_ptr<TJob> job;
             {
                 std::unique_lock<std::mutex> guard(FLock);
-                FWake.wait(guard, [this] { return FStop || !FQueue.empty(); });
-                if (FStop)
-                    return;
+                FWake.wait(guard, [this] { return !FQueue.empty(); });
                 job = FQueue.front();
                 FQueue.pop_front();
                 FCurrent = job;
@@ -137,14 +164,14 @@ private:
         }
     }
 
+    mutable std::mutex FLock;
     int FSampleRate = 0;
     QList<TVoiceBackend::TVoiceInfo> FVoices;
-    std::mutex FLock;
+    std::map<int, std::function<void()>> FSubscribers;
+    int FLastSubscriber = 0;
     std::condition_variable FWake;
     std::deque<std::shared_ptr<TJob>> FQueue;
     std::shared_ptr<TJob> FCurrent;
-    bool FStop = false;
-    std::thread FThread;
 };
 
 class TEspeakBackend final : public TVoiceBackend {
@@ -152,23 +179,20 @@ public:
     TEspeakBackend()
         : FPlayer(std::make_unique<TPcmPlayer>())
     {
-        TEspeakService& service = TEspeakService::Instance();
-        if (!service.Available())
-            return;
-        // Until a voice is chosen, the one of the user's language is current (else English).
-        const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
-        for (const TVoiceInfo& voice : service.Voices()) {
-            if (voice.Id.section(QLatin1Char('/'), -1) == language) {
-                FVoice = voice.Id;
-                break;
-            }
-            if (voice.Id.endsWith(QLatin1String("/en")))
-                FVoice = voice.Id;
-        }
-        if (FVoice.isEmpty() && !service.Voices().isEmpty())
-            FVoice = service.Voices().first().Id;
     }
-    ~TEspeakBackend() override { Cancel(); }
+    ~TEspeakBackend() override
+    {
+        if (FSubscription != 0)
+            TEspeakService::Instance().Unsubscribe(FSubscription);
+        Cancel();
+    }
+
+    void SetVoicesChanged(std::function<void()> AChanged) override
+    {
+        if (FSubscription != 0)
+            TEspeakService::Instance().Unsubscribe(FSubscription);
+        FSubscription = TEspeakService::Instance().Subscribe(std::move(AChanged));
+    }
 
     QList<TVoiceInfo> Voices() override { return TEspeakService::Instance().Voices(); }
     bool SelectVoice(const QString& AId) override
@@ -181,7 +205,25 @@ public:
         }
         return false;
     }
-    QString CurrentVoice() override { return FVoice; }
+    QString CurrentVoice() override
+    {
+        // Until a voice is chosen, the one of the user's language is current (else English).
+        if (FVoice.isEmpty()) {
+            const QList<TVoiceInfo> voices = Voices();
+            const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
+            for (const TVoiceInfo& voice : voices) {
+                if (voice.Id.section(QLatin1Char('/'), -1) == language) {
+                    FVoice = voice.Id;
+                    break;
+                }
+                if (voice.Id.endsWith(QLatin1String("/en")))
+                    FVoice = voice.Id;
+            }
+            if (FVoice.isEmpty() && !voices.isEmpty())
+                FVoice = voices.first().Id;
+        }
+        return FVoice;
+    }
     bool SetRate(int ARate) override
     {
         FRate = ARate;
@@ -194,7 +236,7 @@ public:
     }
     bool Speak(const QString& AText, TDone ADone) override
     {
-        if (FVoice.isEmpty() || !TEspeakService::Instance().Available())
+        if (CurrentVoice().isEmpty() || !TEspeakService::Instance().Available())
             return false;
         Cancel();
         auto job = std::make_shared<TJob>();
@@ -228,6 +270,7 @@ private:
     QString FVoice;
     int FRate = 0;
     int FVolume = 80;
+    int FSubscription = 0;
 };
 
 } // namespace

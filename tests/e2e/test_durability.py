@@ -1,12 +1,13 @@
 """What a receipt promises survives the program being killed at any moment."""
 
-import json
 import os
 import random
 import re
 import signal
+import socket
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -94,6 +95,40 @@ class Durability(unittest.TestCase):
             self.assertEqual(leftovers, [])
             self.assertEqual(os.path.getsize(os.path.join(ws.app_data_dir, "Eingang.journal")), 0)
             print("%d kills, %d messages receipted, all of them in the log" % (KILLS, len(receipted)))
+
+
+    def test_start_with_servers_that_never_answer(self):
+        """A sound server and a speech server that take connections and never answer: the
+        program starts, announces itself and ends all the same."""
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+            deaf = []
+
+            def listen(path):
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                server.bind(path)
+                server.listen(50)
+                deaf.append(server)
+                threading.Thread(target=lambda: [deaf.append(server.accept()[0]) for _ in iter(int, 1)],
+                                 daemon=True).start()
+
+            listen(os.path.join(ws.runtime, "speech-dispatcher", "speechd.sock"))
+            pulse = os.path.join(h.tmp, "pulse", "native")
+            listen(pulse)
+            began = time.monotonic()
+            ws.start(env={"PULSE_SERVER": "unix:" + pulse}, wait=False)
+            ws.entry.wait_event("started", timeout=10)
+            ws.entry.wait_event("broadcast", timeout=5)
+            self.assertLess(time.monotonic() - began, 10)
+            ws.signal(signal.SIGTERM)
+            ws.process.wait(10)
+            left = e2e_common.poll(
+                lambda: subprocess.run(["pgrep", "-f", ws.program], stdout=subprocess.PIPE, text=True).stdout.split(),
+                lambda pids: not pids, timeout=10)
+            self.assertEqual(left, [], "the program did not end")
+            for s in deaf:
+                s.close()
 
 
 if __name__ == "__main__":

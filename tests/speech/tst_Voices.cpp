@@ -18,8 +18,8 @@ private Q_SLOTS:
     void ESpeak()
     {
         TSapi5_1 engine;
-        const QStringList tokens = engine.Tokens();
-        QVERIFY(tokens.size() > 10);
+        // eSpeak starts on a thread of its own; the voices follow.
+        QTRY_VERIFY_WITH_TIMEOUT(engine.Tokens().size() > 10, 20000);
         const int german =
             engine.FindDescriptionInTokensIndex(QStringLiteral("eSpeak NG German (de)"));
         QVERIFY(german >= 0);
