@@ -1,4 +1,5 @@
 #include "AnsiCodec.h"
+#include "BusProbe.h"
 #include "CommandChannel.h"
 #include "Haupt.h"
 #include "ProcessValues.h"
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // Before anything talks to D-Bus: a bus that never answers is left aside.
+    AvoidDeafBuses();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     // The window hides in the tray; only an explicit close ends the program.

@@ -1,3 +1,4 @@
+#include "BusProbe.h"
 #include "HauptQLS.h"
 #include "SingleInstance.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     TSingleInstanceLock lock(TQLS_Form1::ProductName);
     if (!lock.TryLock())
         return 0;
+    AvoidDeafBuses(); // a bus that never answers is left aside
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillonStarter"));
     QApplication::setQuitOnLastWindowClosed(false);

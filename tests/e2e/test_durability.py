@@ -98,8 +98,8 @@ class Durability(unittest.TestCase):
 
 
     def test_start_with_servers_that_never_answer(self):
-        """A sound server and a speech server that take connections and never answer: the
-        program starts, announces itself and ends all the same."""
+        """A sound server, a speech server and the session and system buses take connections and
+        never answer: the program starts, announces itself and ends all the same."""
         with e2e_common.harness(1) as h:
             ws = h[0]
             deaf = []
@@ -116,8 +116,13 @@ class Durability(unittest.TestCase):
             listen(os.path.join(ws.runtime, "speech-dispatcher", "speechd.sock"))
             pulse = os.path.join(h.tmp, "pulse", "native")
             listen(pulse)
+            session = os.path.join(h.tmp, "bus", "session")
+            listen(session)
+            system = os.path.join(h.tmp, "bus", "system")
+            listen(system)
             began = time.monotonic()
-            ws.start(env={"PULSE_SERVER": "unix:" + pulse}, wait=False)
+            ws.start(env={"PULSE_SERVER": "unix:" + pulse, "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + session,
+                          "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=" + system}, wait=False, session_bus=False)
             ws.entry.wait_event("started", timeout=10)
             ws.entry.wait_event("broadcast", timeout=5)
             self.assertLess(time.monotonic() - began, 10)

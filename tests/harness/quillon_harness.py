@@ -269,10 +269,12 @@ class Workstation:
                              stderr=subprocess.PIPE, timeout=timeout + 10, check=True)
         return json.loads(out.stdout.decode())
 
-    def start(self, args=(), env=None, entry=True, wait=True, program=None, session_services=()):
+    def start(self, args=(), env=None, entry=True, wait=True, program=None, session_services=(),
+              session_bus=True):
         """Starts Quillon here; with wait, returns once it has run its start-up sequence.
         session_services: python-dbusmock templates started on the private session bus first
-        (their calls are logged to <root>/<template>.log)."""
+        (their calls are logged to <root>/<template>.log). Without session_bus no private bus
+        is started: env names the buses."""
         program = program or self.program
         entry_path = os.path.join(self.root, "entry-%d.sock" % int(time.monotonic() * 1000))
         self.entry = TestEntry(entry_path) if entry else None
@@ -287,7 +289,7 @@ class Workstation:
                             % (sys.executable, name, os.path.join(self.root, name + ".log"))
                             for name in session_services)
             argv = ["sh", "-c", mocks + 'sleep 1; exec "$@"', "quillon"] + argv
-        if shutil.which("dbus-run-session"):
+        if session_bus and shutil.which("dbus-run-session"):
             argv = ["dbus-run-session", "--"] + argv
         log = open(self.log_path, "ab")
         self.process = subprocess.Popen(self.command(argv), env=self.environment(extra),
