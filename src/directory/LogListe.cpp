@@ -255,14 +255,35 @@ void TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, T
             return;
         }
     }
-    const QJsonObject entry{{QStringLiteral("u"), AUser.UserName},
-                            {QStringLiteral("n"), AUser.Name},
-                            {QStringLiteral("p"), AUser.PC},
-                            {QStringLiteral("z"), AZeit},
-                            {QStringLiteral("t"), AText}};
     // One write of a whole line: the kernel keeps it when the program dies right after.
-    FJournal->write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    FJournal->write(FJournalEntries.last().Line());
     FJournal->flush();
+}
+
+QByteArray TLogListe::TJournalEntry::Line() const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("u"), User.UserName},
+                                     {QStringLiteral("n"), User.Name},
+                                     {QStringLiteral("p"), User.PC},
+                                     {QStringLiteral("z"), Zeit},
+                                     {QStringLiteral("t"), Text}})
+               .toJson(QJsonDocument::Compact) +
+           '\n';
+}
+
+std::optional<TLogListe::TJournalEntry> TLogListe::TJournalEntry::FromLine(const QByteArray& ALine)
+{
+    // A line cut short by the end of the program is not an entry.
+    const QJsonObject object = QJsonDocument::fromJson(ALine).object();
+    if (object.isEmpty())
+        return std::nullopt;
+    TJournalEntry entry;
+    entry.User.UserName = object.value(QStringLiteral("u")).toString();
+    entry.User.Name = object.value(QStringLiteral("n")).toString();
+    entry.User.PC = object.value(QStringLiteral("p")).toString();
+    entry.Zeit = object.value(QStringLiteral("z")).toDouble();
+    entry.Text = object.value(QStringLiteral("t")).toString();
+    return entry;
 }
 
 void TLogListe::ForgetJournal(const TUserListeRec& AUser)
@@ -287,13 +308,7 @@ void TLogListe::WriteJournal()
     // them, and the next note opens the new file.
     QByteArray data;
     for (const TJournalEntry& entry : FJournalEntries)
-        data += QJsonDocument(QJsonObject{{QStringLiteral("u"), entry.User.UserName},
-                                          {QStringLiteral("n"), entry.User.Name},
-                                          {QStringLiteral("p"), entry.User.PC},
-                                          {QStringLiteral("z"), entry.Zeit},
-                                          {QStringLiteral("t"), entry.Text}})
-                    .toJson(QJsonDocument::Compact) +
-                '\n';
+        data += entry.Line();
     QSaveFile file(FJournalFilename);
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         FJournal.reset();
@@ -301,26 +316,19 @@ void TLogListe::WriteJournal()
 
 void TLogListe::ReplayJournal()
 {
-    QFile file(FJournalFilename);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
+    // The entries of earlier runs, and those of this run noted before the logs were loaded
+    // (kept in memory as well, in case the file could not take them).
     QList<TJournalEntry> entries;
-    for (const QByteArray& line : lines) {
-        // A line cut short by the end of the program is not an entry.
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        if (object.isEmpty())
-            continue;
-        TJournalEntry entry;
-        entry.User.UserName = object.value(QStringLiteral("u")).toString();
-        entry.User.Name = object.value(QStringLiteral("n")).toString();
-        entry.User.PC = object.value(QStringLiteral("p")).toString();
-        entry.Zeit = object.value(QStringLiteral("z")).toDouble();
-        entry.Text = object.value(QStringLiteral("t")).toString();
-        entries.append(entry);
+    QFile file(FJournalFilename);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (const auto entry = TJournalEntry::FromLine(line))
+                entries.append(*entry);
+        file.close();
     }
-    // The file holds every entry, those noted before the logs were loaded among them.
+    for (const TJournalEntry& entry : FJournalEntries)
+        if (!entries.contains(entry))
+            entries.append(entry);
     FJournalEntries.clear();
     QList<TJournalEntry> unsaved;
     for (const TJournalEntry& entry : entries) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 // The conversations on disk: one log per correspondent, unread ones in the inbox (list 1),
 // the others in the history (list 2), each list newest first. Every change is written at once:
@@ -95,6 +96,10 @@ private:
         TUserListeRec User;
         QString Text;
         TDateTime Zeit = 0;
+        bool operator==(const TJournalEntry&) const = default;
+        // The entry as one line of the journal file, and back (nothing for a broken line).
+        QByteArray Line() const;
+        static std::optional<TJournalEntry> FromLine(const QByteArray& ALine);
     };
 
     TUserListeListe& ListeRef(int ANr) { return FListe[ANr == Eingang ? 0 : 1]; }
