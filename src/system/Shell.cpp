@@ -88,31 +88,22 @@ QStringList SplitDesktopExec(const QString& AExec)
     bool quoted = false;
     for (qsizetype i = 0; i < AExec.size(); ++i) {
         const QChar c = AExec.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('\\') && i + 1 < AExec.size())
-                current += AExec.at(++i);
-            else if (c == QLatin1Char('"'))
-                quoted = false;
-            else if (c == QLatin1Char('%') && i + 1 < AExec.size() &&
-                     AExec.at(i + 1) == QLatin1Char('%'))
-                current += AExec.at(++i);
-            else
-                current += c;
-        } else if (c == QLatin1Char(' ')) {
+        if (!quoted && c == QLatin1Char(' ')) {
             if (inArgument)
                 arguments << current;
             current.clear();
             inArgument = false;
-        } else {
-            inArgument = true;
-            if (c == QLatin1Char('"'))
-                quoted = true;
-            else if (c == QLatin1Char('%') && i + 1 < AExec.size() &&
-                     AExec.at(i + 1) == QLatin1Char('%'))
-                current += AExec.at(++i);
-            else
-                current += c;
+            continue;
         }
+        inArgument = true;
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if ((quoted && c == QLatin1Char('\\')) ||
+            (c == QLatin1Char('%') && i + 1 < AExec.size() && AExec.at(i + 1) == QLatin1Char('%')))
+            i = qMin(i + 1, AExec.size() - 1); // the escaped character stands for itself
+        current += AExec.at(i);
     }
     if (inArgument)
         arguments << current;
