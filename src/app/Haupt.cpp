@@ -18,6 +18,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -72,6 +73,13 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
         if (!FEinstellungen.Stimme.isEmpty() &&
             FSpeech->TokenDescription().compare(FEinstellungen.Stimme, Qt::CaseInsensitive) != 0)
             SetStimme();
+        // What was to be said before the voice was there (the sign-in at start) is said now.
+        if (FPendingSpeech && !FPendingSpeech->Until.hasExpired() &&
+            FSpeech->TokenDescription().compare(FEinstellungen.Stimme, Qt::CaseInsensitive) == 0) {
+            const TPendingSpeech pending = *FPendingSpeech;
+            FPendingSpeech.reset();
+            SpeakText(pending.Text, pending.MerkenS);
+        }
     };
     FKeyHook = std::make_unique<TLowLevelKeyboardHook>(AEnvironment.KeyboardObserver());
     FKeyHook->OnPreExecute = [this](TCustomHook& AHook, THookMsg& AMsg) {
@@ -524,7 +532,15 @@ void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
     event.insert(QStringLiteral("text"), AText);
     event.insert(QStringLiteral("merken"), AMerkenS);
     Report(event);
-    if (FSpeech->TokenNrIndex().Nr < 0 || FEinstellungen.Stimme.isEmpty() || AText.isEmpty())
+    if (FEinstellungen.Stimme.isEmpty() || AText.isEmpty())
+        return;
+    // The chosen voice's engine may still be starting. Meanwhile the screen reader takes the
+    // place of the voice; where none runs, the last text waits a while for the voice.
+    FPendingSpeech.reset();
+    if (FSpeech->TokenDescription().compare(FEinstellungen.Stimme, Qt::CaseInsensitive) != 0 &&
+        FSpeech->TokenNrIndex().Nr == 0 && FSpeech->Tolk().DetectScreenReader().isEmpty())
+        FPendingSpeech = TPendingSpeech{AText, AMerkenS, QDeadlineTimer(PendingSpeechMs)};
+    if (FSpeech->TokenNrIndex().Nr < 0)
         return;
     if (AMerkenS)
         FLetzteMeldungStr = AText;
@@ -1305,6 +1321,7 @@ void TQL_Form1::MenuSpracheEnable()
 
 void TQL_Form1::MenuSpracheStoppenClick()
 {
+    FPendingSpeech.reset();
     FSpeech->Stop();
     Report(Event("speech-stopped"));
 }
@@ -1401,6 +1418,7 @@ void TQL_Form1::KeyHookPreExecute(TCustomHook& AHook, THookMsg& AMsg)
         QMetaObject::invokeMethod(
             this,
             [this] {
+                FPendingSpeech.reset();
                 FSpeech->Stop();
                 Report(Event("speech-stopped"));
             },

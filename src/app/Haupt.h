@@ -27,6 +27,7 @@
 #include "UserListeRec.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -343,6 +344,14 @@ private:
     QString FSendText;
     TEinstellungen FEinstellungen;
     QString FLetzteMeldungStr;
+    // A text to be spoken while the chosen voice was not there yet; said when it comes.
+    struct TPendingSpeech {
+        QString Text;
+        bool MerkenS = false;
+        QDeadlineTimer Until;
+    };
+    static constexpr int PendingSpeechMs = 10000;
+    std::optional<TPendingSpeech> FPendingSpeech;
     QString FIconHint;
     QFont FAktFont;
     TStoredFont FAktFontStored;

@@ -181,6 +181,25 @@ private Q_SLOTS:
         QVERIFY(blind.Form->IsInTray());
     }
 
+    // The engine of the chosen voice starts on a thread of its own and may come a moment after
+    // the start-up: the spoken sign-in waits for it.
+    void SignInWaitsForALateVoice()
+    {
+        TFormFixture f;
+        f.Voice1->Hidden = true;
+        f.Restart();
+        f.Form->Einstellungen().StatusLesenS = true;
+        f.Form->Einstellungen().Stimme = QStringLiteral("Eins Deutsch");
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTest::qWait(50);
+        QVERIFY(f.Voice1->Spoken.isEmpty());
+        f.Voice1->Hidden = false;
+        f.Voice1->Changed();
+        QTRY_COMPARE(f.Voice1->Spoken, QStringList{QStringLiteral("tester Online")});
+        QCOMPARE(f.Form->LetzteMeldungStr(), QStringLiteral("tester Online"));
+        QCOMPARE(f.Form->Speech().TokenDescription(), QStringLiteral("Eins Deutsch"));
+    }
+
     void SoundsAndTheReminder()
     {
         TFormFixture f({QStringLiteral("/systemstartup")}, {}, [](const TProcessValues& AValues) {

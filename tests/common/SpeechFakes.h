@@ -24,6 +24,8 @@ public:
         QString Voice;
         std::vector<TDone> Running; // ends of the utterances not yet finished
         int VoicesCalls = 0;
+        bool Hidden = false;           // the engine is still starting: no voices yet
+        std::function<void()> Changed; // tells the engine that the voices are there
     };
     explicit TFakeVoiceBackend(QList<TVoiceInfo> AVoices,
                                std::shared_ptr<TLog> ALog = std::make_shared<TLog>())
@@ -36,11 +38,15 @@ public:
     QList<TVoiceInfo> Voices() override
     {
         ++Log->VoicesCalls;
-        return FVoices;
+        return Log->Hidden ? QList<TVoiceInfo>{} : FVoices;
+    }
+    void SetVoicesChanged(std::function<void()> AChanged) override
+    {
+        Log->Changed = std::move(AChanged);
     }
     bool SelectVoice(const QString& AId) override
     {
-        for (const TVoiceInfo& voice : FVoices)
+        for (const TVoiceInfo& voice : Voices())
             if (voice.Id == AId) {
                 Log->Voice = AId;
                 return true;
