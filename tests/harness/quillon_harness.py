@@ -457,11 +457,21 @@ class Harness:
         return [(t, ip, bytes.fromhex(data).decode("utf-8", errors="replace")) for t, ip, data in json.loads(out)]
 
     def capture_in_background(self, port, seconds):
-        """Starts capture(port, seconds) on a thread; call .join() on the result, then read .datagrams."""
-        worker = threading.Thread(target=lambda: setattr(worker, "datagrams", self.capture(port, seconds)), daemon=True)
+        """Starts capture(port, seconds) and returns once its socket is bound; call .join() on
+        the result, then read .datagrams."""
+        proc = subprocess.Popen(["ip", "netns", "exec", self.tool_ns, sys.executable, "-c", CAPTURE_SCRIPT,
+                                 str(port), str(seconds), "ready"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if proc.stdout.readline().strip() != b"ready":
+            raise AssertionError("capture did not start: %s" % proc.stderr.read().decode(errors="replace"))
+
+        def finish():
+            out, _ = proc.communicate(timeout=seconds + 30)
+            worker.datagrams = [(t, ip, bytes.fromhex(data).decode("utf-8", errors="replace"))
+                                for t, ip, data in json.loads(out)]
+
+        worker = threading.Thread(target=finish, daemon=True)
         worker.datagrams = None
         worker.start()
-        time.sleep(0.3)  # the capture socket is bound before the caller goes on
         return worker
 
     def close(self):
@@ -502,6 +512,8 @@ s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 s.bind(("0.0.0.0", port))
 s.settimeout(0.2)
+if len(sys.argv) > 3:
+    print("ready", flush=True)  # the socket is bound
 out = []
 end = time.monotonic() + seconds
 while time.monotonic() < end:
