@@ -1,8 +1,9 @@
-# quillon_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI])
+# quillon_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [WRAPPED])
 # One Qt Test executable per module, registered with ctest. GUI tests run on the offscreen
-# platform; every test gets a private runtime, config and data folder.
+# platform; every test gets a private runtime, config and data folder. A WRAPPED executable is
+# registered by the caller, under a command that prepares its surroundings.
 function(quillon_add_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WRAPPED" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
   if(T_GUI)
     target_compile_definitions(${T_NAME} PRIVATE QUILLON_TEST_GUI)
@@ -12,7 +13,9 @@ function(quillon_add_test)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${T_NAME} PRIVATE
     QUILLON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set(env "QT_QPA_PLATFORM=offscreen")
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  if(NOT T_WRAPPED)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(env "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  endif()
 endfunction()

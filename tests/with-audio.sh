@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
 # Runs a command with sound and speech against a private PulseAudio server whose only output is
-# a null sink, inside a private D-Bus session. Everything started here ends with the command.
+# a null sink, inside a private D-Bus session and private home and runtime folders (so a Speech
+# Dispatcher it starts is its own). With --no-audio first, no sound server runs at all.
+# Everything started here ends with the command.
 set -u
+audio=1
+if [ "${1:-}" = "--no-audio" ]; then
+  audio=0
+  shift
+fi
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export PULSE_SERVER="unix:$work/pulse.sock"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
-  -L "module-null-sink sink_name=quillon_null" \
-  -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" 2>"$work/pulse.log" &
-pulse=$!
-for _ in $(seq 50); do [ -S "$work/pulse.sock" ] && break; sleep 0.1; done
+pulse=""
+if [ "$audio" = 1 ]; then
+  export PULSE_SERVER="unix:$work/pulse.sock"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
+    -L "module-null-sink sink_name=quillon_null" \
+    -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" 2>"$work/pulse.log" &
+  pulse=$!
+  for _ in $(seq 50); do [ -S "$work/pulse.sock" ] && break; sleep 0.1; done
+else
+  export PULSE_SERVER="unix:/nonexistent/pulse"
+fi
 dbus-run-session -- "$@"
 status=$?
 pkill -f "speech-dispatcher.*$XDG_RUNTIME_DIR" 2>/dev/null
-kill "$pulse" 2>/dev/null
-wait "$pulse" 2>/dev/null
+if [ -n "$pulse" ]; then
+  kill "$pulse" 2>/dev/null
+  wait "$pulse" 2>/dev/null
+fi
 rm -rf "$work"
 exit $status
