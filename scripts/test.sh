@@ -6,11 +6,13 @@ bash scripts/install-deps.sh --tests
 bash scripts/build.sh
 (cd "${QUILLON_BUILD_DIR:-build}" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
 # The unit tests once more, built with the address and undefined-behaviour sanitizers: a use
-# after free or a read out of bounds fails them. QUILLON_SANITIZER_PASS=0 leaves this out.
+# after free or a read out of bounds fails them. The real voices stay with the first pass: the
+# Speech Dispatcher client library never gets its server's answer in a sanitized process.
+# QUILLON_SANITIZER_PASS=0 leaves this out.
 if [ "${QUILLON_SANITIZER_PASS:-1}" != 0 ]; then
   QUILLON_BUILD_DIR=build-asan bash scripts/build.sh -DQUILLON_SANITIZE=ON -DQUILLON_BENCHMARKS=OFF
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     ctest --output-on-failure -j "$(nproc)" --timeout 900 -R '^tst_')
+     ctest --output-on-failure -j "$(nproc)" --timeout 900 -R '^tst_' -E '^tst_voices')
 fi
 # A short run of every fuzz target; any crash or sanitizer report fails the tests.
 bash scripts/fuzz.sh "${QUILLON_FUZZ_SECONDS:-15}"
