@@ -436,8 +436,10 @@ void TQL_Form1::ResetEingangVerlauf(int ANr)
     if (list->count() > 0)
         list->setCurrentRow(selected);
     list->setUpdatesEnabled(true);
-    if (nr == TLogListe::Eingang)
+    if (nr == TLogListe::Eingang) {
         SetIconHint(false);
+        MenuAktClick();
+    }
 }
 
 void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
@@ -446,6 +448,7 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
     if (FAktUserName.PC.isEmpty())
         FMemo1Text->clear();
     FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
+    MenuAktClick();
     FLe1Name->setText(FAktUserName.Name);
     FLe1Name->selectAll();
     QString text = FAktUserName.Text;
@@ -542,8 +545,10 @@ void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
         FPendingSpeech = TPendingSpeech{AText, AMerkenS, QDeadlineTimer(PendingSpeechMs)};
     if (FSpeech->TokenNrIndex().Nr < 0)
         return;
-    if (AMerkenS)
+    if (AMerkenS) {
         FLetzteMeldungStr = AText;
+        MenuSpracheEnable();
+    }
     // A new message always cuts off the one being spoken.
     FSpeech->Speak(AText, true);
     QJsonObject spoken = Event("speak");
@@ -555,11 +560,12 @@ void TQL_Form1::SetStimme()
 {
     if (FEinstellungen.Stimme.isEmpty()) {
         FSpeech->SetTokenNrIndex(TNrIndex{});
-        return;
+    } else {
+        FSpeech->SetTokenNrIndex(FSpeech->FindDescriptionInTokensNrIndex(FEinstellungen.Stimme));
+        FSpeech->SetRate(FEinstellungen.VoiceRate);
+        FSpeech->SetVolume(FEinstellungen.VoiceVolume);
     }
-    FSpeech->SetTokenNrIndex(FSpeech->FindDescriptionInTokensNrIndex(FEinstellungen.Stimme));
-    FSpeech->SetRate(FEinstellungen.VoiceRate);
-    FSpeech->SetVolume(FEinstellungen.VoiceVolume);
+    MenuSpracheEnable();
 }
 
 void TQL_Form1::SetVoiceRate(int AValue)
@@ -675,6 +681,7 @@ void TQL_Form1::PowerSuspend()
         }
     }
     FTimer1DemoOrvek->stop();
+    FTimer1StatusBar->stop();
     FTimer1Liste->stop();
     FEndpoints->CloseAll();
     Report(Event("suspended"));
@@ -708,6 +715,8 @@ void TQL_Form1::Timer1UdpTimerTimer()
     FTimer1Sounds->start();
     FTimer1Liste->setInterval(50);
     FTimer1Liste->start();
+    // The status bar stood still while standing by; it counts and hints again from here.
+    Timer1StatusBarTimer();
 }
 
 void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
@@ -1293,6 +1302,7 @@ void TQL_Form1::CreateSpeechMenu()
                 [this, tag] { MenuSpracheLauterLeiserClick(tag); });
     }
     connect(FMenuSprache, &QMenu::aboutToShow, this, &TQL_Form1::MenuSpracheEnable);
+    MenuSpracheEnable(); // no voice yet: the speech keys do nothing until one is chosen
 
     FPuCtiSoundsWiedergeben = FPuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
     FPuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
@@ -1413,7 +1423,7 @@ void TQL_Form1::KeyHookPreExecute(TCustomHook& AHook, THookMsg& AMsg)
     const auto* record = static_cast<TLowLevelKeyboardHook&>(AHook).HookStruct();
     if (record == nullptr)
         return;
-    if (FDoubleCtrl.KeyDown(record->vkCode, FClock->Tick())) {
+    if (FDoubleCtrl.KeyDown(record->vkCode, record->time)) {
         // The stop runs once the hook call has returned, like a posted message.
         QMetaObject::invokeMethod(
             this,

@@ -144,7 +144,9 @@ public:
     void MenuSpracheStoppenClick();
     void MenuSpracheUngelesenClick();
     void MenuSpracheWiederholenClick();
-    // Recomputes which speech commands are enabled (when the menu opens).
+    // Recomputes which speech commands are enabled. Runs whenever the voice or the last
+    // message changes: a disabled action's key does nothing, so the state must be right
+    // whenever a key can be pressed, not only when the menu opens.
     void MenuSpracheEnable();
     // Reads the log of the open conversation aloud.
     void LogVorlesen();
@@ -186,7 +188,7 @@ public:
     void FensterEinrichten();
     // The status bar's counts and key hints; also restarts its timer.
     void Timer1StatusBarTimer();
-    // Which read and navigation commands are enabled.
+    // Which read and navigation commands are enabled, and closing the conversation.
     void MenuAktClick();
     // The message views' commands.
     void OpenFromList(QListWidget* AList);

@@ -244,8 +244,8 @@ void TQL_Form1::CreateMenus()
     connect(add(datei, "MenuDateiBeenden", QStringLiteral("&Beenden"),
                 QKeySequence(Qt::ALT | Qt::Key_F4)),
             &QAction::triggered, this, [this] { MenuDateiBeendenClick(true); });
-    connect(datei, &QMenu::aboutToShow, this,
-            [this, close] { close->setEnabled(!FAktUserName.PC.isEmpty()); });
+    close->setEnabled(false);
+    connect(datei, &QMenu::aboutToShow, this, &TQL_Form1::MenuAktClick);
 
     QMenu* akt = menu("MenuAkt", QStringLiteral("A&ktionen"));
     FMenuAktSenden = add(akt, "MenuAktSenden", QStringLiteral("&Sende Nachricht"),
@@ -692,6 +692,7 @@ void TQL_Form1::MenuAktClick()
     const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
     const int n = FLogListe->Count(TLogListe::Eingang);
     FBtn1Gelesen->setEnabled(i >= 0);
+    ActionNamed("MenuDateiClose")->setEnabled(!FAktUserName.PC.isEmpty());
     ActionNamed("MenuAktGelesen")->setEnabled(i >= 0);
     ActionNamed("MenuAktNachrichtNaechste")->setEnabled(n > 0 && i < n - 1);
     ActionNamed("MenuAktNachrichtVorherige")->setEnabled(n > 0 && i != 0);

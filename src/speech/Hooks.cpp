@@ -83,9 +83,10 @@ void TLowLevelKeyboardHook::PostExecute(THookMsg& AMsg)
 
 bool TLowLevelKeyboardHook::AllocateHook()
 {
-    return FObserver && FObserver->Start([this](quint32 AKey) {
+    return FObserver && FObserver->Start([this](quint32 AKey, quint32 ATime) {
         TKeyboardRecord record;
         record.vkCode = AKey;
+        record.time = ATime;
         THookMsg msg;
         msg.Code = 0;
         msg.WParam = WM_KEYDOWN;

@@ -19,6 +19,7 @@ struct THookMsg {
 // The keyboard record a low-level keyboard call points to.
 struct TKeyboardRecord {
     quint32 vkCode = 0;
+    quint32 time = 0; // when the key was pressed, in milliseconds
 };
 
 constexpr quintptr WM_KEYDOWN = 0x0100;

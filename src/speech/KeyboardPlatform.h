@@ -16,9 +16,11 @@ constexpr quint32 Other = 0x01000000; // every other key
 class TKeyboardObserver {
 public:
     virtual ~TKeyboardObserver() = default;
-    // Starts observing; AKey runs on the main thread for every key press. False when the
+    // Starts observing; AKey runs on the main thread for every key press, with the time of the
+    // press in milliseconds as the display server stamped it (a 32-bit counter that wraps), so
+    // that a main thread busy for a while does not squeeze presses together. False when the
     // session offers no way to observe (no X display, no RECORD extension).
-    virtual bool Start(std::function<void(quint32 AVirtualKey)> AKey) = 0;
+    virtual bool Start(std::function<void(quint32 AVirtualKey, quint32 ATime)> AKey) = 0;
     virtual void Stop() = 0;
 };
 

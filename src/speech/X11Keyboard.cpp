@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -93,7 +94,7 @@ class TX11KeyboardObserver final : public TKeyboardObserver {
 public:
     ~TX11KeyboardObserver() override { Stop(); }
 
-    bool Start(std::function<void(quint32)> AKey) override
+    bool Start(std::function<void(quint32, quint32)> AKey) override
     {
         Stop();
         FControl = Open();
@@ -150,8 +151,9 @@ private:
                 const quint32 key = sym == XK_Control_L   ? VirtualKey::LControl
                                     : sym == XK_Control_R ? VirtualKey::RControl
                                                           : VirtualKey::Other;
+                const quint32 time = event->u.keyButtonPointer.time;
                 auto callback = self->FKey;
-                ToMainThread(self->FReceiver, [callback, key] { callback(key); });
+                ToMainThread(self->FReceiver, [callback, key, time] { callback(key, time); });
             }
         }
         XRecordFreeData(AData);
@@ -179,7 +181,7 @@ private:
     Display* FData = nullptr;
     XRecordContext FContext = 0;
     QObject* FReceiver = nullptr;
-    std::function<void(quint32)> FKey;
+    std::function<void(quint32, quint32)> FKey;
     TDisplayThread FThread;
 };
 
@@ -194,16 +196,27 @@ public:
         if (FDisplay == nullptr)
             return false;
         const Window root = DefaultRootWindow(FDisplay);
-        const KeySym keys[4] = {XK_Next, XK_F1, XK_Prior, XK_F2};
+        // The number pad's PageDown and PageUp count as well; they are those keys only while
+        // Num Lock is off (with it on they are digits).
+        struct TKey {
+            KeySym Sym;
+            int Id;
+            bool NumPad;
+        };
+        static constexpr TKey keys[] = {{XK_Next, 1, false},   {XK_F1, 2, false},
+                                        {XK_Prior, 3, false},  {XK_F2, 4, false},
+                                        {XK_KP_Next, 1, true}, {XK_KP_Prior, 3, true}};
         // The grab must hold whatever lock keys are on: Caps Lock, Num Lock and both.
-        const unsigned int locks[4] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
-        for (int id = 0; id < 4; ++id) {
-            FCodes[id] = XKeysymToKeycode(FDisplay, keys[id]);
-            if (FCodes[id] == 0)
+        static constexpr unsigned int locks[4] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+        for (const TKey& key : keys) {
+            const KeyCode code = XKeysymToKeycode(FDisplay, key.Sym);
+            if (code == 0)
                 continue;
+            FGrabs.push_back({code, key.Id});
             for (const unsigned int lock : locks)
-                XGrabKey(FDisplay, FCodes[id], ControlMask | Mod1Mask | lock, root, False,
-                         GrabModeAsync, GrabModeAsync);
+                if (!key.NumPad || (lock & Mod2Mask) == 0)
+                    XGrabKey(FDisplay, code, ControlMask | Mod1Mask | lock, root, False,
+                             GrabModeAsync, GrabModeAsync);
         }
         XSync(FDisplay, False);
         FReceiver = MakeMainThreadReceiver();
@@ -216,9 +229,9 @@ public:
         FThread.Stop();
         if (FDisplay != nullptr) {
             const Window root = DefaultRootWindow(FDisplay);
-            for (const KeyCode code : FCodes)
-                if (code != 0)
-                    XUngrabKey(FDisplay, code, AnyModifier, root);
+            for (const TGrab& grab : FGrabs)
+                XUngrabKey(FDisplay, grab.Code, AnyModifier, root);
+            FGrabs.clear();
             XSync(FDisplay, False);
             XCloseDisplay(FDisplay);
             FDisplay = nullptr;
@@ -236,17 +249,23 @@ private:
             XNextEvent(FDisplay, &event);
             if (event.type != KeyPress)
                 continue;
-            for (int id = 0; id < 4; ++id) {
-                if (FCodes[id] != 0 && event.xkey.keycode == FCodes[id]) {
+            // A number-pad key with Num Lock on is a digit; its grab does not cover that.
+            for (const TGrab& grab : FGrabs) {
+                if (event.xkey.keycode == grab.Code) {
                     auto pressed = FPressed;
-                    ToMainThread(FReceiver, [pressed, id] { pressed(id + 1); });
+                    ToMainThread(FReceiver, [pressed, id = grab.Id] { pressed(id); });
+                    break;
                 }
             }
         }
     }
 
+    struct TGrab {
+        KeyCode Code;
+        int Id;
+    };
     Display* FDisplay = nullptr;
-    KeyCode FCodes[4] = {0, 0, 0, 0};
+    std::vector<TGrab> FGrabs;
     QObject* FReceiver = nullptr;
     std::function<void(int)> FPressed;
     TDisplayThread FThread;

@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -235,6 +237,70 @@ private Q_SLOTS:
         f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
         QTest::keyClick(f.Form.get(), Qt::Key_F4, Qt::ControlModifier);
         QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
+    }
+
+    // Qt ignores the key of a disabled action: every key must follow the state at the moment it
+    // is pressed, whatever its menu showed when it last opened.
+    void KeysFollowTheStateNotTheMenus()
+    {
+        TFormFixture f({}, {}, ThreeUnread);
+        ShowActive(f);
+        QWidget* w = f.Form.get();
+        auto enter = [&f](QListWidget* AList, int ARow) {
+            AList->setFocus();
+            AList->setCurrentRow(ARow);
+            QTest::keyClick(AList, Qt::Key_Return);
+        };
+        // A read conversation: nothing to mark read, and the status bar has caught up with it.
+        enter(f.Form->Lb1Verlauf(), 0);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC4"));
+        f.Form->Timer1StatusBarTimer();
+        Q_EMIT f.Form->MenuNamed("MenuAkt")->aboutToShow();
+        // An unread one shown by Enter: Ctrl+G reads it at once.
+        enter(f.Form->Lb1Eingang(), 1);
+        QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
+        // Showing the last unread disables "next" at once; "previous" works.
+        enter(f.Form->Lb1Eingang(), 1);
+        QTest::keyClick(w, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC3"));
+        QTest::keyClick(w, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
+        // "Datei" opened with no conversation; then one opens: Ctrl+F4 closes it.
+        QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
+        Q_EMIT f.Form->MenuNamed("MenuDatei")->aboutToShow();
+        enter(f.Form->Lb1Verlauf(), 0);
+        QVERIFY(!f.Form->AktUserName().PC.isEmpty());
+        QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
+        // A correspondent who is not online: Ctrl+V in the read-only text field beeps.
+        QApplication::clipboard()->setText(QStringLiteral("eingefügt"));
+        f.Form->Memo1Text()->setFocus();
+        const int beeps = f.Of(QStringLiteral("beep")).size();
+        QTest::keyClick(f.Form->Memo1Text(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), beeps + 1);
+        QVERIFY(f.Form->Memo1Text()->toPlainText().isEmpty());
+    }
+
+    // After a suspend and resume the status bar counts and hints again, and the keys work.
+    void StatusBarAndKeysAfterResume()
+    {
+        TFormFixture f({}, {}, ThreeUnread);
+        ShowActive(f);
+        f.Power->Suspend();
+        QTest::qWait(700); // asleep for longer than a status-bar tick
+        f.Power->Resume();
+        f.Form->Timer1UdpTimer()->setInterval(0); // the network restarts now, not in 6 s
+        QTRY_VERIFY(f.Form->Timer1StatusBar()->isActive());
+        QTest::keyClick(f.Form.get(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
+        QTRY_COMPARE(f.Form->StatusPanelText(1), QStringLiteral("Ungelesen: 2"));
+        QTest::keyClick(f.Form.get(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_COMPARE(
+            f.Form->StatusPanelText(3),
+            QStringLiteral("Strg+BildAb=Nächste; Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"));
     }
 
     void TypingIntoTheLogGoesToTheText()

@@ -1,10 +1,13 @@
 #include "FormFixture.h"
+#include "OptionenDlgC.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -97,6 +100,53 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Einstellungen().VoiceVolume, 0);
     }
 
+    // The speech keys follow the voice at every moment: none before a voice is chosen, even if
+    // the menu was never opened; all of them once one is chosen in the options, even if the
+    // menu was last opened without one.
+    void SpeechKeysFollowTheVoice()
+    {
+        TFormFixture f;
+        QTRY_VERIFY(f.Form->SchonGestartetS());
+        f.Form->show();
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        QWidget* w = f.Form.get();
+        const int volume = f.Form->Einstellungen().VoiceVolume;
+        const int rate = f.Form->Einstellungen().VoiceRate;
+        QTest::keyClick(w, Qt::Key_F4);
+        QTest::keyClick(w, Qt::Key_F9);
+        QCOMPARE(f.Form->Einstellungen().VoiceVolume, volume);
+        QCOMPARE(f.Form->Einstellungen().VoiceRate, rate);
+        Q_EMIT f.Form->MenuSprache()->aboutToShow();
+
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+        TOptionenDlg* dialog = f.Form->OptionenDlg();
+        QVERIFY(dialog != nullptr);
+        dialog->Lv1Stimmen()->selectRow(1); // "Eins Deutsch"
+        QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
+        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(f.Form->Speech().TokenDescription(), QStringLiteral("Eins Deutsch"));
+
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(f.Form->Einstellungen().VoiceVolume, volume - 5);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Leiser sprechen"));
+        QTest::keyClick(w, Qt::Key_F9);
+        QCOMPARE(f.Form->Einstellungen().VoiceRate, rate + 1);
+        const int stops = f.Of(QStringLiteral("speech-stopped")).size();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(f.Of(QStringLiteral("speech-stopped")).size(), stops + 1);
+        QTest::keyClick(w, Qt::Key_PageUp, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Ungelesen: 0"));
+        // Repeating needs a remembered message; one arrives, and Ctrl+W says it again.
+        QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Ungelesen: 0"));
+        f.Form->SpeakText(QStringLiteral("Merken"), true);
+        QTest::keyClick(w, Qt::Key_F8);
+        QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Merken"));
+    }
+
     void DoubleCtrlInTheTray()
     {
         TFormFixture f;
@@ -106,17 +156,17 @@ private Q_SLOTS:
         QVERIFY(f.Keys->Key);
         QVERIFY(f.Form->KeyHookActive());
         const int cancels = f.Voice1->Cancels;
-        f.Keys->Key(VirtualKey::LControl);
-        f.Clock->Advance(100);
-        f.Keys->Key(VirtualKey::RControl);
+        // The presses count by the time the display stamped on them, not by when the main
+        // thread got round to them: these arrive together, but were 400 ms apart.
+        f.Keys->Key(VirtualKey::LControl, 10000);
+        f.Keys->Key(VirtualKey::RControl, 10400);
         QTRY_COMPARE(f.Of(QStringLiteral("speech-stopped")).size(), 1);
         QCOMPARE(f.Voice1->Cancels, cancels + 1);
-        f.Keys->Key(VirtualKey::LControl);
-        f.Clock->Advance(600);
-        f.Keys->Key(VirtualKey::LControl);
-        f.Clock->Advance(100);
-        f.Keys->Key(VirtualKey::Other);
-        f.Keys->Key(VirtualKey::LControl);
+        f.Keys->Key(VirtualKey::LControl, 20000);
+        f.Keys->Key(VirtualKey::LControl, 20600);
+        f.Keys->Key(VirtualKey::Other, 20700);
+        f.Keys->Key(VirtualKey::LControl, 20700);
+        f.Keys->Key(VirtualKey::LControl, 20720); // a bounce, not a second press
         QTest::qWait(50);
         QCOMPARE(f.Of(QStringLiteral("speech-stopped")).size(), 1);
         f.Form->FensterMinimierenWiederherstellen(false);

@@ -216,7 +216,7 @@ inline std::unique_ptr<TSpeech> MakeFakeSpeech(std::shared_ptr<TFakeVoiceBackend
 class TFakeKeyboardObserver : public TKeyboardObserver {
 public:
     struct TShared {
-        std::function<void(quint32)> Key;
+        std::function<void(quint32 AKey, quint32 ATime)> Key;
         bool Available = true;
         int Starts = 0;
     };
@@ -224,7 +224,7 @@ public:
         : Shared(std::move(AShared))
     {
     }
-    bool Start(std::function<void(quint32)> AKey) override
+    bool Start(std::function<void(quint32, quint32)> AKey) override
     {
         if (!Shared->Available)
             return false;

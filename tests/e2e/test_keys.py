@@ -85,12 +85,16 @@ class SpeechKeys(unittest.TestCase):
             x.xdotool("key", "ctrl+alt+Prior")
             spoken = e.wait_event("speak", timeout=5)
             self.assertEqual(spoken["text"], "Ungelesen: 2")
-            x.xdotool("key", "ctrl+alt+Next")
+            # The number pad's PageUp and PageDown (Num Lock is off) do the same.
+            x.xdotool("key", "ctrl+alt+KP_Prior")
+            spoken = e.wait_event("speak", timeout=5)
+            self.assertEqual(spoken["text"], "Ungelesen: 2")
+            x.xdotool("key", "ctrl+alt+KP_Next")
             e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
             # Restored: the global keys are free again.
             x.xdotool("key", "ctrl+alt+Prior")
             time.sleep(0.5)
-            self.assertEqual(sum(1 for ev in e.history if ev["event"] == "hotkey"), 2)
+            self.assertEqual(sum(1 for ev in e.history if ev["event"] == "hotkey"), 3)
 
 
 if __name__ == "__main__":

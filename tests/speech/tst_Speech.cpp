@@ -147,7 +147,7 @@ private Q_SLOTS:
         };
         hook.SetActive(true);
         QVERIFY(hook.Active());
-        keys->Key(VirtualKey::LControl);
+        keys->Key(VirtualKey::LControl, 7);
         QCOMPARE(seen, QList<quint32>{VirtualKey::LControl});
         QVERIFY(hook.HookStruct() == nullptr); // only during a call
         hook.SetActive(false);
