@@ -1025,8 +1025,10 @@ bool TQL_Form1::MemoKeyPress(QKeyEvent* AKey)
     const bool enter = AKey->key() == Qt::Key_Return || AKey->key() == Qt::Key_Enter;
     const bool printable = !AKey->text().isEmpty() && AKey->text().at(0).unicode() >= 0x20;
     if (FMemo1Text->isReadOnly()) {
+        // Pasting and cutting count as typing: the display sends them as control characters.
         if (enter || printable || AKey->key() == Qt::Key_Backspace ||
-            AKey->key() == Qt::Key_Delete) {
+            AKey->key() == Qt::Key_Delete || AKey->matches(QKeySequence::Paste) ||
+            AKey->matches(QKeySequence::Cut)) {
             Beep();
             return true;
         }

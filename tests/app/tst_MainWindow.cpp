@@ -279,7 +279,9 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(QStringLiteral("eingefügt"));
         f.Form->Memo1Text()->setFocus();
         const int beeps = f.Of(QStringLiteral("beep")).size();
-        QTest::keyClick(f.Form->Memo1Text(), Qt::Key_V, Qt::ControlModifier);
+        // As the display sends it: the text of Ctrl+V is a control character.
+        QTest::sendKeyEvent(QTest::Click, f.Form->Memo1Text(), Qt::Key_V, QChar(0x16),
+                            Qt::ControlModifier);
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), beeps + 1);
         QVERIFY(f.Form->Memo1Text()->toPlainText().isEmpty());
     }
