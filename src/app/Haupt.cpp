@@ -326,6 +326,8 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
                                               QStringLiteral("Abwesend..."),
                                               QStringLiteral("Beschäftigt...")};
     FBtn1Status->setText(buttonCaptions[ATag - 1]);
+    // The name a screen reader says holds the caption the button shows.
+    FBtn1Status->setAccessibleName(buttonCaptions[ATag - 1]);
     FBtn1Status->setProperty("Tag", ATag);
     SetFormCaption(false);
     if (FSoundS)
@@ -853,7 +855,17 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
         return;
     }
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
+    const bool firstStart = store.allKeys().isEmpty();
     LoadSettings(store, FSilentS, record);
+    // The first start of a screen-reader user: messages and counts are spoken by the screen
+    // reader from the outset, not only once a voice has been chosen.
+    if (firstStart && record.Einstellungen.Stimme.isEmpty() &&
+        !FSharedTolk->DetectScreenReader().isEmpty())
+        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
+    // The pseudo-voice under its earlier name is the same choice.
+    if (record.Einstellungen.Stimme.compare(TSpeech::LegacyScreenReaderDescription,
+                                            Qt::CaseInsensitive) == 0)
+        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
     if (record.WindowState)
         FWindowMaximizedS = *record.WindowState != 0;
     const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);

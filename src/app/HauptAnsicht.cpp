@@ -2,6 +2,7 @@
 // of TQL_Form1. The program's state and its network work are in Haupt.cpp.
 #include "Haupt.h"
 
+#include "AccessibleViews.h"
 #include "BackFontDlg.h"
 #include "OptionenDlgC.h"
 #include "ViewLook.h"
@@ -67,6 +68,7 @@ QIcon ProgramIcon()
 
 void TQL_Form1::CreateControls()
 {
+    InstallAccessibleViews();
     setWindowIcon(ProgramIcon());
     QApplication::setWindowIcon(windowIcon());
     auto* central = new QWidget(this);
@@ -80,7 +82,7 @@ void TQL_Form1::CreateControls()
         return l;
     };
     auto list = [central, this](const char* AName, const QString& AAccessible, int ATag) {
-        auto* l = new QListWidget(central);
+        auto* l = new TQuietListWidget(central);
         l->setObjectName(QString::fromLatin1(AName));
         l->setAccessibleName(AAccessible);
         l->setProperty("Tag", ATag);
@@ -127,7 +129,7 @@ void TQL_Form1::CreateControls()
     FBtn1Senden = button(QStringLiteral("&Senden"), "Btn1Senden");
     FBtn1Senden->setEnabled(false);
     FBtn1Status = button(QStringLiteral("Online..."), "Btn1Status");
-    FBtn1Status->setAccessibleName(QStringLiteral("Status"));
+    FBtn1Status->setAccessibleDescription(QStringLiteral("Status"));
     FBtn1Optionen = button(QStringLiteral("O&ptionen..."), "Btn1Optionen");
     FBtn1Minimieren = button(QStringLiteral("&Minimieren"), "Btn1Minimieren");
     FBtn1Beenden = button(QStringLiteral("&Beenden"), "Btn1Beenden");
@@ -152,7 +154,7 @@ void TQL_Form1::CreateControls()
     }
 
     // The status bar: four centred panels, no size grip.
-    FStatusBar1 = new QWidget(central);
+    FStatusBar1 = new TStatusBarWidget(central);
     FStatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     FStatusBar1->setAccessibleName(QStringLiteral("Statusleiste"));
     for (int i = 0; i < 4; ++i) {
@@ -475,7 +477,7 @@ void TQL_Form1::CreateTray()
 {
     FCti = new QSystemTrayIcon(windowIcon(), this);
     FCti->setObjectName(QStringLiteral("Cti"));
-    QAction* autostart = FPuCti->addAction(QStringLiteral("&Ausführen bei Windows-Start"));
+    QAction* autostart = FPuCti->addAction(QStringLiteral("&Ausführen beim Desktop-Start"));
     autostart->setObjectName(QStringLiteral("PuCtiAutostart"));
     autostart->setCheckable(true);
     connect(autostart, &QAction::triggered, this, &TQL_Form1::PuCtiAutostartClick);
@@ -960,9 +962,13 @@ void TQL_Form1::Announce(QWidget* AControl)
         text = QStringLiteral("Nachrichtenlog");
     if (text.isEmpty())
         return;
-    FSharedTolk->Output(text, false);
+    // For screen readers that do not follow the focus; one that does says the name itself.
+    const bool itself = FSharedTolk->ReadsFocusItself();
+    if (!itself)
+        FSharedTolk->Output(text, false);
     QJsonObject event = Event("focus");
     event.insert(QStringLiteral("text"), text);
+    event.insert(QStringLiteral("announced"), !itself);
     Report(event);
 }
 

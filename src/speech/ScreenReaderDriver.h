@@ -26,6 +26,9 @@ public:
     virtual bool IsSpeaking() = 0;
     virtual bool Silence() = 0;
     virtual bool IsActive() = 0;
+    // Whether the screen reader follows the keyboard focus itself and names every control that
+    // gets it; the program's own focus announcements would make it say each name twice.
+    virtual bool ReadsFocusItself() const { return false; }
     // Speech, then braille, both always; true if either worked.
     virtual bool Output(const QString& AText, bool AInterrupt)
     {
@@ -87,6 +90,7 @@ public:
     bool IsSpeaking() override { return false; }
     bool Silence() override;
     bool IsActive() override;
+    bool ReadsFocusItself() const override { return true; }
     // One notification carries both speech and braille.
     bool Output(const QString& AText, bool AInterrupt) override { return Speak(AText, AInterrupt); }
 

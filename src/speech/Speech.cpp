@@ -116,7 +116,8 @@ void TSpeech::Stop()
 TNrIndex TSpeech::FindDescriptionInTokensNrIndex(const QString& ADescription)
 {
     if (ADescription.isEmpty() ||
-        ADescription.compare(ScreenReaderDescription, Qt::CaseInsensitive) == 0)
+        ADescription.compare(ScreenReaderDescription, Qt::CaseInsensitive) == 0 ||
+        ADescription.compare(LegacyScreenReaderDescription, Qt::CaseInsensitive) == 0)
         return {0, -1};
     int i = FSapi5_1->FindDescriptionInTokensIndex(ADescription);
     if (i >= 0)

@@ -20,7 +20,10 @@ struct TNrIndex {
 // engines, speaking through whichever is selected.
 class TSpeech {
 public:
-    static inline const QString ScreenReaderDescription =
+    // The pseudo-voice that speaks through the running screen reader (on this desktop: Orca).
+    static inline const QString ScreenReaderDescription = QStringLiteral("ScreenReader (Orca)");
+    // Its name in settings written elsewhere or by earlier versions; still chooses it.
+    static inline const QString LegacyScreenReaderDescription =
         QStringLiteral("ScreenReader (JAWS/NVDA)");
 
     // The engines and the dispatcher may be given (tests); by default the real ones.

@@ -84,6 +84,11 @@ bool TTolkSRD::Output(const QString& AText, bool AInterrupt)
            CurrentSRD->Output(AText, AInterrupt);
 }
 
+bool TTolkSRD::ReadsFocusItself()
+{
+    return !DetectScreenReader().isEmpty() && CurrentSRD->ReadsFocusItself();
+}
+
 bool TTolkSRD::Speak(const QString& AText, bool AInterrupt)
 {
     return !AText.isEmpty() && !DetectScreenReader().isEmpty() &&

@@ -23,6 +23,8 @@ public:
     bool HasSpeech();
     bool HasBraille();
     bool Output(const QString& AText, bool AInterrupt);
+    // The running screen reader names the focused control itself (Orca); false when none runs.
+    bool ReadsFocusItself();
     bool Speak(const QString& AText, bool AInterrupt);
     bool Braille(const QString& AText);
     bool IsSpeaking();

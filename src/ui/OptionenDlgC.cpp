@@ -92,7 +92,7 @@ void TOptionenDlg::CreateControls()
         box->setObjectName(QString::fromLatin1(AName));
         return box;
     };
-    FCb1Autostart = check(QStringLiteral("Ausführen bei &Windows-Start"), "Cb1Autostart");
+    FCb1Autostart = check(QStringLiteral("Ausführen beim &Desktop-Start"), "Cb1Autostart");
     FCb1FensterWiederherstellen =
         check(QStringLiteral("&Fenster wiederherstellen beim Nachrichteneingang"),
               "Cb1FensterWiederherstellen");
@@ -331,7 +331,7 @@ void TOptionenDlg::Announce(QObject* AControl)
         text = QStringLiteral("Stimmen");
     else if (AControl == FEd1AbwesendMin)
         text = QStringLiteral("Minuten");
-    if (!text.isEmpty() && FTolk != nullptr)
+    if (!text.isEmpty() && FTolk != nullptr && !FTolk->ReadsFocusItself())
         FTolk->Output(text, false);
 }
 

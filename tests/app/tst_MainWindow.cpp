@@ -379,6 +379,14 @@ private Q_SLOTS:
         QTest::mouseClick(f.Form->findChild<QLabel*>(QStringLiteral("Lbl1Liste")), Qt::LeftButton);
         QTRY_VERIFY(f.Form->Lb1Liste()->hasFocus());
         QVERIFY(f.ScreenReaders->Calls.contains(QStringLiteral("nvda say Online")));
+        // Orca follows the focus itself: it is not told the names as well.
+        f.ScreenReaders->NvdaWindow = false;
+        f.ScreenReaders->OrcaRunning = true;
+        f.Form->Lb1Eingang()->setFocus();
+        QTRY_COMPARE(f.Of(QStringLiteral("focus")).last().value(QStringLiteral("text")).toString(),
+                     QStringLiteral("Eingang"));
+        QVERIFY(!f.Of(QStringLiteral("focus")).last().value(QStringLiteral("announced")).toBool());
+        QCOMPARE(f.ScreenReaders->OrcaSaid(), QStringList());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "TextFiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -145,6 +146,37 @@ private Q_SLOTS:
         QTest::keyClick(w, Qt::Key_F8);
         QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Merken"));
+    }
+
+    // The first start under a screen reader speaks through it; a stored choice, even "no voice"
+    // or the pseudo-voice under its earlier name, is kept.
+    void FirstStartUnderAScreenReader_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("orca");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("first start, Orca") << QString() << true << "ScreenReader (Orca)";
+        QTest::newRow("first start, none") << QString() << false << "";
+        QTest::newRow("no voice chosen") << "Stimme=" << true << "";
+        QTest::newRow("earlier name")
+            << "Stimme=screenreader (jaws/nvda)" << false << "ScreenReader (Orca)";
+    }
+    void FirstStartUnderAScreenReader()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, orca);
+        QFETCH(QString, chosen);
+        TFormFixture f({}, {}, [&stored](const TProcessValues& AValues) {
+            if (!stored.isEmpty()) {
+                QDir().mkpath(AValues.ConfigDir);
+                WriteTextFile(AValues.ConfigDir + QStringLiteral("Quillon.conf"),
+                              QStringLiteral("[General]\n") + stored + QStringLiteral("\n"),
+                              TextFileType::Utf8);
+            }
+        });
+        f.ScreenReaders->OrcaRunning = orca;
+        f.Form->RegistryLadenSpeichern(true);
+        QCOMPARE(f.Form->Einstellungen().Stimme, chosen);
     }
 
     void DoubleCtrlInTheTray()

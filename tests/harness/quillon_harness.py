@@ -270,20 +270,26 @@ class Workstation:
         return json.loads(out.stdout.decode())
 
     def start(self, args=(), env=None, entry=True, wait=True, program=None, session_services=(),
-              session_bus=True):
+              session_bus=True, user=None, wrapper=()):
         """Starts Quillon here; with wait, returns once it has run its start-up sequence.
         session_services: python-dbusmock templates started on the private session bus first
         (their calls are logged to <root>/<template>.log). Without session_bus no private bus
-        is started: env names the buses."""
+        is started: env names the buses. user: the login the session runs as (its folders are
+        handed to it); wrapper: a command that starts the program as its last arguments."""
         program = program or self.program
         entry_path = os.path.join(self.root, "entry-%d.sock" % int(time.monotonic() * 1000))
         self.entry = TestEntry(entry_path) if entry else None
         extra = dict(env or {})
+        if user:
+            subprocess.run(["chown", "-R", "%s:%s" % (user, user), self.root], check=True)
+            if self.entry:
+                os.chmod(entry_path, 0o777)
+            extra.update({"USER": user, "LOGNAME": user})
         if getattr(self, "system_bus", None):
             extra["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
         if self.entry:
             extra["QUILLON_TEST_ENTRY"] = entry_path
-        argv = [program] + list(args)
+        argv = list(wrapper) + [program] + list(args)
         if session_services:
             mocks = "".join("%s -m dbusmock --session --template %s -l %s & "
                             % (sys.executable, name, os.path.join(self.root, name + ".log"))
@@ -291,6 +297,8 @@ class Workstation:
             argv = ["sh", "-c", mocks + 'sleep 1; exec "$@"', "quillon"] + argv
         if session_bus and shutil.which("dbus-run-session"):
             argv = ["dbus-run-session", "--"] + argv
+        if user:
+            argv = ["setpriv", "--reuid=" + user, "--regid=" + user, "--init-groups", "--"] + argv
         log = open(self.log_path, "ab")
         self.process = subprocess.Popen(self.command(argv), env=self.environment(extra),
                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)

@@ -36,14 +36,14 @@ private Q_SLOTS:
     {
         TSpeechFixture f;
         QCOMPARE(f.Speech->Tokens(),
-                 (QStringList{"ScreenReader (JAWS/NVDA)", "Klassisch A", "Klassisch B", "Neu"}));
+                 (QStringList{"ScreenReader (Orca)", "Klassisch A", "Klassisch B", "Neu"}));
         TSpeechFixture only(true);
         QCOMPARE(only.Speech->Tokens(), (QStringList{"Klassisch A", "Klassisch B", "Neu"}));
         QCOMPARE(f.Speech->FindRandomDescription(QStringLiteral("Neu")), QStringLiteral("Neu"));
         QCOMPARE(f.Speech->FindRandomDescription(QStringLiteral("gibt es nicht")),
-                 QStringLiteral("ScreenReader (JAWS/NVDA)"));
+                 QStringLiteral("ScreenReader (Orca)"));
         QCOMPARE(f.Speech->FindRandomDescription(QStringLiteral("klassisch")),
-                 QStringLiteral("ScreenReader (JAWS/NVDA)"));
+                 QStringLiteral("ScreenReader (Orca)"));
     }
 
     void FindingVoices()
@@ -90,7 +90,7 @@ private Q_SLOTS:
         f.Readers->NvdaWindow = true;
         f.Speech->SetTokenNrIndex({0, 7});
         QCOMPARE(f.Speech->TokenNrIndex(), (TNrIndex{0, -1}));
-        QCOMPARE(f.Speech->TokenDescription(), QStringLiteral("ScreenReader (JAWS/NVDA)"));
+        QCOMPARE(f.Speech->TokenDescription(), QStringLiteral("ScreenReader (Orca)"));
         f.Speech->Speak(QStringLiteral("Vorleser"), false);
         QCOMPARE(f.Readers->Calls.filter(QStringLiteral("nvda")).filter(QStringLiteral("Vorleser")),
                  QStringList{"nvda say Vorleser"});

@@ -76,10 +76,9 @@ private Q_SLOTS:
     void RecordComesBackUnchanged()
     {
         TOptionsFixture f(false);
-        QCOMPARE(
-            f.Dlg->StimmenSl(),
-            (QStringList{QStringLiteral("ScreenReader (JAWS/NVDA)"), QStringLiteral("Eins Deutsch"),
-                         QStringLiteral("Eins English"), QStringLiteral("Zwei X")}));
+        QCOMPARE(f.Dlg->StimmenSl(),
+                 (QStringList{QStringLiteral("ScreenReader (Orca)"), QStringLiteral("Eins Deutsch"),
+                              QStringLiteral("Eins English"), QStringLiteral("Zwei X")}));
         QCOMPARE(f.Dlg->Lv1Stimmen()->rowCount(), 4);
         QCOMPARE(f.Dlg->Lv1Sounds()->item(8, 0)->text(),
                  QStringLiteral("Nächste ungelesene Nachricht"));
@@ -223,7 +222,7 @@ private Q_SLOTS:
         TOptionsFixture f;
         QTableWidget* list = f.Dlg->Lv1Stimmen();
         list->setFocus();
-        QVERIFY(f.Announced().contains(QStringLiteral("Stimmen")));
+        QVERIFY(f.Announced().isEmpty()); // Orca names the focused list itself
         // Entering the list tests the selected voice ("Zwei X") at volume 80 and rate 1,
         // whatever the stored rate and volume.
         QTRY_COMPARE(f.Voice2->Spoken, QStringList{QStringLiteral("Zwei X")});
@@ -242,26 +241,33 @@ private Q_SLOTS:
         list->setFocus();
         f.Readers->Calls.clear();
         QTest::keyClick(list, Qt::Key_Up);
-        QTRY_VERIFY(f.Readers->Calls.contains(QStringLiteral("orca ScreenReader (JAWS/NVDA)")));
+        QTRY_VERIFY(f.Readers->Calls.contains(QStringLiteral("orca ScreenReader (Orca)")));
         QTest::qWait(200);
         QCOMPARE(f.Voice1->Spoken.size(), 1);
         // What OK returns is the voice last chosen, with the stored rate and volume.
         const TEinstellungen e = f.Dlg->GetEinstellungen();
-        QCOMPARE(e.Stimme, QStringLiteral("ScreenReader (JAWS/NVDA)"));
+        QCOMPARE(e.Stimme, QStringLiteral("ScreenReader (Orca)"));
         QCOMPARE(e.VoiceRate, 7);
         QCOMPARE(e.VoiceVolume, 33);
     }
 
     void FocusAnnouncementsAndTabOrder()
     {
+        // The names go to a screen reader that does not follow the focus itself (NVDA).
         TOptionsFixture f;
+        f.Readers->OrcaRunning = false;
+        f.Readers->NvdaWindow = true;
         QCOMPARE(QApplication::focusWidget(), f.Dlg->Le1Name());
         f.Dlg->Lv1Sounds()->setFocus();
         f.Dlg->Ed1AbwesendMin()->setFocus();
         QTest::mouseClick(f.Dlg->Le1NameLabel(), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), f.Dlg->Le1Name());
-        QCOMPARE(f.Announced(), (QStringList{QStringLiteral("Name"), QStringLiteral("Sounds"),
-                                             QStringLiteral("Minuten"), QStringLiteral("Name")}));
+        QStringList said;
+        for (const QString& call : f.Readers->Calls)
+            if (call.startsWith(QLatin1String("nvda say ")))
+                said << call.mid(9);
+        QCOMPARE(said, (QStringList{QStringLiteral("Sounds"), QStringLiteral("Minuten"),
+                                    QStringLiteral("Name")}));
         const QList<QWidget*> order = {f.Dlg->Le1Name(),
                                        f.Dlg->Cb1Autostart(),
                                        f.Dlg->Cb1FensterWiederherstellen(),

@@ -1,0 +1,35 @@
+#!/bin/sh
+# A desktop session with the real Orca screen reader, for one program:
+#   orca-session.sh <orca debug file> <program> [arguments...]
+# Runs inside a private D-Bus session on an X display (DISPLAY) with a window manager. Starts a
+# PulseAudio server whose only output is a null sink (Orca hangs without a sound server), the
+# accessibility bus and Orca writing what it says to the debug file; once Orca speaks, the
+# program runs with the accessibility bridge on. Everything started here ends with the program.
+set -u
+debug="$1"
+shift
+run="$XDG_RUNTIME_DIR"
+export PULSE_SERVER="unix:$run/pulse.sock"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
+  -L "module-null-sink sink_name=orca_null" \
+  -L "module-native-protocol-unix socket=$run/pulse.sock auth-anonymous=1" 2>"$run/pulse.log" &
+pulse=$!
+for _ in $(seq 50); do [ -S "$run/pulse.sock" ] && break; sleep 0.1; done
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$run/atspi.log" 2>&1 &
+atspi=$!
+sleep 0.5
+orca --replace --debug-file="$debug" >"$run/orca.out" 2>&1 &
+orca=$!
+# Orca is ready once it has said that it is on.
+for _ in $(seq 300); do
+  grep -q "SPEECH OUTPUT" "$debug" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 1
+export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+"$@"
+status=$?
+kill "$orca" "$atspi" "$pulse" 2>/dev/null
+pkill -u "$(id -u)" -f "speech-dispatcher" 2>/dev/null
+wait 2>/dev/null
+exit $status
