@@ -451,8 +451,7 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
         FMemo1Text->clear();
     FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
     MenuAktClick();
-    FLe1Name->setText(FAktUserName.Name);
-    FLe1Name->selectAll();
+    ShowRecipient(FAktUserName.Name);
     QString text = FAktUserName.Text;
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
@@ -460,10 +459,36 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
     // show as lines, and a last empty line follows the text.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    FRe1Log->setPlainText(text.isEmpty() ? QString() : text + QLatin1Char('\n'));
+    const QString shown = text.isEmpty() ? QString() : text + QLatin1Char('\n');
+    const QString before = FRe1Log->toPlainText();
+    const int caretBefore = FRe1Log->textCursor().position();
+    const bool added = !before.isEmpty() && shown.size() > before.size() && shown.endsWith(before);
+    if (added) {
+        // New messages come first: only they are added, so that a screen reader does not read
+        // the whole log again.
+        QTextCursor top(FRe1Log->document());
+        top.insertText(shown.left(shown.size() - before.size()));
+    } else if (shown != before) {
+        FRe1Log->setPlainText(shown);
+    }
     QTextCursor cursor = FRe1Log->textCursor();
     cursor.movePosition(QTextCursor::Start);
+    // With the focus in the log, a screen reader reads the caret's line when the caret moves,
+    // but not when it stays at the start: the caret then goes to the end of the first line,
+    // so the newest message's first line is read.
+    if (added && FRe1Log->hasFocus() && caretBefore == 0)
+        cursor.movePosition(QTextCursor::EndOfBlock);
     FRe1Log->setTextCursor(cursor);
+}
+
+void TQL_Form1::ShowRecipient(const QString& AName)
+{
+    FLe1Name->setText(AName);
+    // All of it selected, as whenever the field takes the focus. A name selected while another
+    // control has the focus would be read by a screen reader out of context (an empty field
+    // is selected all the same: the screen reader expects that event at start).
+    if (FLe1Name->hasFocus() || AName.isEmpty())
+        FLe1Name->selectAll();
 }
 
 void TQL_Form1::ResetLb1Liste(const QString& APC)
@@ -501,8 +526,7 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
             current = FUserListe->FindUser(FAktUserName.PC);
         if (!current.PC.isEmpty() && current.Name != FAktUserName.Name) {
             FAktUserName.Name = current.Name;
-            FLe1Name->setText(FAktUserName.Name);
-            FLe1Name->selectAll();
+            ShowRecipient(FAktUserName.Name);
         }
     }
     FLb1Liste->setUpdatesEnabled(true);

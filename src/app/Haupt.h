@@ -188,6 +188,8 @@ public:
     void FensterEinrichten();
     // The status bar's counts and key hints; also restarts its timer.
     void Timer1StatusBarTimer();
+    // The recipient field shows the open conversation's name.
+    void ShowRecipient(const QString& AName);
     // Which read and navigation commands are enabled, and closing the conversation.
     void MenuAktClick();
     // The message views' commands.

@@ -6,6 +6,8 @@
 #include "BackFontDlg.h"
 #include "OptionenDlgC.h"
 #include "ViewLook.h"
+#include <QElapsedTimer>
+#include <QTableWidget>
 
 #include "MainLayout.h"
 #include "Shell.h"
@@ -702,17 +704,19 @@ void TQL_Form1::MenuAktClick()
 
 void TQL_Form1::OpenFromList(QListWidget* AList)
 {
+    // The log takes the focus first and then shows the conversation, so that a screen reader
+    // names the log and then reads the conversation's first line.
     const int row = AList->currentRow();
     if (AList == FLb1Liste) {
+        FRe1Log->setFocus();
         if (row >= 0)
             SetAktUserName(FLogListe->Find(FUserListe->FindItem(row), true));
     } else if (row >= 0) {
-        SetAktUserName(
-            FLogListe->Get(AList == FLb1Eingang ? TLogListe::Eingang : TLogListe::Verlauf, row));
-    } else {
-        return;
+        const TUserListeRec user =
+            FLogListe->Get(AList == FLb1Eingang ? TLogListe::Eingang : TLogListe::Verlauf, row);
+        FRe1Log->setFocus();
+        SetAktUserName(user);
     }
-    FRe1Log->setFocus();
 }
 
 void TQL_Form1::MenuAktNachrichtNaechsteVorherigeClick(int ATag)
@@ -722,8 +726,8 @@ void TQL_Form1::MenuAktNachrichtNaechsteVorherigeClick(int ATag)
     const int target = i == -1 ? 0 : (ATag == 1 ? i + 1 : i - 1);
     if (target < 0 || target >= FLogListe->Count(TLogListe::Eingang))
         return;
-    SetAktUserName(FLogListe->Get(TLogListe::Eingang, target));
     FRe1Log->setFocus();
+    SetAktUserName(FLogListe->Get(TLogListe::Eingang, target));
 }
 
 void TQL_Form1::Btn1GelesenClick()
@@ -735,8 +739,8 @@ void TQL_Form1::Btn1GelesenClick()
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
     if (FLogListe->Count(TLogListe::Eingang) > 0) {
-        SetAktUserName(FLogListe->Get(TLogListe::Eingang, 0));
         FRe1Log->setFocus();
+        SetAktUserName(FLogListe->Get(TLogListe::Eingang, 0));
     } else {
         SetAktUserName(TUserListeRec{});
         FLb1Eingang->setFocus();
@@ -830,6 +834,8 @@ void TQL_Form1::MenuHilfeInfoClick()
 
 void TQL_Form1::Btn1OptionenClick()
 {
+    QElapsedTimer took;
+    took.start();
     FSpeech->Stop();
     if (FIsClosing || RaiseOpenDialog())
         return;
@@ -859,7 +865,10 @@ void TQL_Form1::Btn1OptionenClick()
         dialog->deleteLater();
     });
     dialog->open();
-    Report(Event("optionsShown"));
+    QJsonObject shown = Event("optionsShown");
+    shown.insert(QStringLiteral("voices"), dialog->Lv1Stimmen()->rowCount());
+    shown.insert(QStringLiteral("ms"), static_cast<double>(took.nsecsElapsed()) / 1e6);
+    Report(shown);
 }
 
 void TQL_Form1::MenuAnsSchrifteinstellungenClick()
@@ -979,6 +988,8 @@ bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
     case QEvent::FocusIn:
         if (!IsReturningFocus(AEvent, AWatched, FLastFocused))
             Announce(widget);
+        if (AWatched == FLe1Name)
+            FLe1Name->selectAll();
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(AEvent);

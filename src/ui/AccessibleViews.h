@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAccessible>
 #include <QListWidget>
 #include <QWidget>
+#include <functional>
 
 // A list that tells the screen reader about its current line and selection only while it has
 // the keyboard focus. Lists that are rebuilt in the background (the online list at every
@@ -16,6 +18,8 @@ protected:
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
     void selectionChanged(const QItemSelection& ASelected,
                           const QItemSelection& ADeselected) override;
+    // Taking the focus, it names its current line, which it kept quiet about before.
+    void focusInEvent(QFocusEvent* AEvent) override;
 };
 
 // The strip of panels at the bottom of the main window; screen readers see it as the window's
@@ -26,6 +30,22 @@ public:
     using QWidget::QWidget;
 };
 
-// Registers the accessible interfaces of the widgets above; once per program, before windows
-// are shown.
+// What a screen reader reads of a text field, as lines, words and characters. Qt's own text
+// fields hand out paragraph breaks as U+2029, which a screen reader takes for no break at all,
+// so a whole log is read as one line; and a single-line field at its end gives the text
+// without its last character. This gives the text with "\n" between paragraphs, lines where the
+// view breaks them, and a single-line field's whole text as its line.
+class QLineEdit;
+class QPlainTextEdit;
+struct TTextBounds {
+    int Start = 0;
+    int End = 0;
+};
+// The unit of AType that holds AOffset in AText. ALineAt finds a line (by default the text
+// between line breaks); an offset at the very end belongs to the last unit.
+TTextBounds TextUnitAt(const QString& AText, int AOffset, QAccessible::TextBoundaryType AType,
+                       const std::function<TTextBounds(int)>& ALineAt = {});
+
+// Registers the accessible interfaces of the widgets above and of the text fields; once per
+// program, before windows are shown.
 void InstallAccessibleViews();

@@ -1,5 +1,7 @@
 #include "OptionenDlgC.h"
 
+#include <QTimer>
+
 #include "MainLayout.h"
 #include "Speech.h"
 #include "TextUtils.h"
@@ -262,7 +264,17 @@ void TOptionenDlg::Btn1ResetClick()
         e.Name = OldName;
     SetEinstellungen(e);
     FocusFirstSound();
-    FLe1Name->selectAll();
+    FocusNameAllSelected();
+}
+
+void TOptionenDlg::FocusNameAllSelected()
+{
+    // Selected once it has the focus: a selection in a field without the focus is read by a
+    // screen reader before the dialog itself is named.
+    if (FLe1Name->hasFocus())
+        FLe1Name->selectAll();
+    else
+        FSelectNameOnFocus = true;
     FLe1Name->setFocus();
 }
 
@@ -339,8 +351,26 @@ bool TOptionenDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     switch (AEvent->type()) {
     case QEvent::FocusIn:
+        // A dialog being shown hands its first field a focus of its own making, before the
+        // window is active; a single-line field selects its text on it, and a screen reader
+        // reads that selection before the dialog's title. The real focus follows.
+        if (AWatched == FLe1Name && !isActiveWindow() &&
+            static_cast<QFocusEvent*>(AEvent)->reason() == Qt::TabFocusReason)
+            return true;
         if (!IsReturningFocus(AEvent, AWatched, FLastFocused))
             Announce(AWatched);
+        if (AWatched == FLe1Name && FSelectNameOnFocus) {
+            // A moment later: a screen reader reads every selection in a text field as it finds
+            // it, also one made before it has named the dialog and the field. Nothing is
+            // selected if the user has begun to type meanwhile.
+            FSelectNameOnFocus = false;
+            const QString name = FLe1Name->text();
+            QTimer::singleShot(SelectNameDelayMs, FLe1Name, [this, name] {
+                if (FLe1Name->hasFocus() && FLe1Name->text() == name &&
+                    FLe1Name->cursorPosition() == name.size())
+                    FLe1Name->selectAll();
+            });
+        }
         if (AWatched == FLv1Stimmen) {
             FInStimmenS = true;
             StimmeTesten();
@@ -398,8 +428,10 @@ void TOptionenDlg::FormShow()
     SchalterEinrichten();
     CenterOverOwner(this, parentWidget());
     FocusFirstSound();
+    // The name is not selected when the dialog opens: a screen reader reads a selection in a
+    // text field as soon as it finds it, and would say the name before the dialog's title. The
+    // caret stands at its end; Tab into the field selects it as usual.
     FLe1Name->setFocus();
-    FLe1Name->selectAll();
     UpdateOk();
     UpdateSounds();
     UpdateAbwesend();

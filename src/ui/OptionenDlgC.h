@@ -73,6 +73,8 @@ private:
     void FormShow();
     void SchalterEinrichten();
     void FocusFirstSound();
+    // Focuses the name field with all of it selected.
+    void FocusNameAllSelected();
     void UpdateOk();
     void UpdateSounds();
     void UpdateAbwesend();
@@ -90,6 +92,8 @@ private:
     QStringList FStimmenSl;
     QString FStimme; // the voice the dialog was given
     bool FInStimmenS = false;
+    bool FSelectNameOnFocus = false; // the name field selects all when it next gets the focus
+    static constexpr int SelectNameDelayMs = 400;
     const QObject* FLastFocused = nullptr;
     bool FShown = false;
     QTimer FTimer1Speak;

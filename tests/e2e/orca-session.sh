@@ -18,7 +18,22 @@ for _ in $(seq 50); do [ -S "$run/pulse.sock" ] && break; sleep 0.1; done
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$run/atspi.log" 2>&1 &
 atspi=$!
 sleep 0.5
-orca --replace --debug-file="$debug" >"$run/orca.out" 2>&1 &
+# Orca writes its debug file in blocks, so what it said last could stay unwritten while it
+# waits: it runs here with that file written line by line. The interpreter is started under
+# the name "orca", as the program looks for a process of that name.
+ln -sf "$(command -v python3)" "$run/orca"
+"$run/orca" -c '
+import builtins, runpy, sys
+path = sys.argv[1]
+real = builtins.open
+def line_buffered(file, mode="r", *args, **kwargs):
+    if file == path and "w" in mode:
+        kwargs["buffering"] = 1
+    return real(file, mode, *args, **kwargs)
+builtins.open = line_buffered
+sys.argv = ["orca", "--replace", "--debug-file=" + path]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+' "$debug" >"$run/orca.out" 2>&1 &
 orca=$!
 # Orca is ready once it has said that it is on.
 for _ in $(seq 300); do

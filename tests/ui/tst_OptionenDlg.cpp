@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(SelectedRow(f.Dlg->Lv1Stimmen()), -1);
         QCOMPARE(SelectedRow(f.Dlg->Lv1Sounds()), 0);
         QCOMPARE(QApplication::focusWidget(), f.Dlg->Le1Name());
-        QCOMPARE(f.Dlg->Le1Name()->selectedText(), QStringLiteral("tester"));
+        QTRY_COMPARE(f.Dlg->Le1Name()->selectedText(), QStringLiteral("tester"));
         QVERIFY(!f.Dlg->Ed1AbwesendMin()->isEnabled());
 
         // A read-only name keeps the name the dialog was opened with.

@@ -1,0 +1,229 @@
+"""What a blind user hears: workstation A runs under a virtual X display with a window manager and
+the real Orca screen reader, in a session of its own user; keys are typed with xdotool and what
+Orca says is read from its debug log ("SPEECH OUTPUT:" lines). Workstation B sends."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+import e2e_common
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+USER = "quillonorca"
+
+
+def orca_unavailable():
+    for tool in ("orca", "Xvfb", "openbox", "xdotool", "pulseaudio", "setpriv"):
+        if not shutil.which(tool):
+            return "needs %s" % tool
+    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+        return "needs at-spi2-core"
+    if subprocess.run(["id", USER], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        made = subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", USER],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if made.returncode != 0:
+            return "cannot create the user %s" % USER
+    return None
+
+
+class Desktop:
+    """An Xvfb display that every user may use, with openbox as its window manager."""
+
+    def __init__(self):
+        self.number = 150 + os.getpid() % 50
+        self.name = ":%d" % self.number
+        self.x = subprocess.Popen(["Xvfb", self.name, "-ac", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % self.number):
+                break
+            time.sleep(0.05)
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def keys(self, *keys):
+        """Types each key as a person does: modifiers go down first and come up last."""
+        for key in keys:
+            *mods, last = key.split("+")
+            mods = ["Alt_L" if m == "alt" else "Control_L" if m == "ctrl" else m for m in mods]
+            for m in mods:
+                subprocess.run(["xdotool", "keydown", m], env=self.env, check=True)
+                time.sleep(0.05)
+            subprocess.run(["xdotool", "key", last], env=self.env, check=True)
+            for m in reversed(mods):
+                time.sleep(0.05)
+                subprocess.run(["xdotool", "keyup", m], env=self.env, check=True)
+            time.sleep(0.08)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "60", text], env=self.env, check=True)
+
+    def close(self):
+        for proc in (self.wm, self.x):
+            proc.terminate()
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+
+
+class OrcaLog:
+    """What Orca said, from its debug file."""
+
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(\{[^{}]*\}|\[[^\[\]]*\])?\s*$")
+
+    def __init__(self, path):
+        self.path = path
+        self.mark_at = 0
+
+    def lines(self):
+        try:
+            with open(self.path, errors="replace") as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        said = []
+        # Only "\n" ends a line of the log: what Orca says may hold other line separators.
+        for line in text.split("\n"):
+            m = self.LINE.search(line)
+            if m:
+                said.append(m.group(1))
+        return said
+
+    def seconds_from_key_to(self, key, said):
+        """By Orca's own clock: from its last press of key before it said `said` to saying it."""
+        stamp = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - ")
+        pressed, waiting, last = None, False, None
+        with open(self.path, errors="replace") as f:
+            for line in f.read().split("\n"):
+                if "vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '%s'" % key in line:
+                    waiting = True  # the line itself has no time; the next one does
+                    continue
+                m = stamp.match(line)
+                if not m:
+                    continue
+                t = int(m.group(1)) * 3600 + int(m.group(2)) * 60 + float(m.group(3))
+                if waiting:
+                    pressed, waiting = t, False
+                if "SPEECH OUTPUT: '%s" % said in line and pressed is not None:
+                    last = t - pressed
+        return last
+
+    def mark(self):
+        """From here on, since() reports only what Orca says later."""
+        self.mark_at = len(self.lines())
+
+    def since(self):
+        # QUILLON_KEEP_ORCA_LOG=file keeps Orca's whole log there, to see why it said something.
+        if os.environ.get("QUILLON_KEEP_ORCA_LOG") and os.path.exists(self.path):
+            shutil.copy(self.path, os.environ["QUILLON_KEEP_ORCA_LOG"])
+        return self.lines()[self.mark_at:]
+
+    def wait_for(self, predicate, timeout=8.0, what="speech"):
+        deadline = time.monotonic() + timeout
+        while True:
+            said = self.since()
+            for i, text in enumerate(said):
+                if predicate(text):
+                    return said[: i + 1]
+            if time.monotonic() > deadline:
+                raise AssertionError("Orca never said %s; it said: %r; before: %r"
+                                     % (what, said, self.lines()[-30:]))
+            time.sleep(0.05)
+
+    def settle(self, quiet=1.0, timeout=10.0):
+        """Waits until Orca has said nothing new for `quiet` seconds; returns what it said."""
+        deadline = time.monotonic() + timeout
+        count, since = len(self.lines()), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = len(self.lines())
+            if now != count:
+                count, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                break
+        return self.since()
+
+
+def write_log(ws, key, text):
+    os.makedirs(ws.app_data_dir, exist_ok=True)
+    with open(os.path.join(ws.app_data_dir, key + ".log"), "wb") as f:
+        f.write(text.replace("\n", "\r\n").encode("cp1252"))
+
+
+@unittest.skipIf(orca_unavailable(), orca_unavailable() or "")
+class OrcaHears(unittest.TestCase):
+    def test_what_orca_says(self):
+        desk = Desktop()
+        self.addCleanup(desk.close)
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            # A talked with B before: the conversation is in the history.
+            write_log(a, "root_WS2", "root|Bert|WS2\nNachricht an Bert (07.03.2030 09:00:00):\nHallo Bert\n")
+            orca = OrcaLog(os.path.join(a.root, "orca-debug.txt"))
+            a.start(env={"DISPLAY": desk.name}, user=USER,
+                    wrapper=[os.path.join(HERE, "orca-session.sh"), orca.path])
+            # Start: Orca names the control that has the focus, the inbox, and nothing else.
+            orca.wait_for(lambda t: "Nachrichteneingang" in t, 30, "the inbox at start")
+            said = orca.settle()
+            self.assertFalse(any(t.startswith("Online") or t.startswith("notification") for t in said), said)
+
+            # Each pane, reached by its letter, is spoken once.
+            for key, name in (("alt+o", "Online"), ("alt+e", "Nachrichteneingang"),
+                              ("alt+v", "Nachrichtenverlauf"), ("alt+t", "Text")):
+                orca.mark()
+                desk.keys(key)
+                orca.wait_for(lambda t, n=name: t.startswith(n), 5, name)
+                said = orca.settle(0.8)
+                self.assertEqual(sum(1 for t in said if t.startswith(name)), 1, said)
+                self.assertFalse(any(t.startswith("notification") for t in said), said)
+
+            # Presence changes while the focus is in the inbox: Orca says nothing.
+            desk.keys("alt+e")
+            orca.settle(0.8)
+            orca.mark()
+            b.start()
+            a.entry.seen(lambda e: e.get("event") == "liste" and len(e["lines"]) >= 2, 15, "B online")
+            time.sleep(4)
+            self.assertEqual(orca.since(), [])
+
+            # The conversation with B open and the log focused; B writes: Orca reads the new
+            # message's first line, not the whole log.
+            desk.keys("alt+v", "Return")
+            orca.settle(0.8)
+            orca.mark()
+            b.entry.send({"cmd": "send", "pc": "WS1", "text": "Guten Tag von Bert\nzweite Zeile"})
+            said = orca.wait_for(lambda t: "Nachricht von" in t, 8, "the new message")
+            said = orca.settle(1.0)
+            # Orca starts at the new message's first line (and may read the new message on);
+            # the earlier messages are not read again.
+            self.assertTrue(any(t.startswith("Nachricht von") for t in said), said)
+            self.assertFalse(any("Hallo Bert" in t for t in said), said)
+
+            # Ctrl+O: the dialog's title first, at once.
+            orca.mark()
+            desk.keys("ctrl+o")
+            orca.wait_for(lambda t: "Optionen einstellen" in t, 5, "the options title")
+            self.assertTrue(orca.since()[0].startswith("Optionen einstellen"), orca.since())
+            # How soon: bench/options_dialog.py measures it.
+            print("Ctrl+O: title spoken %.3f s after Orca saw Ctrl"
+                  % orca.seconds_from_key_to("Control_L", "Optionen einstellen"))
+            orca.settle(0.8)
+            desk.keys("Escape")
+            orca.settle(0.8)
+
+            # In the tray with default settings, Ctrl+Alt+PageUp speaks the count through Orca.
+            desk.keys("ctrl+alt+Next")
+            a.entry.wait_for(lambda e: e.get("event") == "tray" and e["hidden"] is True, 5, "in the tray")
+            orca.settle(0.8)
+            orca.mark()
+            desk.keys("ctrl+alt+Prior")
+            orca.wait_for(lambda t: "Ungelesen: 1" in t, 5, "the unread count")
+
+
+if __name__ == "__main__":
+    unittest.main()
