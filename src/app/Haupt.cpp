@@ -834,6 +834,12 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         MenuHilfeUpdateClick();
     } else if (cmd == QLatin1String("minimize")) {
         FensterMinimierenWiederherstellen(true);
+    } else if (cmd == QLatin1String("restore")) {
+        FensterMinimierenWiederherstellen(false);
+    } else if (cmd == QLatin1String("maximize")) {
+        showMaximized(); // as the title bar's button does
+    } else if (cmd == QLatin1String("normal")) {
+        showNormal();
     } else if (cmd == QLatin1String("state")) {
         QJsonObject event = Event("state");
         event.insert(QStringLiteral("akt_pc"), FAktUserName.PC);
@@ -847,6 +853,13 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         event.insert(QStringLiteral("memo"), FMemo1Text->toPlainText());
         event.insert(QStringLiteral("hint"), FIconHint);
         event.insert(QStringLiteral("tray_icon"), FCti->isVisible());
+        const QRect frame = frameGeometry();
+        event.insert(QStringLiteral("frame"), QStringLiteral("%1 %2 %3 %4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height()));
+        event.insert(QStringLiteral("maximized"), isMaximized());
         event.insert(QStringLiteral("tray_available"), QSystemTrayIcon::isSystemTrayAvailable());
         event.insert(QStringLiteral("tray_geometry"), QStringLiteral("%1 %2 %3 %4")
                                                           .arg(FCti->geometry().x())
@@ -872,9 +885,12 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     record.AktBackColor = FAktBackColorStored;
     record.RuhezustandS = FRuhezustandS;
     if (!ALadenS) {
-        record.WindowState = isMaximized() ? 2 : 0;
-        record.Height = frameGeometry().height();
-        record.Width = frameGeometry().width();
+        // The state the user last gave the window, also when this run never showed it; the
+        // size is the outer size of the normal (not maximised) window.
+        record.WindowState = FWindowMaximizedS ? 2 : 0;
+        const QSize outer = OuterNormalSize();
+        record.Height = outer.height();
+        record.Width = outer.width();
         SaveSettings(store, record);
         return;
     }
@@ -900,6 +916,9 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     if (record.Width && *record.Width > 100)
         size.setWidth(qBound(minimumWidth(), *record.Width, qMax(minimumWidth(), work.width())));
     resize(size);
+    // The stored size is the outer size; the frame is known only once the window is shown.
+    if (record.Height || record.Width)
+        FWantedOuterSize = size;
     FRuhezustandS = record.RuhezustandS;
     const int rate = record.Einstellungen.VoiceRate;
     const int volume = record.Einstellungen.VoiceVolume;

@@ -188,6 +188,11 @@ public:
     void FensterEinrichten();
     // The status bar's counts and key hints; also restarts its timer.
     void Timer1StatusBarTimer();
+    // The outer size of the window when it is not maximised (frame included).
+    QSize OuterNormalSize() const;
+    QSize FrameExtra() const;
+    // Gives the shown window the stored outer size once the frame's size is known.
+    void ApplyOuterSize();
     // The recipient field shows the open conversation's name.
     void ShowRecipient(const QString& AName);
     // Which read and navigation commands are enabled, and closing the conversation.
@@ -361,6 +366,8 @@ private:
     TStoredFont FAktFontStored;
     quint32 FAktBackColorStored = ColorWhite;
     bool FWindowMaximizedS = false;
+    QSize FWantedOuterSize; // the stored outer size, until the shown window has it
+    int FOuterSizeTries = 0;
 
     std::unique_ptr<TParamClass> FParam;
     std::unique_ptr<TUserListe> FUserListe;

@@ -5,6 +5,7 @@
 #include "AccessibleViews.h"
 #include "BackFontDlg.h"
 #include "OptionenDlgC.h"
+#include "ProgramIcon.h"
 #include "ViewLook.h"
 #include <QElapsedTimer>
 #include <QTableWidget>
@@ -41,27 +42,6 @@ namespace {
 QJsonObject Event(const char* AName)
 {
     return {{QStringLiteral("event"), QString::fromLatin1(AName)}};
-}
-
-// The program's icon: a speech bubble with a "Q", drawn once.
-QIcon ProgramIcon()
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1f, 0x5f, 0xa8));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(4, 4, 56, 46, 12, 12);
-    const QPoint tail[3] = {QPoint(16, 46), QPoint(14, 60), QPoint(30, 46)};
-    painter.drawPolygon(tail, 3);
-    painter.setPen(Qt::white);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(34);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(4, 2, 56, 46), Qt::AlignCenter, QStringLiteral("Q"));
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -536,6 +516,43 @@ void TQL_Form1::FormShow()
     SchriftartZuweisen();
     FensterEinrichten();
     FIsRunning = true;
+    if (FWantedOuterSize.isValid())
+        QTimer::singleShot(0, this, &TQL_Form1::ApplyOuterSize);
+}
+
+QSize TQL_Form1::FrameExtra() const
+{
+    const QMargins m = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
+QSize TQL_Form1::OuterNormalSize() const
+{
+    // Not yet given to the window (it stayed hidden or maximised): still the stored size.
+    if (FWantedOuterSize.isValid())
+        return FWantedOuterSize;
+    const QSize inner = isMaximized() || isMinimized() ? normalGeometry().size() : size();
+    return (inner.isValid() ? inner : size()) + FrameExtra();
+}
+
+void TQL_Form1::ApplyOuterSize()
+{
+    // The window manager tells the frame's size a moment after the window appears; until it
+    // does, the window keeps the stored size as its inner size.
+    // A maximised window gets it when the user makes it normal.
+    if (!FWantedOuterSize.isValid() || !isVisible() || FIsClosing || isMaximized())
+        return;
+    const QSize extra = FrameExtra();
+    if (extra.isNull() && ++FOuterSizeTries < 20) {
+        QTimer::singleShot(50, this, &TQL_Form1::ApplyOuterSize);
+        return;
+    }
+    const QSize wanted = FWantedOuterSize;
+    FWantedOuterSize = QSize();
+    if (!extra.isNull()) {
+        resize((wanted - extra).expandedTo(minimumSize()));
+        FensterEinrichten();
+    }
 }
 
 void TQL_Form1::SchriftartZuweisen()
@@ -1095,6 +1112,14 @@ bool TQL_Form1::Le1NameKeyPress(QKeyEvent* AKey)
 void TQL_Form1::changeEvent(QEvent* AEvent)
 {
     QMainWindow::changeEvent(AEvent);
+    // Maximised or not, as the user last left the shown window; kept while it is in the tray.
+    if (AEvent->type() == QEvent::WindowStateChange && isVisible() && !isMinimized()) {
+        FWindowMaximizedS = isMaximized();
+        if (!FWindowMaximizedS && FWantedOuterSize.isValid()) {
+            FOuterSizeTries = 0;
+            QTimer::singleShot(0, this, &TQL_Form1::ApplyOuterSize);
+        }
+    }
     // The window's own minimise goes to the tray like "&Minimieren".
     if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && !FHookS) {
         QTimer::singleShot(0, this, [this] {

@@ -1,6 +1,7 @@
 #include "HauptQLS.h"
 
 #include "DesktopNotifier.h"
+#include "ProgramIcon.h"
 #include "Shell.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ TQLS_Form1::TQLS_Form1(const QStringList& AArguments)
 {
     setWindowTitle(ProductName);
     QApplication::setApplicationDisplayName(ProductName);
+    // The application's icon, as the main program shows it.
+    QApplication::setWindowIcon(ProgramIcon());
     FCti = new QSystemTrayIcon(QApplication::windowIcon(), this);
     FCti->setToolTip(ProductName);
     FTimer1Minimieren.setSingleShot(true);

@@ -16,6 +16,7 @@ public:
     static inline const QString ProductName = QStringLiteral("QuillonStarter V1.02");
 
     explicit TQLS_Form1(const QStringList& AArguments);
+    const QSystemTrayIcon* TrayIcon() const { return FCti; }
 
 private:
     void Timer1MinimierenTimer();

@@ -1,0 +1,94 @@
+"""The window's size and state across runs, under a virtual X display with a window manager
+(openbox) that draws frames: the outer size the window is left with is the one it comes back
+with, and a maximised window stays maximised through a run that only sits in the tray."""
+
+import configparser
+import os
+import subprocess
+import time
+import unittest
+
+import e2e_common
+from test_orca import Desktop
+
+
+def frame(entry):
+    return [int(v) for v in entry.request({"cmd": "state"}, "state")["frame"].split()]
+
+
+def stored(ws):
+    config = configparser.ConfigParser()
+    config.read(os.path.join(ws.config_dir, "Quillon", "Quillon.conf"))
+    return config["General"] if "General" in config else {}
+
+
+@unittest.skipUnless(all(subprocess.run(["which", t], stdout=subprocess.DEVNULL).returncode == 0
+                         for t in ("Xvfb", "openbox", "xdotool")), "needs Xvfb, openbox and xdotool")
+class WindowState(unittest.TestCase):
+    def test_size_and_state_across_runs(self):
+        desk = Desktop()
+        self.addCleanup(desk.close)
+        env = {"DISPLAY": desk.name, "QT_QPA_PLATFORM": "xcb"}
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+
+            def run(args=(), settle=1.5):
+                ws.start(args=args, env=env)
+                time.sleep(settle)  # the frame's size arrives from the window manager
+                return ws.entry
+
+            def close():
+                ws.stop()  # the end of the session: settings saved, no question
+                # The program may still be saving when its session's bus has gone.
+                e2e_common.poll(lambda: subprocess.run(["pgrep", "-f", ws.program],
+                                                       stdout=subprocess.DEVNULL).returncode,
+                                lambda code: code != 0, timeout=10)
+
+            e = run()
+            x, y, w, hgt = frame(e)
+            self.assertGreater(w, 0)
+            # The user makes the window smaller and moves it.
+            window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Quillon V1.13"], env=desk.env,
+                                    stdout=subprocess.PIPE, text=True, check=True).stdout.split()[0]
+            subprocess.run(["xdotool", "windowsize", window, "1040", "730"], env=desk.env, check=True)
+            subprocess.run(["xdotool", "windowmove", window, "20", "30"], env=desk.env, check=True)
+            time.sleep(0.5)
+            left = frame(e)
+            self.assertLess(left[2], w)
+            close()
+            self.assertEqual((int(stored(ws)["Width"]), int(stored(ws)["Height"])), (left[2], left[3]))
+
+            # Twice more: the same outer size each time, placed in the middle again.
+            for _ in range(2):
+                e = run()
+                again = frame(e)
+                self.assertEqual(again[2:], left[2:])
+                close()
+
+            # Maximised, then a run only in the tray: still maximised at the next start.
+            e = run()
+            e.send({"cmd": "maximize"})
+            e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["maximized"], bool)
+            close()
+            self.assertEqual(stored(ws)["WindowState"], "2")
+            e = run(["/systemstartup"])
+            self.assertTrue(e.request({"cmd": "state"}, "state")["tray"])
+            close()
+            self.assertEqual(stored(ws)["WindowState"], "2")
+            e = run()
+            self.assertTrue(e.request({"cmd": "state"}, "state")["maximized"])
+            # Made normal by the user, it comes back from the tray normal.
+            e.send({"cmd": "normal"})
+            e2e_common.poll(lambda: not e.request({"cmd": "state"}, "state")["maximized"], bool)
+            e.send({"cmd": "minimize"})
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is True, 5, "in the tray")
+            e.send({"cmd": "restore"})
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
+            time.sleep(0.5)
+            self.assertFalse(e.request({"cmd": "state"}, "state")["maximized"])
+            close()
+            self.assertEqual(stored(ws)["WindowState"], "0")
+
+
+if __name__ == "__main__":
+    unittest.main()
