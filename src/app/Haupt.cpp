@@ -476,9 +476,13 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
     // With the focus in the log, a screen reader reads the caret's line when the caret moves,
     // but not when it stays at the start: the caret then goes to the end of the first line,
     // so the newest message's first line is read.
-    if (added && FRe1Log->hasFocus() && caretBefore == 0)
+    if (shown != before && FRe1Log->hasFocus() && caretBefore == 0)
         cursor.movePosition(QTextCursor::EndOfBlock);
     FRe1Log->setTextCursor(cursor);
+    // A message added while the user reads the log: a screen reader that follows the caret
+    // does not read a line the program moved to, so it is told the new message's first line.
+    if (added && FRe1Log->hasFocus() && FSharedTolk->ReadsFocusItself())
+        FSharedTolk->Output(shown.section(QLatin1Char('\n'), 0, 0), true);
 }
 
 void TQL_Form1::ShowRecipient(const QString& AName)

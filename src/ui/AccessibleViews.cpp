@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTimer>
 
 void TQuietListWidget::currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious)
 {
@@ -80,6 +81,72 @@ TTextBounds TextUnitAt(const QString& AText, int AOffset, QAccessible::TextBound
     return {0, length};
 }
 
+TQuietTableWidget::TQuietTableWidget(int ARows, int AColumns, QWidget* AParent)
+    : QTableWidget(ARows, AColumns, AParent)
+{
+    connect(this, &QTableWidget::itemChanged, this, &TQuietTableWidget::AnnounceCheck);
+}
+
+void TQuietTableWidget::currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious)
+{
+    if (hasFocus())
+        QTableWidget::currentChanged(ACurrent, APrevious);
+    else
+        QAbstractItemView::currentChanged(ACurrent, APrevious);
+}
+
+void TQuietTableWidget::selectionChanged(const QItemSelection& ASelected,
+                                         const QItemSelection& ADeselected)
+{
+    if (hasFocus())
+        QTableWidget::selectionChanged(ASelected, ADeselected);
+    else
+        QAbstractItemView::selectionChanged(ASelected, ADeselected);
+}
+
+void TQuietTableWidget::focusInEvent(QFocusEvent* AEvent)
+{
+    QTableWidget::focusInEvent(AEvent);
+    // After the table itself has been named: then its current line.
+    QTimer::singleShot(0, this, &TQuietTableWidget::AnnounceCurrent);
+}
+
+void TQuietTableWidget::AnnounceCurrent()
+{
+    if (hasFocus() && currentIndex().isValid())
+        QTableWidget::currentChanged(currentIndex(), QModelIndex());
+}
+
+void TQuietTableWidget::AnnounceCheck(QTableWidgetItem* AItem)
+{
+    if (AItem == nullptr || !(AItem->flags() & Qt::ItemIsUserCheckable))
+        return;
+    const Qt::CheckState now = AItem->checkState();
+    const auto before = FChecks.constFind(AItem);
+    const bool changed = before != FChecks.constEnd() && *before != now;
+    FChecks.insert(AItem, now);
+    // The line's name carries its state, in the words of the dialog: a screen reader reads a
+    // table's line by its name and does not say whether its check mark is set.
+    const QString name = AItem->text() + (now == Qt::Checked ? QStringLiteral(", aktiviert")
+                                                             : QStringLiteral(", nicht aktiviert"));
+    if (AItem->data(Qt::AccessibleTextRole).toString() != name)
+        AItem->setData(Qt::AccessibleTextRole, name);
+    if (!changed || !hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+    QAccessibleInterface* cell =
+        cells != nullptr ? cells->cellAt(AItem->row(), AItem->column()) : nullptr;
+    if (cell == nullptr)
+        return;
+    QAccessible::State states;
+    states.checked = true;
+    QAccessibleStateChangeEvent event(cell, states);
+    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent renamed(cell, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
 namespace {
 
 // A text field's accessible side over its plain text: a single-line field, or a multi-line one
@@ -126,9 +193,11 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.editable = true;
         s.selectableText = true;
         s.readOnly = Line() != nullptr ? Line()->isReadOnly() : Plain()->isReadOnly();
+        // A read-only field is not editable: a screen reader then does not read text the
+        // program puts into it as if the user had typed it.
+        s.editable = !s.readOnly;
         s.multiLine = Plain() != nullptr;
         return s;
     }

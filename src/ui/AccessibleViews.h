@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAccessible>
+#include <QHash>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QWidget>
 #include <functional>
 
@@ -20,6 +22,27 @@ protected:
                           const QItemSelection& ADeselected) override;
     // Taking the focus, it names its current line, which it kept quiet about before.
     void focusInEvent(QFocusEvent* AEvent) override;
+};
+
+// A report-style list of the dialogs (a table of one column): it tells the screen reader of its
+// current line only while it has the focus, names that line once it takes the focus, and tells
+// of a line's check mark when it changes, so that a screen reader says "checked" or "not
+// checked" as the user switches a line with Space.
+class TQuietTableWidget : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TQuietTableWidget(int ARows, int AColumns, QWidget* AParent = nullptr);
+
+protected:
+    void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
+    void selectionChanged(const QItemSelection& ASelected,
+                          const QItemSelection& ADeselected) override;
+    void focusInEvent(QFocusEvent* AEvent) override;
+
+private:
+    void AnnounceCurrent();
+    void AnnounceCheck(QTableWidgetItem* AItem);
+    QHash<QTableWidgetItem*, Qt::CheckState> FChecks;
 };
 
 // The strip of panels at the bottom of the main window; screen readers see it as the window's

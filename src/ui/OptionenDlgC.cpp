@@ -166,6 +166,17 @@ void TOptionenDlg::CreateControls()
     connect(FCb1AutoAbwesend, &QCheckBox::toggled, this, &TOptionenDlg::UpdateAbwesend);
     connect(FLv1Stimmen, &QTableWidget::itemSelectionChanged, this, &TOptionenDlg::StimmeTesten);
     connect(FLv1Stimmen, &QTableWidget::cellClicked, this, &TOptionenDlg::StimmeTesten);
+    // A sound line switched by the user: the screen reader says what it became (it reads a
+    // line's state as the line is reached, but not when it changes).
+    connect(FLv1Sounds, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* AItem) {
+        if (FTolk == nullptr || !FLv1Sounds->hasFocus() || AItem == nullptr ||
+            !(AItem->flags() & Qt::ItemIsUserCheckable))
+            return;
+        const QString said = AItem->data(Qt::AccessibleTextRole).toString();
+        if (!said.isEmpty() && said != FLastSoundSaid)
+            FTolk->Output(said, true);
+        FLastSoundSaid = said;
+    });
     connect(FBtn1Reset, &QPushButton::clicked, this, &TOptionenDlg::Btn1ResetClick);
     connect(FBtn1OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(FBtn1Abbrechen, &QPushButton::clicked, this, &QDialog::reject);

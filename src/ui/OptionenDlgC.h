@@ -92,6 +92,7 @@ private:
     QStringList FStimmenSl;
     QString FStimme; // the voice the dialog was given
     bool FInStimmenS = false;
+    QString FLastSoundSaid;          // what was last said of a switched sound line
     bool FSelectNameOnFocus = false; // the name field selects all when it next gets the focus
     static constexpr int SelectNameDelayMs = 400;
     const QObject* FLastFocused = nullptr;

@@ -1,5 +1,7 @@
 #include "ViewLook.h"
 
+#include "AccessibleViews.h"
+
 #include "TextUtils.h"
 
 #include <QApplication>
@@ -61,7 +63,7 @@ void CenterOverOwner(QWidget* ADialog, QWidget* AOwner)
 QTableWidget* MakeReportList(QWidget* AParent, const QString& ACaption, const char* AName,
                              Qt::Alignment AHeaderAlignment)
 {
-    auto* list = new QTableWidget(0, 1, AParent);
+    auto* list = new TQuietTableWidget(0, 1, AParent);
     list->setObjectName(QString::fromLatin1(AName));
     auto* header = new QTableWidgetItem(ACaption);
     header->setTextAlignment(AHeaderAlignment);

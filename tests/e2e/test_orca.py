@@ -193,16 +193,22 @@ class OrcaHears(unittest.TestCase):
 
             # The conversation with B open and the log focused; B writes: Orca reads the new
             # message's first line, not the whole log.
-            desk.keys("alt+v", "Return")
+            orca.mark()
+            desk.keys("alt+v")
             orca.settle(0.8)
+            orca.mark()
+            desk.keys("Return")
+            said = orca.wait_for(lambda t: t.startswith("Nachricht an Bert"), 5, "the log's first line")
+            said = orca.settle(0.8)
+            self.assertTrue(any(t.startswith("Nachrichtenlog") for t in said), said)
+            self.assertFalse(any("Hallo Bert" in t for t in said), said)  # a line, not the log
             orca.mark()
             b.entry.send({"cmd": "send", "pc": "WS1", "text": "Guten Tag von Bert\nzweite Zeile"})
             said = orca.wait_for(lambda t: "Nachricht von" in t, 8, "the new message")
             said = orca.settle(1.0)
-            # Orca starts at the new message's first line (and may read the new message on);
-            # the earlier messages are not read again.
-            self.assertTrue(any(t.startswith("Nachricht von") for t in said), said)
-            self.assertFalse(any("Hallo Bert" in t for t in said), said)
+            # The new message's first line, not the earlier messages.
+            self.assertTrue(any("Nachricht von root" in t for t in said), said)
+            self.assertFalse(any("Hallo Bert" in t or "zweite Zeile" in t for t in said), said)
 
             # Ctrl+O: the dialog's title first, at once.
             orca.mark()
@@ -216,7 +222,8 @@ class OrcaHears(unittest.TestCase):
             desk.keys("Escape")
             orca.settle(0.8)
 
-            # In the tray with default settings, Ctrl+Alt+PageUp speaks the count through Orca.
+            # In the tray with the settings of a first start, Ctrl+Alt+PageUp speaks the count
+            # through Orca.
             desk.keys("ctrl+alt+Next")
             a.entry.wait_for(lambda e: e.get("event") == "tray" and e["hidden"] is True, 5, "in the tray")
             orca.settle(0.8)

@@ -251,6 +251,25 @@ private Q_SLOTS:
         QCOMPARE(e.VoiceVolume, 33);
     }
 
+    // Each sound line tells a screen reader whether it is on; Space says what it became.
+    void SoundLinesSayTheirState()
+    {
+        TOptionsFixture f;
+        QTableWidget* sounds = f.Dlg->Lv1Sounds();
+        QTableWidgetItem* first = sounds->item(0, 0);
+        const bool on = first->checkState() == Qt::Checked;
+        const QString name = first->text();
+        QCOMPARE(first->data(Qt::AccessibleTextRole).toString(),
+                 name + (on ? QStringLiteral(", aktiviert") : QStringLiteral(", nicht aktiviert")));
+        sounds->setFocus();
+        sounds->setCurrentCell(0, 0);
+        f.Readers->Calls.clear();
+        QTest::keyClick(sounds->viewport(), Qt::Key_Space);
+        QCOMPARE(first->checkState() == Qt::Checked, !on);
+        QCOMPARE(f.Announced(), QStringList{name + (on ? QStringLiteral(", nicht aktiviert")
+                                                       : QStringLiteral(", aktiviert"))});
+    }
+
     void FocusAnnouncementsAndTabOrder()
     {
         // The names go to a screen reader that does not follow the focus itself (NVDA).
