@@ -488,9 +488,9 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
 void TQL_Form1::ShowRecipient(const QString& AName)
 {
     FLe1Name->setText(AName);
-    // All of it selected, as whenever the field takes the focus. A name selected while another
-    // control has the focus would be read by a screen reader out of context (an empty field
-    // is selected all the same: the screen reader expects that event at start).
+    // All of it selected while the field has the focus; otherwise it is selected when the field
+    // takes the focus. A name selected while another control has the focus would be read by a
+    // screen reader out of context (an empty field has nothing to read).
     if (FLe1Name->hasFocus() || AName.isEmpty())
         FLe1Name->selectAll();
 }
