@@ -19,11 +19,11 @@ PACKAGES=(
   # tests: network namespaces and the harness
   python3 iproute2 util-linux procps xdotool x11-utils fonts-liberation fonts-dejavu-core
   trayer python3-dbusmock
-  # what a blind user hears: the real Orca on a virtual display with a window manager
-  orca openbox at-spi2-core
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(libreoffice-writer-nogui pandoc unrtf)
+  PACKAGES+=(libreoffice-writer-nogui pandoc unrtf
+    # what a blind user hears: the real Orca on a virtual display with a window manager
+    orca openbox at-spi2-core)
 fi
 
 missing=()
