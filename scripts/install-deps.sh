@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, running and testing Quillon needs; with
-# --tests also the word processors that read back the RTF the program writes.
+# --tests also the word processors that read back the RTF the program writes, and the Orca
+# screen reader with a window manager for the tests of what a blind user hears.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
