@@ -111,6 +111,13 @@ void TQuietTableWidget::focusInEvent(QFocusEvent* AEvent)
     QTimer::singleShot(0, this, &TQuietTableWidget::AnnounceCurrent);
 }
 
+QModelIndex TQuietTableWidget::moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers)
+{
+    if ((AAction == MoveHome || AAction == MoveEnd) && columnCount() == 1)
+        return QTableWidget::moveCursor(AAction, AModifiers | Qt::ControlModifier);
+    return QTableWidget::moveCursor(AAction, AModifiers);
+}
+
 void TQuietTableWidget::AnnounceCurrent()
 {
     if (hasFocus() && currentIndex().isValid())

@@ -25,9 +25,8 @@ protected:
 };
 
 // A report-style list of the dialogs (a table of one column): it tells the screen reader of its
-// current line only while it has the focus, names that line once it takes the focus, and tells
-// of a line's check mark when it changes, so that a screen reader says "checked" or "not
-// checked" as the user switches a line with Space.
+// current line only while it has the focus, names that line once it takes the focus, and gives
+// a checkable line's state in its name ("…, aktiviert" or "…, nicht aktiviert").
 class TQuietTableWidget : public QTableWidget {
     Q_OBJECT
 public:
@@ -38,6 +37,9 @@ protected:
     void selectionChanged(const QItemSelection& ASelected,
                           const QItemSelection& ADeselected) override;
     void focusInEvent(QFocusEvent* AEvent) override;
+    // In a list of one column, Home and End go to the first and the last line, as in any list
+    // (a table's own Home and End stay in the line).
+    QModelIndex moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers) override;
 
 private:
     void AnnounceCurrent();

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -52,6 +53,21 @@ private Q_SLOTS:
             TextUnitAt(text, offset, static_cast<QAccessible::TextBoundaryType>(type));
         QCOMPARE(b.Start, start);
         QCOMPARE(b.End, end);
+    }
+
+    // Home and End in a report list of one column reach its first and last line.
+    void HomeAndEndInAReportList()
+    {
+        TQuietTableWidget list(263, 1);
+        for (int i = 0; i < list.rowCount(); ++i)
+            list.setItem(i, 0, new QTableWidgetItem(QStringLiteral("Stimme %1").arg(i)));
+        list.show();
+        list.setFocus();
+        list.setCurrentCell(17, 0);
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(list.currentRow(), 262);
+        QTest::keyClick(&list, Qt::Key_Home);
+        QCOMPARE(list.currentRow(), 0);
     }
 
     // A single-line field with the caret at its end reads whole (Qt's own field lost the last
