@@ -10,6 +10,7 @@
 
 #include <speech-dispatcher/libspeechd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -34,6 +35,9 @@ struct TState {
     std::deque<std::function<void(SPDConnection*)>> Queue;
     bool Stop = false;
     bool Connected = false;
+    // Commands are taken before the connection is made once the voices are known from an
+    // earlier connection; they run as soon as it is made. No server: taken no more.
+    bool Accepting = false;
     QList<TVoiceBackend::TVoiceInfo> Voices;
     QString Current;
     std::function<void()> VoicesChanged;
@@ -73,26 +77,45 @@ void Callback(size_t AMessage, size_t AClient, SPDNotificationType AType)
         state->Notified(AMessage, AType);
 }
 
-void Work(std::shared_ptr<TState> AState)
+// Listing the voices costs the server seconds (it hands out every voice with each of its
+// variants, thousands of lines), and meanwhile it answers no other client, the screen reader
+// included: whatever the user does then is read to them late. So the voices are listed once per
+// process, by the first connection, and every later one takes that list, at once. ListingLock is
+// held while listing, so that a second connection made meanwhile waits for the list rather than
+// asking again; CacheLock only guards the list, so that taking it never waits for the server.
+std::mutex ListingLock;
+std::mutex CacheLock;
+bool VoicesListed = false;
+QList<TVoiceBackend::TVoiceInfo>& ListedVoices()
 {
-    char* error = nullptr;
-    SPDConnection* connection =
-        spd_open2("Quillon", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
-    free(error);
-    if (connection == nullptr)
-        return; // no server: an engine without voices
-    const auto client = static_cast<size_t>(spd_get_client_id(connection));
-    {
-        std::lock_guard<std::mutex> guard(RegistryLock);
-        Registry().insert(client, AState);
-    }
-    connection->callback_end = Callback;
-    connection->callback_cancel = Callback;
-    spd_set_notification_on(connection, SPD_END);
-    spd_set_notification_on(connection, SPD_CANCEL);
+    static QList<TVoiceBackend::TVoiceInfo> voices;
+    return voices;
+}
 
+bool ListedBefore(QList<TVoiceBackend::TVoiceInfo>& AVoices)
+{
+    std::lock_guard<std::mutex> guard(CacheLock);
+    if (VoicesListed)
+        AVoices = ListedVoices();
+    return VoicesListed;
+}
+
+bool SameVoices(const QList<TVoiceBackend::TVoiceInfo>& A,
+                const QList<TVoiceBackend::TVoiceInfo>& B)
+{
+    return std::equal(A.cbegin(), A.cend(), B.cbegin(), B.cend(),
+                      [](const TVoiceBackend::TVoiceInfo& X, const TVoiceBackend::TVoiceInfo& Y) {
+                          return X.Id == Y.Id && X.Description == Y.Description;
+                      });
+}
+
+QList<TVoiceBackend::TVoiceInfo> ListVoices(SPDConnection* AConnection)
+{
+    std::lock_guard<std::mutex> listing(ListingLock);
     QList<TVoiceBackend::TVoiceInfo> voices;
-    SPDVoice** list = spd_list_synthesis_voices(connection);
+    if (ListedBefore(voices))
+        return voices;
+    SPDVoice** list = spd_list_synthesis_voices(AConnection);
     for (SPDVoice** v = list; v != nullptr && *v != nullptr; ++v) {
         // Variants multiply every voice many times over; the plain voices are offered.
         const QString variant = QString::fromUtf8((*v)->variant != nullptr ? (*v)->variant : "");
@@ -105,6 +128,47 @@ void Work(std::shared_ptr<TState> AState)
     }
     if (list != nullptr)
         free_spd_voices(list);
+    // A server without voices yet (its modules still starting) is asked again next time.
+    if (!voices.isEmpty()) {
+        std::lock_guard<std::mutex> guard(CacheLock);
+        ListedVoices() = voices;
+        VoicesListed = true;
+    }
+    return voices;
+}
+
+void Work(std::shared_ptr<TState> AState)
+{
+    char* error = nullptr;
+    SPDConnection* connection =
+        spd_open2("Quillon", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+    free(error);
+    if (connection == nullptr) {
+        // No server: an engine without voices.
+        std::function<void()> changed;
+        {
+            std::lock_guard<std::mutex> guard(AState->Lock);
+            AState->Accepting = false;
+            AState->Queue.clear();
+            if (!AState->Voices.isEmpty())
+                changed = AState->VoicesChanged;
+            AState->Voices.clear();
+        }
+        if (changed)
+            changed();
+        return;
+    }
+    const auto client = static_cast<size_t>(spd_get_client_id(connection));
+    {
+        std::lock_guard<std::mutex> guard(RegistryLock);
+        Registry().insert(client, AState);
+    }
+    connection->callback_end = Callback;
+    connection->callback_cancel = Callback;
+    spd_set_notification_on(connection, SPD_END);
+    spd_set_notification_on(connection, SPD_CANCEL);
+
+    const QList<TVoiceBackend::TVoiceInfo> voices = ListVoices(connection);
     // Until one is chosen, the voice of the user's language is current.
     QString current;
     const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
@@ -121,11 +185,13 @@ void Work(std::shared_ptr<TState> AState)
     std::function<void()> changed;
     {
         std::lock_guard<std::mutex> guard(AState->Lock);
+        if (!SameVoices(AState->Voices, voices))
+            changed = AState->VoicesChanged;
         AState->Voices = voices;
         if (AState->Current.isEmpty())
             AState->Current = current;
         AState->Connected = true;
-        changed = AState->VoicesChanged;
+        AState->Accepting = true;
     }
     if (changed)
         changed();
@@ -155,6 +221,9 @@ public:
     TSpeechDispatcherBackend()
         : FState(std::make_shared<TState>())
     {
+        // Known from an earlier connection: offered before this one is made.
+        if (ListedBefore(FState->Voices))
+            FState->Accepting = true;
         // The worker outlives the backend if the server hangs: destruction never waits for it.
         std::thread(Work, FState).detach();
     }
@@ -200,7 +269,7 @@ public:
     QString CurrentVoice() override
     {
         std::lock_guard<std::mutex> guard(FState->Lock);
-        return FState->Connected ? FState->Current : QString();
+        return FState->Accepting ? FState->Current : QString();
     }
 
     // Rate -10..10 becomes Speech Dispatcher's -100..100; volume 0..100 becomes -100..100.
@@ -273,7 +342,7 @@ private:
     bool Queue(std::function<void(SPDConnection*)> ACommand)
     {
         std::lock_guard<std::mutex> guard(FState->Lock);
-        if (!FState->Connected)
+        if (!FState->Accepting)
             return false;
         FState->Queue.push_back(std::move(ACommand));
         FState->Wake.notify_one();

@@ -92,6 +92,35 @@ private Q_SLOTS:
         QCOMPARE(ends.size(), 1);
     }
 
+    void LaterConnectionsOfferTheVoicesAtOnce()
+    {
+        // Listing the voices holds up the server for seconds: the first connection lists them,
+        // every later one offers that list as it is made, and what it is asked to say before
+        // its connection is made is said once it is.
+        {
+            TSapi5_4 first;
+            QTRY_VERIFY_WITH_TIMEOUT(!first.Tokens().isEmpty(), 30000);
+        }
+        TSapi5_4 engine;
+        const QStringList tokens = engine.Tokens();
+        QVERIFY(!tokens.isEmpty());
+        QSignalSpy changed(&engine, &TSapiBase::VoicesChanged);
+        engine.SetTokenIndex(static_cast<int>(tokens.size()) - 1);
+        QList<int> ends;
+        engine.OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
+            ends << AStream;
+        };
+        const int stream = engine.Speak(QStringLiteral("Hallo"), TSapiBase::SVSFlagsAsync);
+        QVERIFY(stream > 0);
+        QCOMPARE(engine.TokenDescription(), tokens.last());
+        if (!qEnvironmentVariable("PULSE_SERVER").contains(QLatin1String("nonexistent")))
+            QTRY_COMPARE_WITH_TIMEOUT(ends, QList<int>{stream}, 30000);
+        // The same voices once connected: the list is not rebuilt under the user.
+        QTest::qWait(200);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(engine.Tokens(), tokens);
+    }
+
     void OptionsDialogPreviewsBesideTheProgramsVoice()
     {
         // The program's facade and the dialog's own one over the same engines, as in the
