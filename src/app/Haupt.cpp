@@ -491,7 +491,7 @@ void TQL_Form1::ShowRecipient(const QString& AName)
     // All of it selected while the field has the focus; otherwise it is selected when the field
     // takes the focus. A name selected while another control has the focus would be read by a
     // screen reader out of context (an empty field has nothing to read).
-    if (FLe1Name->hasFocus() || AName.isEmpty())
+    if (FLe1Name->hasFocus())
         FLe1Name->selectAll();
 }
 

@@ -360,7 +360,8 @@ void TBackFontDlg::LeSizeExit()
 
 void TBackFontDlg::SpeakValue(QObject* AControl)
 {
-    if (FTolk == nullptr)
+    // A screen reader that follows the focus reads the field's name and value itself.
+    if (FTolk == nullptr || FTolk->ReadsFocusItself())
         return;
     QString text;
     switch (AControl->property(TagProperty).toInt()) {

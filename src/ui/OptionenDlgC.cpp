@@ -336,8 +336,13 @@ void TOptionenDlg::StimmeTesten()
 void TOptionenDlg::Timer1SpeakTimer()
 {
     FTimer1Speak.stop();
-    if (FSpeech->TokenNrIndex().Nr == 0)
+    if (FSpeech->TokenNrIndex().Nr == 0) {
+        // The screen-reader entry: a screen reader that follows the focus has just read the
+        // line in its own voice, which is the sample; saying it again would only repeat it.
+        if (FLv1Stimmen->hasFocus() && FSpeech->Tolk().ReadsFocusItself())
+            return;
         FSpeech->Tolk().Silence();
+    }
     const QString description = FSpeech->TokenDescription();
     if (!description.isEmpty())
         FSpeech->Speak(description, true);

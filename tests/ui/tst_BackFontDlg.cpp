@@ -203,7 +203,6 @@ private Q_SLOTS:
         TFontFixture f(Font(QStringLiteral("DejaVu Sans"), 12, 0));
         QLineEdit* size = f.Dlg->LeSize();
         size->setFocus();
-        QVERIFY(f.Announced().contains(QStringLiteral("Schriftgröße (5 bis 35): 12")));
         size->selectAll();
         QTest::keyClicks(size, QStringLiteral("40"));
         QVERIFY(!f.Dlg->Btn1OK()->isEnabled());
@@ -244,6 +243,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), size);
     }
 
+    // A field's value is spoken as it is reached, for a screen reader that does not follow the
+    // focus; Orca reads the field itself and is given nothing.
     void SpokenValues()
     {
         TFontFixture f(Font(QStringLiteral("DejaVu Sans"), 12, 0x008000), 0xFFFFFF);
@@ -253,10 +254,23 @@ private Q_SLOTS:
         QCOMPARE(ControlsWithoutAccessibleName(f.Dlg.get(), checked), QStringList());
         QCOMPARE(checked, 8);
         QCOMPARE(f.Dlg->CoBoBackColors()->accessibleName(), QStringLiteral("Hintergrundfarbe"));
-        QCOMPARE(f.Announced(),
-                 (QStringList{QStringLiteral("Schriftart: *DejaVu Sans"),
-                              QStringLiteral("Schriftfarbe: *Grün"),
-                              QStringLiteral("Hintergrundfarbe: *Weiß (Hintergrund)")}));
+        QCOMPARE(f.Announced(), QStringList());
+        f.Readers->OrcaRunning = false;
+        f.Readers->NvdaWindow = true;
+        f.Readers->Calls.clear();
+        for (QWidget* field :
+             {static_cast<QWidget*>(f.Dlg->LvFonts()), static_cast<QWidget*>(f.Dlg->CoBoColors()),
+              static_cast<QWidget*>(f.Dlg->LeSize()),
+              static_cast<QWidget*>(f.Dlg->CoBoBackColors())})
+            field->setFocus();
+        QStringList said;
+        for (const QString& call : f.Readers->Calls)
+            if (call.startsWith(QLatin1String("nvda say ")))
+                said << call.mid(9);
+        QCOMPARE(said, (QStringList{QStringLiteral("Schriftart: *DejaVu Sans"),
+                                    QStringLiteral("Schriftfarbe: *Grün"),
+                                    QStringLiteral("Schriftgröße (5 bis 35): 12"),
+                                    QStringLiteral("Hintergrundfarbe: *Weiß (Hintergrund)")}));
     }
 
     void PreviewMenu()

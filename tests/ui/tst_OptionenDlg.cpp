@@ -237,13 +237,23 @@ private Q_SLOTS:
         const int cancels = f.Voice1->Cancels;
         f.Dlg->Le1Name()->setFocus();
         QVERIFY(f.Voice1->Cancels > cancels);
-        // The screen-reader entry speaks through the running screen reader.
+        // The screen-reader entry is sampled by the screen reader itself: Orca reads the line it
+        // reaches, so nothing is sent to it a second time; a screen reader that does not follow
+        // the focus is given the sample.
         list->setFocus();
         f.Readers->Calls.clear();
         QTest::keyClick(list, Qt::Key_Up);
-        QTRY_VERIFY(f.Readers->Calls.contains(QStringLiteral("orca ScreenReader (Orca)")));
-        QTest::qWait(200);
+        QCOMPARE(f.Dlg->GetEinstellungen().Stimme, QStringLiteral("ScreenReader (Orca)"));
+        QTest::qWait(400);
+        QVERIFY2(f.Announced().isEmpty(), qPrintable(f.Announced().join(u'|')));
         QCOMPARE(f.Voice1->Spoken.size(), 1);
+        f.Readers->OrcaRunning = false;
+        f.Readers->NvdaWindow = true;
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTRY_VERIFY(f.Readers->Calls.contains(QStringLiteral("nvda say ScreenReader (Orca)")));
+        f.Readers->NvdaWindow = false;
+        f.Readers->OrcaRunning = true;
         // What OK returns is the voice last chosen, with the stored rate and volume.
         const TEinstellungen e = f.Dlg->GetEinstellungen();
         QCOMPARE(e.Stimme, QStringLiteral("ScreenReader (Orca)"));
