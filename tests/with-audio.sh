@@ -14,12 +14,9 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home
 mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 pulse=""
 if [ "$audio" = 1 ]; then
-  export PULSE_SERVER="unix:$work/pulse.sock"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
-    -L "module-null-sink sink_name=quillon_null" \
-    -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" 2>"$work/pulse.log" &
-  pulse=$!
-  for _ in $(seq 50); do [ -S "$work/pulse.sock" ] && break; sleep 0.1; done
+  . "$(dirname "$0")/null-sink.sh"
+  start_null_sink "$work/pulse.sock" "$work/pulse.log"
+  pulse=$null_sink_pid
 else
   export PULSE_SERVER="unix:/nonexistent/pulse"
 fi

@@ -9,12 +9,9 @@ set -u
 debug="$1"
 shift
 run="$XDG_RUNTIME_DIR"
-export PULSE_SERVER="unix:$run/pulse.sock"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
-  -L "module-null-sink sink_name=orca_null" \
-  -L "module-native-protocol-unix socket=$run/pulse.sock auth-anonymous=1" 2>"$run/pulse.log" &
-pulse=$!
-for _ in $(seq 50); do [ -S "$run/pulse.sock" ] && break; sleep 0.1; done
+. "$(dirname "$0")/../null-sink.sh"
+start_null_sink "$run/pulse.sock" "$run/pulse.log"
+pulse=$null_sink_pid
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$run/atspi.log" 2>&1 &
 atspi=$!
 sleep 0.5
