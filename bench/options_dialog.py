@@ -2,8 +2,10 @@
 namespace harness on a virtual display with a window manager and the real Orca (as for
 tests/e2e/test_orca.py). For each of N openings it measures the time from the command to the
 dialog being shown with its voice list filled (the program's own measure, from the key's
-command to the dialog open) and from the key to Orca saying the dialog's title (Orca's own
-clock, from its Ctrl press, so it includes the typing of "o" about 0.1 s later). Prints the median and the extremes of both.
+command to the dialog open), from the key to Orca saying the dialog's title, and from the key to
+Orca handing that title to the speech server, when the user hears it (Orca's own clock, from its
+Ctrl press, so both include the typing of "o" about 0.1 s later). Prints the median and the
+extremes of each.
 
     sudo python3 bench/options_dialog.py build/bin/Quillon [N]
 """
@@ -36,7 +38,7 @@ def main():
                     wrapper=[os.path.join(test_orca.HERE, "orca-session.sh"), orca.path])
             orca.wait_for(lambda t: "Nachrichteneingang" in t, 30, "the inbox at start")
             orca.settle(1.0)
-            shown, heard, voices = [], [], 0
+            shown, spoken, heard, voices = [], [], [], 0
             for _ in range(count):
                 orca.mark()
                 a.entry.drain()
@@ -45,12 +47,15 @@ def main():
                 shown.append(event["ms"] / 1000.0)
                 voices = event.get("voices", 0)
                 orca.wait_for(lambda t: "Optionen einstellen" in t, 10, "the options title")
-                heard.append(orca.seconds_from_key_to("Control_L", "Optionen einstellen"))
+                spoken.append(orca.seconds_from_key_to("Control_L", "Optionen einstellen"))
+                orca.wait_for(lambda t: t.startswith("Name"), 10, "the name field")
+                heard.append(orca.seconds_from_key_to("Control_L", "Optionen einstellen", heard=True))
                 orca.settle(1.0)
                 desk.keys("Escape")
                 orca.settle(1.0)
             for name, values in (("Ctrl+O to dialog shown, %d voices listed" % voices, shown),
-                                 ("Ctrl+O to title spoken by Orca", heard)):
+                                 ("Ctrl+O to title in Orca's speech", spoken),
+                                 ("Ctrl+O to title handed to the speech server", heard)):
                 print("%-45s median %6.0f ms  min %6.0f ms  max %6.0f ms"
                       % (name, statistics.median(values) * 1000, min(values) * 1000, max(values) * 1000))
     finally:

@@ -883,7 +883,15 @@ void TQL_Form1::Btn1OptionenClick()
     });
     dialog->open();
     QJsonObject shown = Event("optionsShown");
-    shown.insert(QStringLiteral("voices"), dialog->Lv1Stimmen()->rowCount());
+    const QTableWidget* voices = dialog->Lv1Stimmen();
+    shown.insert(QStringLiteral("voices"), voices->rowCount());
+    const QTableWidgetItem* chosen = voices->currentItem();
+    shown.insert(QStringLiteral("voice"),
+                 chosen != nullptr && chosen->isSelected() ? chosen->text() : QString());
+    const QTableWidgetItem* last =
+        voices->rowCount() > 0 ? voices->item(voices->rowCount() - 1, 0) : nullptr;
+    shown.insert(QStringLiteral("lastVoice"), last != nullptr ? last->text() : QString());
+    shown.insert(QStringLiteral("name"), dialog->GetEinstellungen().Name);
     shown.insert(QStringLiteral("ms"), static_cast<double>(took.nsecsElapsed()) / 1e6);
     Report(shown);
 }

@@ -59,6 +59,15 @@ class Desktop:
                 subprocess.run(["xdotool", "keyup", m], env=self.env, check=True)
             time.sleep(0.08)
 
+    def hold(self, modifier, *keys):
+        """Keys pressed quickly while one key is held down, as for Orca's own commands."""
+        subprocess.run(["xdotool", "keydown", modifier], env=self.env, check=True)
+        time.sleep(0.05)
+        subprocess.run(["xdotool", "key", "--delay", "60", *keys], env=self.env, check=True)
+        time.sleep(0.05)
+        subprocess.run(["xdotool", "keyup", modifier], env=self.env, check=True)
+        time.sleep(0.08)
+
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "60", text], env=self.env, check=True)
 
@@ -94,10 +103,11 @@ class OrcaLog:
                 said.append(m.group(1))
         return said
 
-    def seconds_from_key_to(self, key, said):
-        """By Orca's own clock: from its last press of key before it said `said` to saying it."""
+    def seconds_from_key_to(self, key, said, heard=False):
+        """By Orca's own clock: from its last press of key before it said `said` to saying it;
+        with heard, to handing it to the speech server, which is when the user hears it."""
         stamp = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - ")
-        pressed, waiting, last = None, False, None
+        pressed, waiting, handing, last = None, False, None, None
         with open(self.path, errors="replace") as f:
             for line in f.read().split("\n"):
                 if "vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '%s'" % key in line:
@@ -110,7 +120,12 @@ class OrcaLog:
                 if waiting:
                     pressed, waiting = t, False
                 if "SPEECH OUTPUT: '%s" % said in line and pressed is not None:
-                    last = t - pressed
+                    if heard:
+                        handing = pressed
+                    else:
+                        last = t - pressed
+                elif handing is not None and "SPEECH DISPATCHER: Speaking" in line:
+                    last, handing = t - handing, None
         return last
 
     def mark(self):
@@ -210,15 +225,58 @@ class OrcaHears(unittest.TestCase):
             self.assertTrue(any("Nachricht von root" in t for t in said), said)
             self.assertFalse(any("Hallo Bert" in t or "zweite Zeile" in t for t in said), said)
 
+            # Orca's command for the status bar (Orca key with KP_Enter twice) finds it and reads
+            # its panels.
+            orca.mark()
+            desk.hold("Insert", "KP_Enter", "KP_Enter")
+            said = orca.wait_for(lambda t: t.startswith("Ungelesen: 1"), 5, "the status bar")
+            self.assertTrue(any(t.startswith("Statusleiste") for t in said), said)
+            self.assertTrue(any(t.startswith("Online: 2") for t in said), said)
+
             # Ctrl+O: the dialog's title first, at once.
+            orca.settle(0.8)
             orca.mark()
             desk.keys("ctrl+o")
+            shown = a.entry.seen(lambda e: e.get("event") == "optionsShown", 5, "the options")
             orca.wait_for(lambda t: "Optionen einstellen" in t, 5, "the options title")
             self.assertTrue(orca.since()[0].startswith("Optionen einstellen"), orca.since())
+            # The name field, which has the focus, is read with its whole text.
+            said = orca.settle(0.8)
+            self.assertTrue(any(re.search(r"\b%s\b" % re.escape(shown["name"]), t) for t in said),
+                            (shown["name"], said))
             # How soon: bench/options_dialog.py measures it.
-            print("Ctrl+O: title spoken %.3f s after Orca saw Ctrl"
-                  % orca.seconds_from_key_to("Control_L", "Optionen einstellen"))
-            orca.settle(0.8)
+            print("Ctrl+O: title in Orca's speech %.3f s, handed to the speech server %.3f s after "
+                  "Orca saw Ctrl" % (orca.seconds_from_key_to("Control_L", "Optionen einstellen"),
+                                     orca.seconds_from_key_to("Control_L", "Optionen einstellen",
+                                                              heard=True)))
+
+            # Tab by Tab to the sound lines; Space switches the line and Orca says its new state.
+            def tab_to(predicate, what, most=14):
+                for _ in range(most):
+                    orca.mark()
+                    desk.keys("Tab")
+                    said = orca.settle(0.6)
+                    if any(predicate(t) for t in said):
+                        return said
+                raise AssertionError("Tab never reached %s" % what)
+
+            said = tab_to(lambda t: "Programmstart" in t, "the sound lines")
+            on = any("Programmstart, aktiviert" in t for t in said)
+            self.assertTrue(on or any("Programmstart, nicht aktiviert" in t for t in said), said)
+            orca.mark()
+            desk.keys("space")
+            now = "Programmstart, nicht aktiviert" if on else "Programmstart, aktiviert"
+            orca.wait_for(lambda t: now in t, 5, now)
+            orca.settle(0.6)
+
+            # On to the voices: entering the list names the chosen voice; End reaches the last.
+            said = tab_to(lambda t: t.startswith("Stimmen"), "the voice list")
+            self.assertTrue(shown["voice"], shown)
+            self.assertTrue(any(shown["voice"] in t for t in said), (shown["voice"], said))
+            orca.mark()
+            desk.keys("End")
+            orca.wait_for(lambda t: shown["lastVoice"] in t, 5, shown["lastVoice"])
+            orca.settle(0.6)
             desk.keys("Escape")
             orca.settle(0.8)
 
