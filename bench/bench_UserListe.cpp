@@ -41,7 +41,7 @@ void BM_MergeRefresh(benchmark::State& AState)
         benchmark::DoNotOptimize(liste.ChangeS);
     }
 }
-BENCHMARK(BM_MergeRefresh)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeRefresh)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // A known user changes status each time: the announcement path.
 void BM_MergeStatusChange(benchmark::State& AState)
@@ -57,7 +57,7 @@ void BM_MergeStatusChange(benchmark::State& AState)
         benchmark::DoNotOptimize(liste.SoundFlag);
     }
 }
-BENCHMARK(BM_MergeStatusChange)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeStatusChange)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // A user the list does not know yet, appended at the end (then signed off again).
 void BM_MergeNewUser(benchmark::State& AState)
@@ -73,7 +73,44 @@ void BM_MergeNewUser(benchmark::State& AState)
     }
     AState.SetItemsProcessed(AState.iterations() * 2);
 }
-BENCHMARK(BM_MergeNewUser)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeNewUser)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A new user arrives and the list is sorted for the view, as every arrival does; the user
+// leaves again so that the list keeps its size.
+void BM_ArrivalSorted(benchmark::State& AState)
+{
+    TBenchClock clock;
+    TUserListe liste(clock);
+    Fill(liste, static_cast<int>(AState.range(0)));
+    const QString arrive = QStringLiteral("QL1|neu|Aaron Neu|PC-NEU|0|1|08:00:00|1|1");
+    const QString leave = QStringLiteral("QL1|neu|Aaron Neu|PC-NEU|0|0|08:00:00|1|1");
+    for (auto _ : AState) {
+        liste.Add(arrive);
+        liste.Sort();
+        liste.Add(leave);
+        liste.Sort();
+    }
+    AState.SetItemsProcessed(AState.iterations() * 2);
+}
+BENCHMARK(BM_ArrivalSorted)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// 5,000 workstations each announcing themselves once, unchanged: one beacon period's work.
+void BM_BeaconPeriod(benchmark::State& AState)
+{
+    TBenchClock clock;
+    TUserListe liste(clock);
+    const int users = static_cast<int>(AState.range(0));
+    Fill(liste, users);
+    QStringList datagrams;
+    for (int i = 0; i < users; ++i)
+        datagrams << Datagram(i, 0);
+    for (auto _ : AState) {
+        for (const QString& datagram : datagrams)
+            liste.Add(datagram);
+        clock.Value += 3000;
+    }
+}
+BENCHMARK(BM_BeaconPeriod)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

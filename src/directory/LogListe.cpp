@@ -348,17 +348,34 @@ void TLogListe::ReplayJournal()
 
 int TLogListe::Update(const TUserListeListe& AUserListe)
 {
+    // Each list by (PC, login name), first entry first, as FindIndex finds them: the online
+    // list may hold thousands of users.
+    auto byUser = [this](int ANr) {
+        QHash<QString, int> index;
+        const TUserListeListe& liste = Liste(ANr);
+        index.reserve(liste.size());
+        // From the end, so that of two entries for one user the first one stays.
+        for (int i = static_cast<int>(liste.size()) - 1; i >= 0; --i) {
+            const TUserListeRec& log = liste.at(i);
+            if (!log.PC.isEmpty())
+                index.insert(log.PC + QChar(u'\x1f') + log.UserName, i);
+        }
+        return index;
+    };
+    const QHash<QString, int> inboxIndex = byUser(Eingang);
+    const QHash<QString, int> historyIndex = byUser(Verlauf);
     int result = 0;
     for (const TUserListeRec& user : AUserListe) {
         if (user.PC.isEmpty())
             continue;
-        const int inbox = FindIndex(Eingang, user);
+        const QString key = user.PC + QChar(u'\x1f') + user.UserName;
+        const int inbox = inboxIndex.value(key, -1);
         if (inbox >= 0 && ListeRef(Eingang)[inbox].Name != user.Name) {
             ListeRef(Eingang)[inbox].Name = user.Name;
             result |= 1;
             continue;
         }
-        const int history = FindIndex(Verlauf, user);
+        const int history = historyIndex.value(key, -1);
         if (inbox < 0 && history >= 0 && ListeRef(Verlauf)[history].Name != user.Name) {
             ListeRef(Verlauf)[history].Name = user.Name;
             result |= 2;

@@ -35,6 +35,10 @@ void TPCListe::LoadUser()
         return;
     try {
         FPCUserAbteilungListe = ParseUserText(ReadTextFile(FUserFileName));
+        FAbteilungByPC.clear();
+        for (const TPCUserAbteilungListeRec& row : std::as_const(FPCUserAbteilungListe))
+            if (!FAbteilungByPC.contains(row.PC))
+                FAbteilungByPC.insert(row.PC, row.Abteilung);
     } catch (const ETextFile&) {
         // An unreadable directory keeps what was loaded before.
     }
@@ -42,9 +46,8 @@ void TPCListe::LoadUser()
 
 QString TPCListe::GetAbteilungText(const QString& APC) const
 {
-    for (const TPCUserAbteilungListeRec& row : FPCUserAbteilungListe) {
-        if (row.PC == APC)
-            return row.Abteilung.isEmpty() ? QString() : QStringLiteral("(%1) ").arg(row.Abteilung);
-    }
-    return {};
+    const auto it = FAbteilungByPC.constFind(APC);
+    if (it == FAbteilungByPC.cend() || it.value().isEmpty())
+        return {};
+    return QStringLiteral("(%1) ").arg(it.value());
 }

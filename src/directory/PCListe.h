@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include <QList>
 #include <QString>
 
@@ -33,4 +35,6 @@ public:
 private:
     QString FUserFileName;
     TPCUserAbteilungListeListe FPCUserAbteilungListe;
+    // The department of each PC's first row: asked for every line of the online list.
+    QHash<QString, QString> FAbteilungByPC;
 };

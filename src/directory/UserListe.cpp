@@ -3,6 +3,7 @@
 #include "Fields.h"
 #include "TextUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 TUserListe::TUserListe(const TClock& AClock)
@@ -18,8 +19,13 @@ TUserListeRec TUserListe::Get(int AIndex) const
 
 void TUserListe::Put(int AIndex, const TUserListeRec& AValue)
 {
-    if (AIndex >= 0 && AIndex < Count())
+    if (AIndex >= 0 && AIndex < Count()) {
         FListe[AIndex] = AValue;
+        FIndexValid = false;
+        // A slot put in may carry an older tick than the list has seen.
+        if (!AValue.PC.isEmpty() && TickDiff(FHeardSince, AValue.Millisek) <= 0x7FFFFFFF)
+            FHeardSince = AValue.Millisek;
+    }
 }
 
 TUserListeRec TUserListe::FindItem(int AIndex) const
@@ -52,6 +58,7 @@ int TUserListe::FindIndex(const QString& APC) const
 TUserListeListe TUserListe::GetListe() const
 {
     TUserListeListe result;
+    result.reserve(FListe.size());
     for (const TUserListeRec& user : FListe)
         if (!user.PC.isEmpty())
             result.append(user);
@@ -87,8 +94,118 @@ void TUserListe::Add(const QString& AData)
     Add(user, online);
 }
 
+QString TUserListe::Key(const QString& APC, const QString& AUserName)
+{
+    // A PC name holds no control characters: the separator keeps pairs apart.
+    return APC + QChar(u'\x1f') + AUserName;
+}
+
+void TUserListe::RebuildIndex()
+{
+    FIndex.clear();
+    FFree.clear();
+    FIndex.reserve(Count());
+    for (int i = 0; i < Count(); ++i) {
+        const TUserListeRec& slot = FListe.at(i);
+        if (slot.PC.isEmpty())
+            FFree.insert(i);
+        else
+            FIndex.insert(Key(slot.PC, slot.UserName), i);
+    }
+    FIndexValid = true;
+}
+
+bool TUserListe::StaleScanDue(quint32 ANow) const
+{
+    return FIndex.size() > 0 && TickDiff(ANow, FHeardSince) > StaleAfter;
+}
+
 void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
 {
+    const quint32 now = FClock.Tick();
+    if (!FIndexValid)
+        RebuildIndex();
+    // Two slots with the same PC and login name (only Put can make them) leave the index
+    // ambiguous: the scan handles them as it always did.
+    if (FScanEveryMerge || AUser.PC.isEmpty() || StaleScanDue(now) ||
+        FIndex.size() + static_cast<qsizetype>(FFree.size()) != Count()) {
+        AddScanning(AUser, AOnlineS);
+        RebuildIndex();
+        // Every occupied slot was heard within StaleAfter of now, the oldest one included.
+        FHeardSince = now;
+        for (const TUserListeRec& slot : std::as_const(FListe))
+            if (!slot.PC.isEmpty() && TickDiff(now, slot.Millisek) > TickDiff(now, FHeardSince))
+                FHeardSince = slot.Millisek;
+        return;
+    }
+    // No slot is stale: of all slots, only the user's own one and the free ones matter.
+    FStatus.Clear();
+    const auto it = FIndex.constFind(Key(AUser.PC, AUser.UserName));
+    if (it != FIndex.cend()) {
+        const int i = it.value();
+        TUserListeRec& slot = FListe[i];
+        if (!AOnlineS) {
+            slot.PC.clear();
+            FIndex.erase(it);
+            FFree.insert(i);
+            ChangeS = true;
+            SoundFlag |= SoundOffline;
+            FStatus.Add(TStatusMode::smOffline, AUser);
+            return;
+        }
+        slot.Millisek = now;
+        if (slot.Name != AUser.Name) {
+            slot.Name = AUser.Name;
+            ChangeS = true;
+        }
+        if (slot.StatusNr != AUser.StatusNr) {
+            slot.StatusNr = AUser.StatusNr;
+            ChangeS = true;
+            if (AUser.StatusNr == 1) {
+                SoundFlag |= SoundAway;
+                FStatus.Add(TStatusMode::smAway, AUser);
+            } else if (AUser.StatusNr == 2) {
+                SoundFlag |= SoundBusy;
+                FStatus.Add(TStatusMode::smBusy, AUser);
+            } else {
+                SoundFlag |= SoundOnline;
+                FStatus.Add(TStatusMode::smOnline, AUser);
+            }
+        }
+        // A value that is not a number never equals anything, so it counts as a change.
+        if (!(slot.Onlinezeit == AUser.Onlinezeit)) {
+            slot.Onlinezeit = AUser.Onlinezeit;
+            ChangeS = true;
+        }
+        if (slot.UsersOnline != AUser.UsersOnline) {
+            slot.UsersOnline = AUser.UsersOnline;
+            ChangeS = true;
+        }
+        return;
+    }
+    if (!AOnlineS)
+        return;
+    AUser.Millisek = now;
+    if (FIndex.isEmpty())
+        FHeardSince = now;
+    // The last free slot, as the scan would have found it.
+    int i = Count();
+    if (!FFree.empty()) {
+        i = *FFree.rbegin();
+        FFree.erase(std::prev(FFree.end()));
+        FListe[i] = AUser;
+    } else {
+        FListe.append(AUser);
+    }
+    FIndex.insert(Key(AUser.PC, AUser.UserName), i);
+    ChangeS = true;
+    SoundFlag |= SoundOnline;
+    FStatus.Add(TStatusMode::smOnline, AUser);
+}
+
+void TUserListe::AddScanning(const TUserListeRec& AUserIn, bool AOnlineS)
+{
+    TUserListeRec AUser = AUserIn;
     FStatus.Clear();
     bool found = false;
     int free = -1;
@@ -163,6 +280,9 @@ void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
 void TUserListe::Clear()
 {
     FListe.clear();
+    FIndex.clear();
+    FFree.clear();
+    FIndexValid = true;
     ChangeS = false;
     SoundFlag = 0;
     FStatus.Clear();
@@ -173,6 +293,7 @@ void TUserListe::ResetMillisek()
     const quint32 now = FClock.Tick();
     for (TUserListeRec& user : FListe)
         user.Millisek = now;
+    FHeardSince = now;
 }
 
 int TUserListe::CompareNames(const QString& A, const QString& B)
@@ -193,16 +314,11 @@ int TUserListe::CompareNames(const QString& A, const QString& B)
 
 void TUserListe::Sort()
 {
-    if (Count() < 2)
+    const auto before = [](const TUserListeRec& A, const TUserListeRec& B) {
+        return CompareNames(A.Name, B.Name) < 0;
+    };
+    if (std::is_sorted(FListe.cbegin(), FListe.cend(), before))
         return;
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (int i = 0; i + 1 < Count(); ++i) {
-            if (CompareNames(FListe.at(i).Name, FListe.at(i + 1).Name) > 0) {
-                FListe.swapItemsAt(i, i + 1);
-                swapped = true;
-            }
-        }
-    }
+    std::stable_sort(FListe.begin(), FListe.end(), before);
+    FIndexValid = false;
 }

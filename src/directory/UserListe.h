@@ -4,6 +4,10 @@
 #include "Status.h"
 #include "UserListeRec.h"
 
+#include <QHash>
+
+#include <set>
+
 // The users on the network right now, merged from presence datagrams. One slot per (PC, login
 // name); a user who goes offline leaves a free slot (empty PC) that the next new user takes.
 class TUserListe {
@@ -22,6 +26,8 @@ public:
     int Count() const { return static_cast<int>(FListe.size()); }
     // Slot AIndex; the empty record outside 0..Count-1.
     TUserListeRec Get(int AIndex) const;
+    // Slot AIndex, without a copy; AIndex must be within 0..Count-1.
+    const TUserListeRec& At(int AIndex) const { return FListe.at(AIndex); }
     // Replaces slot AIndex; ignored outside 0..Count-1.
     void Put(int AIndex, const TUserListeRec& AValue);
     // The AIndex-th occupied slot; the empty record when there are not that many.
@@ -32,6 +38,8 @@ public:
     int FindIndex(const QString& APC) const;
     // Copies of the occupied slots, in slot order.
     TUserListeListe GetListe() const;
+    // All slots, free ones (empty PC) included, without a copy.
+    const TUserListeListe& Slots() const { return FListe; }
     // Merges the text of a presence datagram.
     void Add(const QString& AData);
     // Merges one user; AOnlineS false signs the user off.
@@ -39,7 +47,10 @@ public:
     void Clear();
     // Every slot counts as just heard (after a resume).
     void ResetMillisek();
-    // Stable bubble sort by Name, folding only a-z to upper case.
+    // Every merge looks at every slot, as the index makes unnecessary: the reference that the
+    // indexed merge is checked against.
+    void ScanEveryMerge(bool AValue) { FScanEveryMerge = AValue; }
+    // Stable sort by Name, folding only a-z to upper case (the order a stable bubble sort gives).
     void Sort();
 
     // The list changed since the view was last rebuilt.
@@ -55,7 +66,23 @@ public:
     static int CompareNames(const QString& A, const QString& B);
 
 private:
+    // A merge looks at every slot only when one may have gone stale, or for a datagram without a
+    // PC; otherwise it finds the user's slot by an index and the free slot by a set, with the
+    // same result. With thousands of workstations announcing themselves every three seconds, a
+    // scan per datagram was most of the program's work.
+    void AddScanning(const TUserListeRec& AUser, bool AOnlineS);
+    bool StaleScanDue(quint32 ANow) const;
+    void RebuildIndex();
+    static QString Key(const QString& APC, const QString& AUserName);
+
     const TClock& FClock;
     TUserListeListe FListe;
     TStatus FStatus;
+    // Occupied slots by (PC, login name), and the free slots; valid while FIndexValid.
+    QHash<QString, int> FIndex;
+    std::set<int> FFree;
+    bool FIndexValid = false;
+    bool FScanEveryMerge = false;
+    // No occupied slot was heard before this tick.
+    quint32 FHeardSince = 0;
 };

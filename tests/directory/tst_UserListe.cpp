@@ -255,6 +255,54 @@ private Q_SLOTS:
         QVERIFY(TUserListe::CompareNames(QStringLiteral("[x"), QStringLiteral("Zx")) > 0);
     }
 
+    // The indexed merge against the plain one that looks at every slot, over a long random run:
+    // arrivals, sign-offs, status and name changes, silences past the stale limit (also across
+    // the tick's wrap), a datagram without a PC, sorts and slots put in from outside.
+    void IndexedMergeMatchesTheScan()
+    {
+        TFakeClock clockA;
+        TFakeClock clockB;
+        clockA.TickValue = clockB.TickValue = 0xFFFFFFFFu - 200000u;
+        TUserListe indexed(clockA);
+        TUserListe scanning(clockB);
+        scanning.ScanEveryMerge(true);
+        quint32 seed = 12345;
+        auto next = [&seed](quint32 AMax) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % AMax;
+        };
+        for (int step = 0; step < 20000; ++step) {
+            const quint32 pause = next(100) == 0 ? 31000 + next(5000) : next(400);
+            clockA.Advance(pause);
+            clockB.Advance(pause);
+            const int who = static_cast<int>(next(40));
+            const QString pc = next(500) == 0 ? QString() : QStringLiteral("PC%1").arg(who % 25);
+            const QString datagram = Presence(
+                QStringLiteral("u%1").arg(who / 25), QStringLiteral("Name%1").arg(next(3)), pc,
+                static_cast<int>(next(3)), next(8) != 0, QStringLiteral("08:0%1:00").arg(next(2)));
+            indexed.Add(datagram);
+            scanning.Add(datagram);
+            if (next(20) == 0) {
+                indexed.Sort();
+                scanning.Sort();
+            }
+            if (next(1000) == 0 && indexed.Count() > 0) {
+                const int slot = static_cast<int>(next(static_cast<quint32>(indexed.Count())));
+                const TUserListeRec rec = indexed.Get(static_cast<int>(next(2)) == 0 ? 0 : slot);
+                indexed.Put(slot, rec);
+                scanning.Put(slot, rec);
+            }
+            QCOMPARE(indexed.Count(), scanning.Count());
+            for (int i = 0; i < indexed.Count(); ++i)
+                QCOMPARE(indexed.Get(i), scanning.Get(i));
+            QCOMPARE(indexed.ChangeS, scanning.ChangeS);
+            QCOMPARE(indexed.SoundFlag, scanning.SoundFlag);
+            QCOMPARE(indexed.Status().Text(), scanning.Status().Text());
+            indexed.ChangeS = scanning.ChangeS = false;
+            indexed.SoundFlag = scanning.SoundFlag = 0;
+        }
+    }
+
     void IndexBoundsAndClear()
     {
         TFakeClock clock;
