@@ -10,6 +10,7 @@ done
 # Between workstations of the namespace harness, which needs root.
 if [ "$(id -u)" -eq 0 ]; then
   /usr/bin/python3 bench/message_rtt.py "${QUILLON_BENCH_DIR:-build-bench}/bin/Quillon" 200
+  /usr/bin/python3 bench/presence_load.py "${QUILLON_BENCH_DIR:-build-bench}/bin/Quillon" 5000 60
 else
-  echo "message_rtt.py skipped: the namespace harness needs root"
+  echo "message_rtt.py and presence_load.py skipped: the namespace harness needs root"
 fi

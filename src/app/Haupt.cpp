@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -379,14 +380,20 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
 {
     if (FIsClosing)
         return;
-    QJsonObject event = Event("presence");
-    event.insert(QStringLiteral("data"), AItem.Data);
-    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-    Report(event);
+    if (Reporting()) {
+        QJsonObject event = Event("presence");
+        event.insert(QStringLiteral("data"), AItem.Data);
+        event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+        Report(event);
+    }
     const QString pc = CleanReceivedName(ExtractField(AItem.Data, 4, QLatin1Char('|')));
     FResolver->Remember(pc, AItem.PeerIP);
+    // The line selected now, by the PC it shows.
     const int selected = FLb1Liste->currentRow();
-    const QString selectedPC = selected >= 0 ? FUserListe->FindItem(selected).PC : QString();
+    const QString selectedPC = selected < 0 ? QString()
+                               : FShownPCs.size() == FLb1Liste->count()
+                                   ? FShownPCs.value(selected)
+                                   : FUserListe->FindItem(selected).PC;
     FUserListe->Add(AItem.Data);
     if (!FUserListe->ChangeS)
         return;
@@ -394,7 +401,19 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
         (FUserListe->SoundFlag &
          (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
         FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
-    ResetLb1Liste(selectedPC);
+    if (FPresenceTurnS) {
+        // Shown at the turn's end, keeping the line that was selected before the turn.
+        if (!FListePendingS) {
+            FListePendingS = true;
+            FPendingSelectedPC = selectedPC;
+        }
+        FUserListe->ChangeS = false;
+    } else {
+        ResetLb1Liste(selectedPC);
+    }
+    if (FSoundS && FUserListe->Status().ChangeS() && FEinstellungen.StatusLesenS &&
+        !FOwnStatus->IsBusy())
+        SpeakText(FUserListe->Status().Text(), true);
     const qint32 flag = FUserListe->SoundFlag;
     if (flag != 0) {
         TSound sound = TSound::sBusy;
@@ -410,6 +429,15 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
     }
     // The text field is writable only while the correspondent is online.
     FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
+}
+
+void TQL_Form1::PresenceTurn(bool AStarted)
+{
+    FPresenceTurnS = AStarted;
+    if (AStarted || !FListePendingS || FIsClosing)
+        return;
+    FListePendingS = false;
+    ResetLb1Liste(FPendingSelectedPC);
 }
 
 QString TQL_Form1::GetAbteilungText(const QString& APC) const
@@ -499,27 +527,40 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
 {
     FLb1Liste->setUpdatesEnabled(false);
     FLb1Liste->clearSelection();
-    FLb1Liste->clear();
     const QString pc = FSoundS ? APC : FValues.PCName;
     FUserListe->Sort();
+    // The lines are rewritten in place: only those whose text changed are touched, and only
+    // the difference in number is added or taken away. With thousands of users, building every
+    // line anew at each change was most of the cost of a change.
     int selectRow = 0;
+    int row = 0;
+    FShownPCs.clear();
     for (int i = 0; i < FUserListe->Count(); ++i) {
-        const TUserListeRec user = FUserListe->Get(i);
+        const TUserListeRec& user = FUserListe->At(i);
         if (user.PC.isEmpty())
             continue;
         if (user.PC == pc)
-            selectRow = FLb1Liste->count();
-        FLb1Liste->addItem(QStringLiteral("%1 %2auf %3 %4")
-                               .arg(user.Name, GetAbteilungText(user.PC), user.PC,
-                                    OnlineStatusText(user.StatusNr, user.Onlinezeit)));
+            selectRow = row;
+        FShownPCs << user.PC;
+        const QString text = QStringLiteral("%1 %2auf %3 %4")
+                                 .arg(user.Name, GetAbteilungText(user.PC), user.PC,
+                                      OnlineStatusText(user.StatusNr, user.Onlinezeit));
+        if (row < FLb1Liste->count()) {
+            QListWidgetItem* item = FLb1Liste->item(row);
+            if (item->text() != text)
+                item->setText(text);
+        } else {
+            FLb1Liste->addItem(text);
+        }
+        ++row;
     }
+    while (FLb1Liste->count() > row)
+        delete FLb1Liste->takeItem(FLb1Liste->count() - 1);
     if (FLb1Liste->count() > 0)
         FLb1Liste->setCurrentRow(selectRow);
     FUserListe->ChangeS = false;
-    if (FSoundS && FUserListe->Status().ChangeS() && FEinstellungen.StatusLesenS &&
-        !FOwnStatus->IsBusy())
-        SpeakText(FUserListe->Status().Text(), true);
-    const int changed = FLogListe->Update(FUserListe->GetListe());
+    // The slots as they are: Update passes over the free ones.
+    const int changed = FLogListe->Update(FUserListe->Slots());
     if (changed & 1)
         ResetEingangVerlauf(TLogListe::Eingang);
     if (changed & 2)
@@ -766,8 +807,15 @@ void TQL_Form1::Report(const QJsonObject& AEvent)
     Q_EMIT Reported(AEvent);
 }
 
+bool TQL_Form1::Reporting() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TQL_Form1::Reported));
+}
+
 void TQL_Form1::ReportListe()
 {
+    if (!Reporting())
+        return;
     QJsonArray lines;
     QJsonArray pcs;
     for (int i = 0; i < FLb1Liste->count(); ++i)

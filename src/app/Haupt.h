@@ -106,6 +106,7 @@ public:
     qint32 UdpQueueGeneration() const override { return FUdpQueueGeneration; }
     bool StandByS() const override { return FStandByS; }
     void PresenceWork(const TPresenceItem& AItem) override;
+    void PresenceTurn(bool AStarted) override;
     void MessageWork(const TMessageItem& AItem) override;
     void ReceiptWork(const TReceiptItem& AItem) override;
     void CommandWork(const TCommandItem& AItem) override;
@@ -327,6 +328,8 @@ private:
     void ShowInfo(const QString& AText);
     void TestCommand(const QJsonObject& ACommand);
     void Report(const QJsonObject& AEvent);
+    // Whether anyone takes the reports (the test entry, a test): events are built only then.
+    bool Reporting() const;
     void ReportListe();
 
     TProcessValues FValues;
@@ -371,6 +374,13 @@ private:
 
     std::unique_ptr<TParamClass> FParam;
     std::unique_ptr<TUserListe> FUserListe;
+    // The PC of each line of the online list, as last shown.
+    QStringList FShownPCs;
+    // Within a turn of presence datagrams the online list is shown once, at the turn's end:
+    // with thousands of users, one rebuild per datagram could not keep up with the network.
+    bool FPresenceTurnS = false;
+    bool FListePendingS = false;
+    QString FPendingSelectedPC;
     std::unique_ptr<TPCListe> FPCListe;
     std::unique_ptr<TLogListe> FLogListe;
     std::unique_ptr<TOwnStatus> FOwnStatus;

@@ -70,6 +70,9 @@ void TQL_Form1::CreateControls()
         l->setProperty("Tag", ATag);
         l->installEventFilter(this);
         l->viewport()->installEventFilter(this);
+        // Every line is one line of one font: the view need not measure each one whenever the
+        // list changes, which with thousands of users online was most of a change's cost.
+        l->setUniformItemSizes(true);
         return l;
     };
     auto button = [central](const QString& ACaption, const char* AName) {

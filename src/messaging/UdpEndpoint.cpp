@@ -85,16 +85,17 @@ bool TUdpEndpoint::SendTo(const QHostAddress& AHost, quint16 APort, const QStrin
 void TUdpEndpoint::ReadPending()
 {
     FReadScheduledS = false;
+    Q_EMIT ReadTurnStarted();
     // Every call reads at least once, also when nothing seems to wait: the socket announces the
     // next datagram only after its last announcement was answered by a read, and a stale one
     // arrives after a batch that a later turn has drained.
     for (int i = 0; i < ReadBatch; ++i) {
         // The socket may be closed by a handler (suspend, close); check it on every turn.
         if (FSocket == nullptr)
-            return;
+            break;
         const QNetworkDatagram datagram = FSocket->receiveDatagram(Protocol::MaxDatagramSize + 1);
         if (!datagram.isValid())
-            return; // nothing more waiting
+            break; // nothing more waiting
         const QByteArray data = datagram.data();
         const bool truncated = data.size() > Protocol::MaxDatagramSize;
         Q_EMIT DatagramReceived(truncated ? data.left(Protocol::MaxDatagramSize) : data,
@@ -104,4 +105,5 @@ void TUdpEndpoint::ReadPending()
         FReadScheduledS = true;
         QTimer::singleShot(0, this, &TUdpEndpoint::ReadPending);
     }
+    Q_EMIT ReadTurnEnded();
 }

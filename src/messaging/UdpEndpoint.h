@@ -34,6 +34,10 @@ Q_SIGNALS:
     // One datagram with the sender's IPv4 address; ATruncatedS when it was longer than the
     // receive limit and has been cut.
     void DatagramReceived(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS);
+    // Around each turn of reading, which hands over up to a batch of datagrams one by one:
+    // work that need not follow every single datagram can wait for the turn's end.
+    void ReadTurnStarted();
+    void ReadTurnEnded();
 
 private:
     void ReadPending();

@@ -23,6 +23,10 @@ TUdpEndpoints::TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfi
     connect(&FUdpS1Befehl, &TUdpEndpoint::DatagramReceived, this,
             &TUdpEndpoints::UdpS1BefehlUDPRead);
     connect(&FUdpS1Liste, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1ListeUDPRead);
+    connect(&FUdpS1Liste, &TUdpEndpoint::ReadTurnStarted, this,
+            [this] { FHandler.PresenceTurn(true); });
+    connect(&FUdpS1Liste, &TUdpEndpoint::ReadTurnEnded, this,
+            [this] { FHandler.PresenceTurn(false); });
     connect(&FUdpS1Text, &TUdpEndpoint::DatagramReceived, this, &TUdpEndpoints::UdpS1TextUDPRead);
     connect(&FUdpS1Empfang, &TUdpEndpoint::DatagramReceived, this,
             &TUdpEndpoints::UdpS1EmpfangUDPRead);

@@ -48,6 +48,8 @@ public:
     virtual bool StandByS() const = 0;
     // Called only for items whose generation is current and while not standing by.
     virtual void PresenceWork(const TPresenceItem& AItem) = 0;
+    // Around each turn that reads presence datagrams (each then goes to PresenceWork).
+    virtual void PresenceTurn(bool AStarted) { (void)AStarted; }
     virtual void MessageWork(const TMessageItem& AItem) = 0;
     virtual void ReceiptWork(const TReceiptItem& AItem) = 0;
     virtual void CommandWork(const TCommandItem& AItem) = 0;

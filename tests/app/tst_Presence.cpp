@@ -2,6 +2,7 @@
 #include "Protocol.h"
 #include "TestRegistry.h"
 
+#include <QJsonArray>
 #include <QListWidget>
 #include <QTest>
 
@@ -79,6 +80,45 @@ private Q_SLOTS:
         f.SendPresence("QL1|anna|Anna|PCA|0|1|09:00:00|1|2");
         QTRY_COMPARE(f.Form->Lb1Liste()->count(), 3);
         QCOMPARE(f.Sounds().size(), before);
+    }
+
+    // A burst read in one turn is shown once, at the turn's end, with every user in order, the
+    // selected line kept, and each datagram's sound and announcement as if it came alone.
+    void BurstIsShownOnceWithEveryUser()
+    {
+        TFormFixture f;
+        f.Form->Einstellungen().StatusLesenS = true;
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
+        f.SendPresence("QL1|zora|Zora|PCZ|0|1|09:00:00|1|2");
+        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
+        f.Form->Lb1Liste()->setCurrentRow(1);
+        QCOMPARE(f.Form->Lb1Liste()->item(1)->text(),
+                 QStringLiteral("Zora auf PCZ (Online seit 09:00:00)"));
+        const int listes = f.Of(QStringLiteral("liste")).size();
+        const int sounds = f.Sounds().size();
+        const int spoken = f.Of(QStringLiteral("speak-request")).size();
+        // Sent while the window's thread is busy, so that they wait to be read together.
+        for (int i = 0; i < 40; ++i)
+            f.SendPresence(QStringLiteral("QL1|u%1|Nutzer %2|PC%1|0|1|09:00:00|1|2")
+                               .arg(i)
+                               .arg(39 - i, 2, 10, QLatin1Char('0'))
+                               .toUtf8());
+        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 42);
+        QStringList lines;
+        for (int i = 0; i < f.Form->Lb1Liste()->count(); ++i)
+            lines << f.Form->Lb1Liste()->item(i)->text();
+        QCOMPARE(lines.first(), QStringLiteral("Nutzer 00 auf PC39 (Online seit 09:00:00)"));
+        QCOMPARE(lines.at(39), QStringLiteral("Nutzer 39 auf PC0 (Online seit 09:00:00)"));
+        QVERIFY(lines.at(40).startsWith(QLatin1String("tester auf PCT")));
+        QCOMPARE(lines.last(), QStringLiteral("Zora auf PCZ (Online seit 09:00:00)"));
+        QCOMPARE(f.Form->Lb1Liste()->currentRow(), 41); // still Zora
+        QCOMPARE(f.Of(QStringLiteral("liste")).size() - listes, 1);
+        QCOMPARE(f.Sounds().size() - sounds, 40);
+        QCOMPARE(f.Of(QStringLiteral("speak-request")).size() - spoken, 40);
+        // The last report holds the whole list.
+        QCOMPARE(
+            f.Of(QStringLiteral("liste")).last().value(QStringLiteral("lines")).toArray().size(),
+            42);
     }
 
     void StatusChoiceIsAnnouncedAtOnceOnceArmed()
