@@ -9,6 +9,12 @@
 #include <QMetaObject>
 #include <QSettings>
 
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 const QString KeyParameters = QStringLiteral("ProgramParameters");
@@ -151,6 +157,7 @@ TWatchRegistrySettings::TWatchRegistrySettings(const QString& AAppName, QObject*
     , FAppName(AAppName)
 {
     qRegisterMetaType<TRegistrySettings>();
+    FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     FThread = QThread::create([this] { Execute(); });
     FThread->start();
 }
@@ -158,20 +165,79 @@ TWatchRegistrySettings::TWatchRegistrySettings(const QString& AAppName, QObject*
 TWatchRegistrySettings::~TWatchRegistrySettings()
 {
     FStop = true;
+    if (FWakeFd >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = write(FWakeFd, &one, sizeof one);
+    }
     FThread->wait();
     delete FThread;
+    if (FWakeFd >= 0)
+        close(FWakeFd);
 }
 
 void TWatchRegistrySettings::Execute()
 {
+    const QFileInfo channel(CommandChannelFile(FAppName));
+    const QByteArray folder = QFile::encodeName(channel.absolutePath());
+    const QByteArray name = QFile::encodeName(channel.fileName());
+    const int inotify = FWakeFd >= 0 ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+    int watch = -1;
+    // The folder is watched for the channel file appearing, being written or moved in
+    // (QSettings makes a new file under a temporary name and links or renames it into place).
+    // A folder removed and made again is watched anew.
+    auto addWatch = [&] {
+        if (inotify < 0)
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        watch = inotify_add_watch(inotify, folder.constData(),
+                                  IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF |
+                                      IN_MOVE_SELF);
+    };
+    // Waits for a change of the channel file or for the stop; without inotify, 100 ms.
+    auto waitForChange = [&] {
+        if (inotify < 0) {
+            for (int i = 0; i < 4 && !FStop; ++i)
+                QThread::msleep(25);
+            return;
+        }
+        for (;;) {
+            if (watch < 0) {
+                addWatch();
+                // A command written while nothing watched is read at once.
+                if (watch >= 0)
+                    return;
+            }
+            pollfd fds[2] = {{inotify, POLLIN, 0}, {FWakeFd, POLLIN, 0}};
+            // Without a watch (the folder could not be made) it tries again each second.
+            if (poll(fds, 2, watch < 0 ? 1000 : -1) < 0 && errno != EINTR)
+                return;
+            if (FStop)
+                return;
+            bool written = watch < 0;
+            alignas(inotify_event) char buffer[4096];
+            ssize_t got = 0;
+            while ((got = read(inotify, buffer, sizeof buffer)) > 0) {
+                for (char* p = buffer; p < buffer + got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(p);
+                    if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+                        watch = -1;
+                        written = true; // a command may have come with the new folder
+                    } else if (event->len > 0 && name == event->name) {
+                        written = true;
+                    }
+                    p += sizeof(inotify_event) + event->len;
+                }
+            }
+            if (written)
+                return;
+        }
+    };
+
+    addWatch();
     TRegistrySettings command;
     ReadRegistrySettings(FAppName, command); // leftovers from before the start are dropped
-    auto sleepChecked = [this] {
-        for (int i = 0; i < 4 && !FStop; ++i)
-            QThread::msleep(25);
-    };
     while (!FStop) {
-        sleepChecked();
+        waitForChange();
         if (FStop || !ReadRegistrySettings(FAppName, command))
             continue;
         TRegistrySettings first;
@@ -184,8 +250,9 @@ void TWatchRegistrySettings::Execute()
         // Posted to this object on the main thread: destroying it drops what has not run yet.
         QMetaObject::invokeMethod(
             this, [this, first] { Q_EMIT Received(first); }, Qt::QueuedConnection);
-        sleepChecked();
     }
+    if (inotify >= 0)
+        close(inotify);
 }
 
 QString MachineAutostartFolder()

@@ -31,10 +31,12 @@ bool WriteRegistrySettings(const QString& AKeyName, const TRegistrySettings& ASe
 // the file when it is left empty. True when at least one value was found.
 bool ReadRegistrySettings(const QString& AKeyName, TRegistrySettings& ASettings);
 
-// Polls the channel every 100 ms on a thread of its own and hands each command to the main
-// thread as Received, carrying only the first non-empty field (parameters, focus, close).
-// Commands left over from before the watcher started are dropped. Destroying the watcher stops
-// the thread, and calls not yet delivered are dropped with it.
+// Watches the channel on a thread of its own and hands each command to the main thread as
+// Received, carrying only the first non-empty field (parameters, focus, close). The thread
+// sleeps until the channel file is written (inotify on its folder), so an idle program is not
+// woken; where inotify is not to be had it looks every 100 ms. Commands left over from before
+// the watcher started are dropped. Destroying the watcher stops the thread, and calls not yet
+// delivered are dropped with it.
 class TWatchRegistrySettings : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ private:
 
     QString FAppName;
     std::atomic<bool> FStop{false};
+    // Written to wake the thread for stopping (an eventfd); -1 when there is none.
+    int FWakeFd = -1;
     QThread* FThread = nullptr;
 };
 

@@ -221,6 +221,27 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 1);
     }
 
+    void WatcherFollowsItsFolderMadeAnew()
+    {
+        // The watcher sleeps until the channel file is written in its folder; a folder removed
+        // and made again (also by the writer itself) is watched again.
+        TWatchRegistrySettings watcher(QStringLiteral("Again"));
+        QSignalSpy spy(&watcher, &TWatchRegistrySettings::Received);
+        const QString folder =
+            QFileInfo(CommandChannelFile(QStringLiteral("Again"))).absolutePath();
+        QTRY_VERIFY(QFileInfo::exists(folder));
+        QTest::qWait(100);
+        QVERIFY(WriteRegistrySettings(QStringLiteral("Again"), TRegistrySettings::rsSetFocus()));
+        QTRY_COMPARE(spy.size(), 1);
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(WriteRegistrySettings(QStringLiteral("Again"),
+                                          TRegistrySettings::rsParameters(QStringLiteral("x"))));
+            QTRY_COMPARE(spy.size(), 2 + round);
+            QCOMPARE(spy.last().at(0).value<TRegistrySettings>().Parameters, QStringLiteral("x"));
+        }
+    }
+
     void WatcherStopsPromptlyAndDropsUndelivered()
     {
         auto watcher = std::make_unique<TWatchRegistrySettings>(QStringLiteral("Gone"));
