@@ -9,8 +9,11 @@ for b in "${QUILLON_BENCH_DIR:-build-bench}"/bench/bench_*; do
 done
 # Between workstations of the namespace harness, which needs root.
 if [ "$(id -u)" -eq 0 ]; then
-  /usr/bin/python3 bench/message_rtt.py "${QUILLON_BENCH_DIR:-build-bench}/bin/Quillon" 200
-  /usr/bin/python3 bench/presence_load.py "${QUILLON_BENCH_DIR:-build-bench}/bin/Quillon" 5000 60
+  quillon="${QUILLON_BENCH_DIR:-build-bench}/bin/Quillon"
+  /usr/bin/python3 bench/start_idle.py "$quillon" 3 30
+  /usr/bin/python3 bench/message_rtt.py "$quillon" 300
+  /usr/bin/python3 bench/options_dialog.py "$quillon" 5
+  /usr/bin/python3 bench/presence_load.py "$quillon" 5000 60
 else
-  echo "message_rtt.py and presence_load.py skipped: the namespace harness needs root"
+  echo "the harness benchmarks (start, receipts, options dialog, load) skipped: they need root"
 fi
