@@ -154,33 +154,7 @@ void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
             return;
         }
         slot.Millisek = now;
-        if (slot.Name != AUser.Name) {
-            slot.Name = AUser.Name;
-            ChangeS = true;
-        }
-        if (slot.StatusNr != AUser.StatusNr) {
-            slot.StatusNr = AUser.StatusNr;
-            ChangeS = true;
-            if (AUser.StatusNr == 1) {
-                SoundFlag |= SoundAway;
-                FStatus.Add(TStatusMode::smAway, AUser);
-            } else if (AUser.StatusNr == 2) {
-                SoundFlag |= SoundBusy;
-                FStatus.Add(TStatusMode::smBusy, AUser);
-            } else {
-                SoundFlag |= SoundOnline;
-                FStatus.Add(TStatusMode::smOnline, AUser);
-            }
-        }
-        // A value that is not a number never equals anything, so it counts as a change.
-        if (!(slot.Onlinezeit == AUser.Onlinezeit)) {
-            slot.Onlinezeit = AUser.Onlinezeit;
-            ChangeS = true;
-        }
-        if (slot.UsersOnline != AUser.UsersOnline) {
-            slot.UsersOnline = AUser.UsersOnline;
-            ChangeS = true;
-        }
+        Refresh(slot, AUser);
         return;
     }
     if (!AOnlineS)
@@ -201,6 +175,37 @@ void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
     ChangeS = true;
     SoundFlag |= SoundOnline;
     FStatus.Add(TStatusMode::smOnline, AUser);
+}
+
+void TUserListe::Refresh(TUserListeRec& ASlot, const TUserListeRec& AUser)
+{
+    if (ASlot.Name != AUser.Name) {
+        ASlot.Name = AUser.Name;
+        ChangeS = true;
+    }
+    if (ASlot.StatusNr != AUser.StatusNr) {
+        ASlot.StatusNr = AUser.StatusNr;
+        ChangeS = true;
+        if (AUser.StatusNr == 1) {
+            SoundFlag |= SoundAway;
+            FStatus.Add(TStatusMode::smAway, AUser);
+        } else if (AUser.StatusNr == 2) {
+            SoundFlag |= SoundBusy;
+            FStatus.Add(TStatusMode::smBusy, AUser);
+        } else {
+            SoundFlag |= SoundOnline;
+            FStatus.Add(TStatusMode::smOnline, AUser);
+        }
+    }
+    // A value that is not a number never equals anything, so it counts as a change.
+    if (!(ASlot.Onlinezeit == AUser.Onlinezeit)) {
+        ASlot.Onlinezeit = AUser.Onlinezeit;
+        ChangeS = true;
+    }
+    if (ASlot.UsersOnline != AUser.UsersOnline) {
+        ASlot.UsersOnline = AUser.UsersOnline;
+        ChangeS = true;
+    }
 }
 
 void TUserListe::AddScanning(const TUserListeRec& AUserIn, bool AOnlineS)
@@ -236,33 +241,7 @@ void TUserListe::AddScanning(const TUserListeRec& AUserIn, bool AOnlineS)
             continue;
         }
         slot.Millisek = FClock.Tick();
-        if (slot.Name != AUser.Name) {
-            slot.Name = AUser.Name;
-            ChangeS = true;
-        }
-        if (slot.StatusNr != AUser.StatusNr) {
-            slot.StatusNr = AUser.StatusNr;
-            ChangeS = true;
-            if (AUser.StatusNr == 1) {
-                SoundFlag |= SoundAway;
-                FStatus.Add(TStatusMode::smAway, AUser);
-            } else if (AUser.StatusNr == 2) {
-                SoundFlag |= SoundBusy;
-                FStatus.Add(TStatusMode::smBusy, AUser);
-            } else {
-                SoundFlag |= SoundOnline;
-                FStatus.Add(TStatusMode::smOnline, AUser);
-            }
-        }
-        // A value that is not a number never equals anything, so it counts as a change.
-        if (!(slot.Onlinezeit == AUser.Onlinezeit)) {
-            slot.Onlinezeit = AUser.Onlinezeit;
-            ChangeS = true;
-        }
-        if (slot.UsersOnline != AUser.UsersOnline) {
-            slot.UsersOnline = AUser.UsersOnline;
-            ChangeS = true;
-        }
+        Refresh(slot, AUser);
     }
 
     if (found || !AOnlineS)

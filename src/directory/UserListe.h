@@ -71,6 +71,8 @@ private:
     // same result. With thousands of workstations announcing themselves every three seconds, a
     // scan per datagram was most of the program's work.
     void AddScanning(const TUserListeRec& AUser, bool AOnlineS);
+    // Takes a known user's announcement into its slot, noting what changed.
+    void Refresh(TUserListeRec& ASlot, const TUserListeRec& AUser);
     bool StaleScanDue(quint32 ANow) const;
     void RebuildIndex();
     static QString Key(const QString& APC, const QString& AUserName);
