@@ -5,7 +5,8 @@ dialog being shown with its voice list filled (the program's own measure, from t
 command to the dialog open), from the key to Orca saying the dialog's title, and from the key to
 Orca handing that title to the speech server, when the user hears it (Orca's own clock, from its
 Ctrl press, so both include the typing of "o" about 0.1 s later). Prints the median and the
-extremes of each.
+extremes of each. The openings are about 5 s apart: the program makes the next dialog ahead of
+time 3 s after one closes (an opening sooner makes it then, as the first one did before).
 
     sudo python3 bench/options_dialog.py build/bin/Quillon [N]
 """
@@ -53,6 +54,9 @@ def main():
                 orca.settle(1.0)
                 desk.keys("Escape")
                 orca.settle(1.0)
+                # The next dialog is made ahead 3 s after one closes; the openings are further
+                # apart, as a user's are.
+                time.sleep(3.0)
             for name, values in (("Ctrl+O to dialog shown, %d voices listed" % voices, shown),
                                  ("Ctrl+O to title in Orca's speech", spoken),
                                  ("Ctrl+O to title handed to the speech server", heard)):

@@ -104,6 +104,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
 
 TQL_Form1::~TQL_Form1()
 {
+    FSpareOptionenDlg.reset();
     // Teardown: the speech keys first, then the network.
     FHookS = false;
     HotKeysEntfernen();
@@ -177,6 +178,8 @@ void TQL_Form1::FormCreate()
     FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer);
     FTimer1DemoOrvek = makeTimer(750, &TQL_Form1::Timer1DemoOrvekTimer);
     FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer);
+    // A few seconds after start-up and after each options dialog, when the user is least busy.
+    FTimerSpareOptionen = makeTimer(3000, &TQL_Form1::MakeSpareOptionenDlg);
     if (!FSchonGestartetS)
         FTimer0Start->start();
 }
@@ -206,6 +209,7 @@ void TQL_Form1::Timer0StartTimer()
     ResetEingangVerlauf(TLogListe::Verlauf);
     SetStimme();
     FTimer1DemoOrvek->start(750);
+    FTimerSpareOptionen->start();
     Timer1ListeTimer(true);
     Timer1StatusBarTimer();
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));

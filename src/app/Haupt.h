@@ -212,6 +212,11 @@ public:
     // The options dialog and the font and colour dialog: modal to the window, their results
     // applied when they close with OK.
     void Btn1OptionenClick();
+    // Makes the next options dialog ahead of time, hidden and without an owner. A dialog's
+    // controls raise some forty accessibility events as they are made, and a screen reader
+    // works through them all before it reads the dialog's title: made ahead, they are behind it
+    // when Ctrl+O comes.
+    void MakeSpareOptionenDlg();
     void MenuAnsSchrifteinstellungenClick();
     TOptionenDlg* OptionenDlg() const { return FOptionenDlg; }
     TBackFontDlg* BackFontDlg() const { return FBackFontDlg; }
@@ -409,6 +414,10 @@ private:
     std::function<bool(QWidget*, const QString&)> FAsk;
     std::function<std::unique_ptr<TSpeech>()> FMakeSpeech;
     QPointer<TOptionenDlg> FOptionenDlg;
+    std::unique_ptr<TOptionenDlg> FSpareOptionenDlg;
+    TStoredFont FSpareFont;
+    quint32 FSpareBackColor = 0;
+    QTimer* FTimerSpareOptionen = nullptr;
     QPointer<TBackFontDlg> FBackFontDlg;
     QWidget* FMerkActiveControl = nullptr;
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced

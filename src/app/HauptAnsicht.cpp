@@ -852,6 +852,18 @@ void TQL_Form1::MenuHilfeInfoClick()
                        "Erstellt mit C++20 und Qt 6.4."));
 }
 
+void TQL_Form1::MakeSpareOptionenDlg()
+{
+    if (FIsClosing || FSpareOptionenDlg || FOptionenDlg)
+        return;
+    FSpareFont = FAktFontStored;
+    FSpareBackColor = FAktBackColorStored;
+    FSpareOptionenDlg = std::make_unique<TOptionenDlg>(
+        nullptr, FMakeSpeech(), FSharedTolk.get(), FValues.LoginName, FSpareFont, FSpareBackColor);
+    // Filled now as well: filled again at Ctrl+O, only what changed meanwhile raises events.
+    FSpareOptionenDlg->SetEinstellungen(FEinstellungen);
+}
+
 void TQL_Form1::Btn1OptionenClick()
 {
     QElapsedTimer took;
@@ -860,8 +872,17 @@ void TQL_Form1::Btn1OptionenClick()
     if (FIsClosing || RaiseOpenDialog())
         return;
     FEinstellungen.AutostartS = AutostartS();
-    auto* dialog = new TOptionenDlg(this, FMakeSpeech(), FSharedTolk.get(), FValues.LoginName,
-                                    FAktFontStored, FAktBackColorStored);
+    FTimerSpareOptionen->stop();
+    TOptionenDlg* dialog = nullptr;
+    if (FSpareOptionenDlg && FSpareFont == FAktFontStored &&
+        FSpareBackColor == FAktBackColorStored) {
+        dialog = FSpareOptionenDlg.release();
+        dialog->setParent(this, dialog->windowFlags());
+    } else {
+        FSpareOptionenDlg.reset();
+        dialog = new TOptionenDlg(this, FMakeSpeech(), FSharedTolk.get(), FValues.LoginName,
+                                  FAktFontStored, FAktBackColorStored);
+    }
     FOptionenDlg = dialog;
     dialog->SetEinstellungen(FEinstellungen);
     dialog->SetNameEditable(true);
@@ -883,6 +904,8 @@ void TQL_Form1::Btn1OptionenClick()
         // Gone at once for the next request, freed once control is back.
         FOptionenDlg = nullptr;
         dialog->deleteLater();
+        if (!FIsClosing)
+            FTimerSpareOptionen->start();
     });
     dialog->open();
     QJsonObject shown = Event("optionsShown");

@@ -50,6 +50,35 @@ QSettings Stored(const TFormFixture& f)
 class TestDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The dialog made ahead of time is the one Ctrl+O shows, owned by the window and filled
+    // with the settings of that moment, not those of when it was made.
+    void OptionsMadeAheadShowTheSettingsOfTheMoment()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        f.Form->MakeSpareOptionenDlg();
+        QCOMPARE(f.Form->findChildren<TOptionenDlg*>().size(), 0);
+        f.Form->Einstellungen().Name = QStringLiteral("Später");
+        f.Form->Einstellungen().NachrichtLesenS = true;
+        f.Form->Einstellungen().AutoAbwesendS = true;
+        f.Form->Einstellungen().AbwesendMin = 42;
+        QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+        TOptionenDlg* dialog = f.Form->OptionenDlg();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->parentWidget(), f.Form.get());
+        QCOMPARE(f.Form->findChildren<TOptionenDlg*>().size(), 1);
+        const TEinstellungen shown = dialog->GetEinstellungen();
+        QCOMPARE(shown.Name, QStringLiteral("Später"));
+        QVERIFY(shown.NachrichtLesenS);
+        QCOMPARE(shown.AbwesendMin, 42);
+        QVERIFY(dialog->Ed1AbwesendMin()->isEnabled());
+        QVERIFY(!dialog->Le1Name()->isReadOnly());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
+        QCOMPARE(f.Form->Einstellungen().Name, QStringLiteral("Später"));
+    }
+
     void OptionsOkTakesEffect()
     {
         TFormFixture f;
