@@ -394,10 +394,7 @@ void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
     FResolver->Remember(pc, AItem.PeerIP);
     // The line selected now, by the PC it shows.
     const int selected = FLb1Liste->currentRow();
-    const QString selectedPC = selected < 0 ? QString()
-                               : FShownPCs.size() == FLb1Liste->count()
-                                   ? FShownPCs.value(selected)
-                                   : FUserListe->FindItem(selected).PC;
+    const QString selectedPC = FShownPCs.value(selected);
     FUserListe->Add(AItem.Data);
     if (!FUserListe->ChangeS)
         return;
