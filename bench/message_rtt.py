@@ -1,43 +1,130 @@
-"""Time from sending a message datagram to receiving its receipt, between two workstations of
-the namespace harness (as root). Workstation 1 sends N messages to workstation 2, one after the
-other; each round trip is measured by the sender on the monotonic clock, from the datagram
-leaving to the receipt being handled. The program's test entry opens the conversation and puts
-the text in first and presses Enter 20 ms later, as a person would, so that drawing the opened
-conversation is not counted as network time. Prints median, 99th percentile and the extremes.
+"""Message to receipt, in the namespace harness (as root). Three figures, each with median,
+99th percentile and the extremes:
+
+1. receiving workstation: the tool host sends N message datagrams, 20 ms apart, to a running
+   workstation and times each receipt on its own monotonic clock, from sending the datagram to
+   reading the receipt. This is the workstation's answer as a peer sees it on the wire.
+2. floor: the same against a plain UDP echo in the same place (a few lines of Python that answer
+   every datagram at once with a receipt), which is what the harness's network and the tool
+   itself cost.
+3. between two workstations, as the sender measures it: workstation 1 sends N messages to
+   workstation 2 through its own send command (the test entry opens the conversation, puts the
+   text in and presses Enter 20 ms later, as a person would), from the datagram leaving to the
+   receipt being handled.
+
 Run it inside tests/with-audio.sh to give the workstations a sound server as on a desktop.
 
     sudo python3 bench/message_rtt.py build/bin/Quillon [N]
 """
 
+import json
 import os
 import statistics
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "harness"))
 import quillon_harness  # noqa: E402
 
+PORT_TEXT = 18182
+PORT_EMPFANG = 18183
+
+# Runs on the tool host: sends count messages to target, one every 20 ms, and prints the
+# round trip of each in ms (null when no receipt came within the sender's 2.5 s).
+SENDER = r"""
+import json, socket, sys, time
+target, count, port_text, port_empfang = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+rx = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+rx.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+rx.bind(("0.0.0.0", port_empfang))
+tx = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+out = []
+for i in range(count):
+    msg_id = "%08X" % (0x10000000 + i)
+    data = ("QL1|bench|Bench|TOOL|Nachricht %d|%s" % (i, msg_id)).encode()
+    sent = time.perf_counter_ns()
+    tx.sendto(data, (target, port_text))
+    deadline = time.monotonic() + 2.5
+    rtt = None
+    while time.monotonic() < deadline:
+        rx.settimeout(max(0.001, deadline - time.monotonic()))
+        try:
+            reply, _ = rx.recvfrom(2048)
+        except socket.timeout:
+            break
+        if reply.decode(errors="replace").endswith("|" + msg_id):
+            rtt = (time.perf_counter_ns() - sent) / 1e6
+            break
+    out.append(rtt)
+    time.sleep(0.02)
+print(json.dumps(out))
+"""
+
+# Runs on a workstation's namespace in place of the program: answers every message at once.
+ECHO = r"""
+import socket, sys
+port_text, port_empfang = int(sys.argv[1]), int(sys.argv[2])
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("0.0.0.0", port_text))
+r = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+r.bind(("0.0.0.0", port_empfang))
+print("ready", flush=True)
+while True:
+    data, (ip, _) = s.recvfrom(9000)
+    r.sendto(b"QL1|Angekommen|ECHO|" + data.rsplit(b"|", 1)[-1], (ip, port_empfang))
+"""
+
+
+def report(what, rtts):
+    answered = sorted(r for r in rtts if r is not None)
+    if not answered:
+        print("%s: no receipt for any of %d messages" % (what, len(rtts)))
+        return False
+    p99 = answered[min(len(answered) - 1, int(round(0.99 * len(answered))) - 1)]
+    print("%s, %d of %d answered: median %.3f ms, p99 %.3f ms, min %.3f ms, max %.3f ms"
+          % (what, len(answered), len(rtts), statistics.median(answered), p99, answered[0],
+             answered[-1]))
+    return len(answered) == len(rtts)
+
+
+def from_tool(h, target, count):
+    return json.loads(h.tool(SENDER, target, count, PORT_TEXT, PORT_EMPFANG, timeout=count * 3 + 30))
+
 
 def main():
     quillon = sys.argv[1] if len(sys.argv) > 1 else "build/bin/Quillon"
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 300
+    ok = True
     with quillon_harness.Harness(quillon, 2) as h:
         a, b = h[0], h[1]
         for ws in h:
             ws.start()
         h.wait_all_see(2)
+        # Start-up work that runs after the first presence (voice lists, the spare options
+        # dialog) is over before measuring.
+        time.sleep(6)
+        ok &= report("message -> receipt at the receiving workstation (from the tool host)",
+                     from_tool(h, a.ip, count))
+
         rtts = []
         for i in range(count):
             a.entry.send({"cmd": "send", "pc": "WS2", "text": "Nachricht %d" % i})
             result = a.entry.wait_event("send-result", timeout=5)
-            if not result["delivered"]:
-                print("message %d was not delivered" % i)
-                return 1
-            rtts.append(result["rtt_us"] / 1000.0)
-    rtts.sort()
-    p99 = rtts[min(len(rtts) - 1, int(round(0.99 * len(rtts))) - 1)]
-    print("message round trip over %d messages: median %.3f ms, p99 %.3f ms, min %.3f ms, max %.3f ms"
-          % (len(rtts), statistics.median(rtts), p99, rtts[0], rtts[-1]))
-    return 0
+            rtts.append(result["rtt_us"] / 1000.0 if result["delivered"] else None)
+        ok &= report("message -> receipt between two workstations (as the sender measures it)", rtts)
+
+        b.stop()
+        echo = subprocess.Popen(["ip", "netns", "exec", b.ns, sys.executable, "-c", ECHO,
+                                 str(PORT_TEXT), str(PORT_EMPFANG)], stdout=subprocess.PIPE)
+        try:
+            echo.stdout.readline()
+            ok &= report("floor: plain UDP echo in the workstation's place (from the tool host)",
+                         from_tool(h, b.ip, count))
+        finally:
+            echo.kill()
+            echo.wait()
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

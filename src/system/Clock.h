@@ -19,7 +19,11 @@ public:
 class TSystemClock final : public TClock {
 public:
     quint32 Tick() const override;
+    // Reads the time zone again only once a minute (a change of the system's zone shows within
+    // that), so that a received message is dated without a look at the zone file first.
     TDateTime Now() const override;
+    // The next Now reads the time zone again.
+    static void ReloadTimeZone();
 };
 
 // Milliseconds from AFrom to ATo on the wrapping 32-bit counter.

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "DateTime.h"
 #include "TestRegistry.h"
 
@@ -56,6 +57,31 @@ private Q_SLOTS:
         QVERIFY(!TryStrToDate(QStringLiteral("31.02.2025"), date));
         QVERIFY(!TryStrToDate(QStringLiteral("07.03"), date));
         QVERIFY(!TryStrToDate(QStringLiteral("(07.03.2025"), date));
+    }
+
+    // The system clock's local time agrees with Qt's in zones far apart, and a change of the
+    // zone is taken up once the zone is read again.
+    void SystemClockLocalTime()
+    {
+        const QByteArray saved = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        TSystemClock clock;
+        for (const char* zone : {"Pacific/Kiritimati", "Etc/GMT+11", "Europe/Berlin", "UTC"}) {
+            qputenv("TZ", zone);
+            TSystemClock::ReloadTimeZone();
+            const TDateTime ours = clock.Now();
+            const TDateTime qts = DateTimeFromQt(QDateTime::currentDateTime());
+            // One second apart at most: the two are read one after the other.
+            QVERIFY2(qAbs(ours - qts) * 86400.0 < 1.0,
+                     qPrintable(QStringLiteral("%1: %2 against %3")
+                                    .arg(QLatin1String(zone), FormatDateTimeText(ours),
+                                         FormatDateTimeText(qts))));
+        }
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        TSystemClock::ReloadTimeZone();
     }
 };
 
