@@ -7,11 +7,15 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QPointer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,22 +76,35 @@ public:
     std::unique_ptr<TJawsApi> CreateJawsApi() override { return nullptr; }
     std::unique_ptr<TNvdaController> LoadNvdaController(const QString&) override { return nullptr; }
 
+    // Asked before every text that might go to the screen reader, so it is cheap: the process
+    // found last time is looked at first, and a search of all processes reads the name only of
+    // those of this user.
     bool ProcessRunning(const QString& AName) override
     {
+        const QByteArray name = AName.toUtf8();
         const uid_t uid = getuid();
-        const QStringList pids =
-            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& pid : pids) {
-            if (pid.isEmpty() || !pid.at(0).isDigit())
+        const QMutexLocker lock(&FFoundPidLock);
+        const auto found = FFoundPid.constFind(AName);
+        if (found != FFoundPid.cend() && IsProcess(found.value(), name, uid))
+            return true;
+        FFoundPid.remove(AName);
+        DIR* proc = opendir("/proc");
+        if (proc == nullptr)
+            return false;
+        bool running = false;
+        while (const dirent* entry = readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid <= 0 || *end != '\0')
                 continue;
-            QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
-            if (!comm.open(QIODevice::ReadOnly) ||
-                QString::fromUtf8(comm.readAll()).trimmed() != AName)
-                continue;
-            if (QFileInfo(QStringLiteral("/proc/") + pid).ownerId() == uid)
-                return true;
+            if (IsProcess(static_cast<pid_t>(pid), name, uid)) {
+                FFoundPid.insert(AName, static_cast<pid_t>(pid));
+                running = true;
+                break;
+            }
         }
-        return false;
+        closedir(proc);
+        return running;
     }
 
     bool Announce(const QString& AText, bool) override
@@ -117,7 +134,32 @@ public:
     }
 
 private:
+    // Whether process APid belongs to AUid and is named AName (as the kernel shortens it).
+    static bool IsProcess(pid_t APid, const QByteArray& AName, uid_t AUid)
+    {
+        char path[64];
+        std::snprintf(path, sizeof(path), "/proc/%d", static_cast<int>(APid));
+        struct stat info {};
+        if (::stat(path, &info) != 0 || info.st_uid != AUid)
+            return false;
+        std::snprintf(path, sizeof(path), "/proc/%d/comm", static_cast<int>(APid));
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        char comm[64];
+        const ssize_t got = ::read(fd, comm, sizeof(comm));
+        ::close(fd);
+        if (got <= 0)
+            return false;
+        qsizetype length = got;
+        if (comm[length - 1] == '\n')
+            --length;
+        return QByteArray::fromRawData(comm, length) == AName;
+    }
+
     QPointer<TNotificationObject> FObject;
+    QMutex FFoundPidLock;
+    QHash<QString, pid_t> FFoundPid; // the process found by the last search, by name
 };
 
 } // namespace

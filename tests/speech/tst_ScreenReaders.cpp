@@ -3,6 +3,9 @@
 #include "TolkSRD.h"
 
 #include <QAccessible>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestScreenReaders : public QObject {
@@ -133,6 +136,29 @@ private Q_SLOTS:
         QVERIFY(!platform->CreateJawsApi());
         QVERIFY(!platform->LoadNvdaController(QStringLiteral("nvdaControllerClient32.dll")));
         QVERIFY(!platform->ProcessRunning(QStringLiteral("no-such-process-name")));
+    }
+
+    // A process of this user is found by its name, found again while it runs and no longer
+    // once it has ended, also when a process of that name was found before.
+    void LinuxProcessRunningFollowsTheProcess()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("qlprobe-orca"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+        auto platform = LinuxScreenReaderPlatform();
+        const QString name = QStringLiteral("qlprobe-orca");
+        QVERIFY(!platform->ProcessRunning(name));
+        for (int round = 0; round < 2; ++round) {
+            QProcess process;
+            process.start(program, {QStringLiteral("30")});
+            QVERIFY(process.waitForStarted());
+            QTRY_VERIFY(platform->ProcessRunning(name));
+            QVERIFY(platform->ProcessRunning(name));
+            QVERIFY(!platform->ProcessRunning(QStringLiteral("qlprobe-orc")));
+            process.kill();
+            QVERIFY(process.waitForFinished());
+            QVERIFY(!platform->ProcessRunning(name));
+        }
     }
 
     void LoadUnloadAndTheComponentCount()
