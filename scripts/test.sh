@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
+# The sources keep the project's format (.clang-format): a file that does not fails at once.
+find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
 bash scripts/build.sh
 (cd "${QUILLON_BUILD_DIR:-build}" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
 # The unit tests once more, built with the address and undefined-behaviour sanitizers: a use
