@@ -931,7 +931,7 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
 
 void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
 {
-    QSettings store(FValues.ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat);
+    QSettings store(SettingsFileName(FValues.ConfigDir), QSettings::IniFormat);
     TSettingsRecord record;
     record.Einstellungen = FEinstellungen;
     record.AktFont = FAktFontStored;
@@ -982,7 +982,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     FAktBackColorStored = record.AktBackColor;
     FAktFont = StoredFontToQFont(FAktFontStored);
     // The administrator's list of command sources, read like "Ruhezustand" and never written.
-    FBefehlsquellen = ParseAddressList(store.value(QStringLiteral("Befehlsquellen")).toString());
+    FBefehlsquellen = ParseAddressList(LoadAdminSettings(store).Befehlsquellen);
 }
 
 // --- Messages -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "BackFontDlg.h"
 #include "OptionenDlgC.h"
 #include "ProgramIcon.h"
+#include "Settings.h"
 #include "ViewLook.h"
 #include <QElapsedTimer>
 #include <QTableWidget>
@@ -275,19 +276,16 @@ void TQL_Form1::CreateMenus()
     const struct {
         const char* Name;
         const char* Caption;
-        const char* Key;
-    } links[3] = {{"MenuHilfeMail", "&Mail an den Programmierer...", "Kontakt"},
-                  {"MenuHilfeHomepage", "Home&page...", "Homepage"},
-                  {"MenuHilfeSpenden", "&Spenden...", "Spenden"}};
+        QString TAdminSettings::*Address;
+    } links[3] = {{"MenuHilfeMail", "&Mail an den Programmierer...", &TAdminSettings::Kontakt},
+                  {"MenuHilfeHomepage", "Home&page...", &TAdminSettings::Homepage},
+                  {"MenuHilfeSpenden", "&Spenden...", &TAdminSettings::Spenden}};
     for (const auto& link : links) {
         QAction* action = add(hilfe, link.Name, QString::fromUtf8(link.Caption));
-        const QString key = QString::fromLatin1(link.Key);
-        connect(action, &QAction::triggered, this, [this, key] {
-            const QString target =
-                QSettings(FValues.ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
-                    .value(key)
-                    .toString();
-            if (key == QLatin1String("Kontakt"))
+        connect(action, &QAction::triggered, this, [this, address = link.Address] {
+            const QSettings store(SettingsFileName(FValues.ConfigDir), QSettings::IniFormat);
+            const QString target = LoadAdminSettings(store).*address;
+            if (address == &TAdminSettings::Kontakt)
                 ShellOpen(QStringLiteral("mailto:%1?subject=%2").arg(target, ProductName));
             else
                 ShellOpen(target);
@@ -301,14 +299,11 @@ void TQL_Form1::CreateMenus()
         history->setEnabled(QFileInfo::exists(FValues.ProgramDir + QStringLiteral("History.txt")));
         FMenuHilfeUpdate->setVisible(
             QFileInfo::exists(FValues.ProgramDir + QStringLiteral("Upgradix")));
-        const QSettings settings(FValues.ConfigDir + QStringLiteral("Quillon.conf"),
-                                 QSettings::IniFormat);
-        ActionNamed("MenuHilfeMail")
-            ->setVisible(!settings.value(QStringLiteral("Kontakt")).toString().isEmpty());
-        ActionNamed("MenuHilfeHomepage")
-            ->setVisible(!settings.value(QStringLiteral("Homepage")).toString().isEmpty());
-        ActionNamed("MenuHilfeSpenden")
-            ->setVisible(!settings.value(QStringLiteral("Spenden")).toString().isEmpty());
+        const QSettings store(SettingsFileName(FValues.ConfigDir), QSettings::IniFormat);
+        const TAdminSettings admin = LoadAdminSettings(store);
+        ActionNamed("MenuHilfeMail")->setVisible(!admin.Kontakt.isEmpty());
+        ActionNamed("MenuHilfeHomepage")->setVisible(!admin.Homepage.isEmpty());
+        ActionNamed("MenuHilfeSpenden")->setVisible(!admin.Spenden.isEmpty());
     });
 
     // The lists' and fields' popup menus.

@@ -3,6 +3,7 @@
 #include "CommandChannel.h"
 #include "Haupt.h"
 #include "ProcessValues.h"
+#include "Settings.h"
 #include "SingleInstance.h"
 #include "TestEntry.h"
 #include "UnixSignals.h"
@@ -40,9 +41,8 @@ int main(int argc, char* argv[])
     // The code page of files shared with other workstations: Windows-1252 unless the settings
     // name another one.
     TAnsiCodePage codePage = TAnsiCodePage::Windows1252;
-    const QSettings settings(environment.Values.ConfigDir + QStringLiteral("Quillon.conf"),
-                             QSettings::IniFormat);
-    if (AnsiCodePageFromName(settings.value(QStringLiteral("AnsiCodePage")).toString(), codePage))
+    const QSettings settings(SettingsFileName(environment.Values.ConfigDir), QSettings::IniFormat);
+    if (AnsiCodePageFromName(LoadAdminSettings(settings).AnsiCodePage, codePage))
         SetAnsiCodePage(codePage);
 
     TQL_Form1 form(environment);

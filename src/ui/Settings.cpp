@@ -145,3 +145,22 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord)
                                                      (font.StrikeOut ? 8 : 0));
     AStore.sync();
 }
+
+QString SettingsFileName(const QString& AConfigDir)
+{
+    return AConfigDir + QStringLiteral("Quillon.conf");
+}
+
+TAdminSettings LoadAdminSettings(const QSettings& AStore)
+{
+    const auto text = [&AStore](const char* AKey) {
+        return AStore.value(QLatin1String(AKey)).toString();
+    };
+    TAdminSettings admin;
+    admin.Kontakt = text("Kontakt");
+    admin.Homepage = text("Homepage");
+    admin.Spenden = text("Spenden");
+    admin.Befehlsquellen = text("Befehlsquellen");
+    admin.AnsiCodePage = text("AnsiCodePage");
+    return admin;
+}

@@ -34,6 +34,21 @@ struct TSettingsRecord {
     std::optional<int> Width;
 };
 
+// Values an administrator puts into the settings file: the program reads them and never
+// writes them.
+struct TAdminSettings {
+    QString Kontakt;        // mail address behind the help menu's mail entry
+    QString Homepage;       // address behind its homepage entry
+    QString Spenden;        // address behind its donations entry
+    QString Befehlsquellen; // addresses and networks that may send remote commands
+    QString AnsiCodePage;   // name of the code page of files shared with other workstations
+};
+
+// The settings file of the configuration folder AConfigDir (which ends with a separator).
+QString SettingsFileName(const QString& AConfigDir);
+
+TAdminSettings LoadAdminSettings(const QSettings& AStore);
+
 // The colour of an older background index ("HintColor"); white for indices outside the table.
 quint32 HintColorToColor(int AIndex);
 

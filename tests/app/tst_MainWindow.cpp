@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -177,9 +178,14 @@ private Q_SLOTS:
         WriteTextFile(f.Form->Values().ProgramDir + QStringLiteral("History.txt"),
                       QStringLiteral("1.13"), 1);
         WriteTextFile(f.Form->Values().ProgramDir + QStringLiteral("Upgradix"), QString(), 1);
+        // The organisation's addresses are the administrator's settings.
+        QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
+            .setValue(QStringLiteral("Homepage"), QStringLiteral("https://intranet.example/"));
         Q_EMIT f.Form->MenuNamed("MenuHilfe")->aboutToShow();
         QVERIFY(f.Form->ActionNamed("MenuHilfeHistory")->isEnabled());
         QVERIFY(f.Form->ActionNamed("MenuHilfeUpdate")->isVisible());
+        QVERIFY(f.Form->ActionNamed("MenuHilfeHomepage")->isVisible());
+        QVERIFY(!f.Form->ActionNamed("MenuHilfeMail")->isVisible());
         // The online list's popup shows nothing without the hibernation setting.
         Q_EMIT f.Form->PuLb1()->aboutToShow();
         QVERIFY(!f.Form->PuLb1Ruhezustand()->isVisible());

@@ -221,6 +221,9 @@ private Q_SLOTS:
             QSettings admin(file, QSettings::IniFormat);
             admin.setValue(QStringLiteral("Ruhezustand"), 1);
             admin.setValue(QStringLiteral("HintColor"), 5);
+            admin.setValue(QStringLiteral("Kontakt"), QStringLiteral("it@example.org"));
+            admin.setValue(QStringLiteral("Befehlsquellen"), QStringLiteral("198.18.0.0/25"));
+            admin.setValue(QStringLiteral("AnsiCodePage"), QStringLiteral("1250"));
         }
         TSettingsRecord r;
         ResetEinstellungen(r.Einstellungen, false, QStringLiteral("login"));
@@ -252,7 +255,12 @@ private Q_SLOTS:
         LoadSettings(read, false, back);
         QCOMPARE(back.Einstellungen, r.Einstellungen);
         QCOMPARE(back.AktFont, r.AktFont);
-        QVERIFY(back.RuhezustandS); // the administrator's value stays
+        QVERIFY(back.RuhezustandS); // the administrator's values stay
+        const TAdminSettings admin = LoadAdminSettings(read);
+        QCOMPARE(admin.Kontakt, QStringLiteral("it@example.org"));
+        QCOMPARE(admin.Befehlsquellen, QStringLiteral("198.18.0.0/25"));
+        QCOMPARE(admin.AnsiCodePage, QStringLiteral("1250"));
+        QVERIFY(admin.Homepage.isEmpty());
     }
 };
 
