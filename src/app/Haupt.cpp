@@ -9,7 +9,6 @@
 #include "Protocol.h"
 #include "Settings.h"
 #include "Shell.h"
-#include "StarterArgs.h"
 #include "TestEntry.h"
 #include "TextFiles.h"
 #include "TextUtils.h"
@@ -61,6 +60,34 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
 {
     setObjectName(QStringLiteral("QL_Form1"));
     connect(FSender, &TMessageSender::Finished, this, &TQL_Form1::SendFinished);
+    TRemoteCommands::TActions commandActions;
+    commandActions.Close = [this] {
+        FAutoCloseS = true;
+        MenuDateiBeendenClick(false);
+    };
+    commandActions.SetAutostart = [this](bool AValue) {
+        SetAutostartS(AValue);
+    };
+    commandActions.LoadUser = [this] {
+        FPCListe->LoadUser();
+    };
+    commandActions.Run = [](const QString& AFile, const QString& AParameters) {
+        return ShellOpen(AFile, AParameters);
+    };
+    commandActions.InTray = [this] {
+        return IsInTray();
+    };
+    FRemoteCommands = new TRemoteCommands(FValues.ProgramDir, FValues.ProgramFile, FInterfaces,
+                                          commandActions, this);
+    connect(FRemoteCommands, &TRemoteCommands::Handled, this,
+            [this](const TCommandItem& AItem, bool AAccepted) {
+                QJsonObject event = Event("command");
+                event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+                event.insert(QStringLiteral("cmd"), AItem.Cmd);
+                event.insert(QStringLiteral("sek"), AItem.Sek);
+                event.insert(QStringLiteral("accepted"), AAccepted);
+                Report(event);
+            });
     connect(FNotifier, &TDesktopNotifier::Clicked, this,
             [this] { FensterMinimierenWiederherstellen(false); });
     FIdleSource =
@@ -982,7 +1009,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     FAktBackColorStored = record.AktBackColor;
     FAktFont = StoredFontToQFont(FAktFontStored);
     // The administrator's list of command sources, read like "Ruhezustand" and never written.
-    FBefehlsquellen = ParseAddressList(LoadAdminSettings(store).Befehlsquellen);
+    FRemoteCommands->SetSources(ParseAddressList(LoadAdminSettings(store).Befehlsquellen));
 }
 
 // --- Messages -------------------------------------------------------------------------------
@@ -1150,51 +1177,7 @@ void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
 
 void TQL_Form1::CommandWork(const TCommandItem& AItem)
 {
-    QJsonObject event = Event("command");
-    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-    event.insert(QStringLiteral("cmd"), AItem.Cmd);
-    event.insert(QStringLiteral("sek"), AItem.Sek);
-    // Only the workstation's own network may command it.
-    const bool allowed = CommandSourceAllowed(AItem.PeerIP, FInterfaces(), FBefehlsquellen);
-    event.insert(QStringLiteral("accepted"), allowed);
-    Report(event);
-    if (!allowed)
-        return;
-    if (AItem.Cmd == QLatin1String("update")) {
-        // Decimal digits only, and a delay the helper takes: otherwise the program would close
-        // and never come back.
-        const bool digits =
-            !AItem.Sek.isEmpty() && std::all_of(AItem.Sek.cbegin(), AItem.Sek.cend(), [](QChar C) {
-                return C >= QLatin1Char('0') && C <= QLatin1Char('9');
-            });
-        if (digits && StarterDelayAccepted(AItem.Sek))
-            RestartThroughStarter(AItem.Sek);
-    } else if (AItem.Cmd == QLatin1String("kick")) {
-        FAutoCloseS = true;
-        MenuDateiBeendenClick(false);
-    } else if (AItem.Cmd == QLatin1String("autostartein")) {
-        SetAutostartS(true);
-    } else if (AItem.Cmd == QLatin1String("autostartaus")) {
-        SetAutostartS(false);
-    } else if (AItem.Cmd == QLatin1String("loaduser")) {
-        FPCListe->LoadUser();
-    } else if (AItem.Cmd == QLatin1String("ruhezustand")) {
-        ShellOpen(QStringLiteral("systemctl"), QStringLiteral("hibernate"));
-    }
-}
-
-void TQL_Form1::RestartThroughStarter(const QString& ASek)
-{
-    const QString starter = FValues.ProgramDir + QStringLiteral("QuillonStarter");
-    if (!QFileInfo(starter).isFile())
-        return;
-    QString commandLine =
-        ASek + QStringLiteral(" \"") + FValues.ProgramFile + QStringLiteral("\" /qls");
-    if (IsInTray())
-        commandLine += QStringLiteral(" /systemstartup");
-    ShellOpen(starter, commandLine);
-    FAutoCloseS = true;
-    MenuDateiBeendenClick(false);
+    FRemoteCommands->Handle(AItem);
 }
 
 void TQL_Form1::PuLb1Popup()

@@ -17,6 +17,7 @@
 #include "Parameter.h"
 #include "PowerEvents.h"
 #include "ProcessValues.h"
+#include "RemoteCommands.h"
 #include "Settings.h"
 #include "SoundBank.h"
 #include "SoundTypes.h"
@@ -167,8 +168,6 @@ public:
     void PuLb1RuhezustandClick();
     // Writes the updater's configuration file and starts the updater.
     void MenuHilfeUpdateClick();
-    // Restarts through the restart helper after ASek seconds.
-    void RestartThroughStarter(const QString& ASek);
     // Quit as the menu entry does; AUserS: the user's own quit, so the safety question applies.
     void MenuDateiBeendenClick(bool AUserS);
 
@@ -349,7 +348,6 @@ private:
     qint32 FUdpQueueGeneration = 0;
     bool FSilentS = false;
     bool FRuhezustandS = false;
-    QList<QHostAddress> FBefehlsquellen;
     bool FAutoCloseS = true;
     bool FAskingToCloseS = false; // the question of the user's own quit waits for its answer
     bool FStandByS = false;
@@ -392,6 +390,7 @@ private:
     TUdpEndpoints* FEndpoints = nullptr;
     TNameResolver* FResolver = nullptr;
     TMessageSender* FSender = nullptr;
+    TRemoteCommands* FRemoteCommands = nullptr;
     TDesktopNotifier* FNotifier = nullptr;
     QTimer* FTimer0Start = nullptr;
     QTimer* FTimer1Liste = nullptr;

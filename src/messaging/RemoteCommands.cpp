@@ -1,0 +1,60 @@
+#include "RemoteCommands.h"
+
+#include "CommandSource.h"
+#include "StarterArgs.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+TRemoteCommands::TRemoteCommands(const QString& AProgramDir, const QString& AProgramFile,
+                                 std::function<TNetworkInterfaceList()> AInterfaces,
+                                 TActions AActions, QObject* AParent)
+    : QObject(AParent)
+    , FProgramDir(AProgramDir)
+    , FProgramFile(AProgramFile)
+    , FInterfaces(std::move(AInterfaces))
+    , FActions(std::move(AActions))
+{
+}
+
+bool TRemoteCommands::Handle(const TCommandItem& AItem)
+{
+    // Only the workstation's own network may command it.
+    const bool allowed = CommandSourceAllowed(AItem.PeerIP, FInterfaces(), FSources);
+    Q_EMIT Handled(AItem, allowed);
+    if (!allowed)
+        return false;
+    if (AItem.Cmd == QLatin1String("update")) {
+        // Decimal digits only, and a delay the helper takes: otherwise the program would close
+        // and never come back.
+        const bool digits =
+            !AItem.Sek.isEmpty() && std::all_of(AItem.Sek.cbegin(), AItem.Sek.cend(), [](QChar C) {
+                return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+            });
+        if (digits && StarterDelayAccepted(AItem.Sek))
+            RestartThroughStarter(AItem.Sek);
+    } else if (AItem.Cmd == QLatin1String("kick")) {
+        FActions.Close();
+    } else if (AItem.Cmd == QLatin1String("autostartein")) {
+        FActions.SetAutostart(true);
+    } else if (AItem.Cmd == QLatin1String("autostartaus")) {
+        FActions.SetAutostart(false);
+    } else if (AItem.Cmd == QLatin1String("loaduser")) {
+        FActions.LoadUser();
+    } else if (AItem.Cmd == QLatin1String("ruhezustand")) {
+        FActions.Run(QStringLiteral("systemctl"), QStringLiteral("hibernate"));
+    }
+    return true;
+}
+
+void TRemoteCommands::RestartThroughStarter(const QString& ASek)
+{
+    const QString starter = FProgramDir + QStringLiteral("QuillonStarter");
+    if (!QFileInfo(starter).isFile())
+        return;
+    QString commandLine = ASek + QStringLiteral(" \"") + FProgramFile + QStringLiteral("\" /qls");
+    if (FActions.InTray())
+        commandLine += QStringLiteral(" /systemstartup");
+    FActions.Run(starter, commandLine);
+    FActions.Close();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Network.h"
+#include "UdpEndpoints.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// An administrator's remote commands: which one a datagram asks for, whether its sender may
+// command this workstation, and what it does. The owner gives the actions.
+class TRemoteCommands : public QObject {
+    Q_OBJECT
+public:
+    struct TActions {
+        std::function<void()> Close;            // end the program without asking anything
+        std::function<void(bool)> SetAutostart; // start with the session, or not
+        std::function<void()> LoadUser;         // read the directory of workstations again
+        // Starts a program with its parameters; false when nothing could be started.
+        std::function<bool(const QString&, const QString&)> Run;
+        std::function<bool()> InTray; // whether the window is hidden in the tray
+    };
+
+    // AProgramDir ends with a separator; the restart helper lies there beside AProgramFile.
+    TRemoteCommands(const QString& AProgramDir, const QString& AProgramFile,
+                    std::function<TNetworkInterfaceList()> AInterfaces, TActions AActions,
+                    QObject* AParent = nullptr);
+
+    // The administrator's narrower list of senders; empty: the workstation's own networks.
+    void SetSources(const QList<QHostAddress>& ASources) { FSources = ASources; }
+
+    // Carries out the command of AItem when its sender may command this workstation, after
+    // Handled; returns whether the sender may.
+    bool Handle(const TCommandItem& AItem);
+
+    // Hands the program over to the restart helper, which starts it again after ASek seconds,
+    // and closes it; does nothing when the helper is missing.
+    void RestartThroughStarter(const QString& ASek);
+
+Q_SIGNALS:
+    void Handled(const TCommandItem& AItem, bool AAccepted);
+
+private:
+    QString FProgramDir;
+    QString FProgramFile;
+    std::function<TNetworkInterfaceList()> FInterfaces;
+    TActions FActions;
+    QList<QHostAddress> FSources;
+};

@@ -1,0 +1,149 @@
+#include "RemoteCommands.h"
+#include "TestRegistry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A workstation of 198.18.0.0/25 whose actions are written into a log.
+struct TCommandsFixture {
+    QTemporaryDir Dir;
+    QStringList Log;
+    bool InTray = false;
+    std::unique_ptr<TRemoteCommands> Commands;
+    QList<std::pair<QString, bool>> Handled;
+
+    TCommandsFixture()
+    {
+        TNetworkInterface lan;
+        lan.AddrIP = QStringLiteral("198.18.0.11");
+        lan.SubnetMask = QStringLiteral("255.255.255.128");
+        lan.AddrNet = QStringLiteral("198.18.0.0");
+        lan.IsInterfaceUp = true;
+        TRemoteCommands::TActions actions;
+        actions.Close = [this] {
+            Log << QStringLiteral("close");
+        };
+        actions.SetAutostart = [this](bool AOn) {
+            Log << QStringLiteral("autostart %1").arg(AOn ? 1 : 0);
+        };
+        actions.LoadUser = [this] {
+            Log << QStringLiteral("loaduser");
+        };
+        actions.Run = [this](const QString& AFile, const QString& AParameters) {
+            Log << QStringLiteral("run %1 %2").arg(QFileInfo(AFile).fileName(), AParameters);
+            return true;
+        };
+        actions.InTray = [this] {
+            return InTray;
+        };
+        Commands = std::make_unique<TRemoteCommands>(
+            Dir.path() + QLatin1Char('/'), QStringLiteral("/opt/quillon/Quillon"),
+            [lan] { return TNetworkInterfaceList{lan}; }, actions);
+        QObject::connect(Commands.get(), &TRemoteCommands::Handled,
+                         [this](const TCommandItem& AItem, bool AAccepted) {
+                             Handled.append({AItem.Cmd, AAccepted});
+                         });
+    }
+
+    void Helper() const
+    {
+        QFile helper(Dir.filePath(QStringLiteral("QuillonStarter")));
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+    }
+
+    bool Send(const char* ACmd, const char* ASek = "", const char* APeer = "198.18.0.10")
+    {
+        TCommandItem item;
+        item.PeerIP = QHostAddress(QString::fromLatin1(APeer));
+        item.Cmd = QString::fromLatin1(ACmd);
+        item.Sek = QString::fromLatin1(ASek);
+        return Commands->Handle(item);
+    }
+};
+} // namespace
+
+class TestRemoteCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void EachCommandItsAction_data()
+    {
+        QTest::addColumn<QString>("cmd");
+        QTest::addColumn<QString>("sek");
+        QTest::addColumn<bool>("inTray");
+        QTest::addColumn<QStringList>("log");
+        const QString restart =
+            QStringLiteral("run QuillonStarter 5 \"/opt/quillon/Quillon\" /qls");
+        QTest::newRow("update") << "update"
+                                << "5" << false << QStringList{restart, QStringLiteral("close")};
+        QTest::newRow("update from the tray")
+            << "update"
+            << "5" << true
+            << QStringList{restart + QStringLiteral(" /systemstartup"), QStringLiteral("close")};
+        // A delay the helper would refuse must not close the program for good.
+        QTest::newRow("update without delay") << "update"
+                                              << "" << false << QStringList{};
+        QTest::newRow("update, delay 0") << "update"
+                                         << "0" << false << QStringList{};
+        QTest::newRow("update, delay not digits") << "update"
+                                                  << "5s" << false << QStringList{};
+        QTest::newRow("update, negative delay") << "update"
+                                                << "-5" << false << QStringList{};
+        QTest::newRow("kick") << "kick"
+                              << "" << false << QStringList{QStringLiteral("close")};
+        QTest::newRow("autostart on") << "autostartein"
+                                      << "" << false << QStringList{QStringLiteral("autostart 1")};
+        QTest::newRow("autostart off") << "autostartaus"
+                                       << "" << false << QStringList{QStringLiteral("autostart 0")};
+        QTest::newRow("directory") << "loaduser"
+                                   << "" << false << QStringList{QStringLiteral("loaduser")};
+        QTest::newRow("hibernate")
+            << "ruhezustand"
+            << "" << false << QStringList{QStringLiteral("run systemctl hibernate")};
+        QTest::newRow("capitals") << "KICK"
+                                  << "" << false << QStringList{};
+        QTest::newRow("unknown") << "format"
+                                 << "" << false << QStringList{};
+    }
+
+    void EachCommandItsAction()
+    {
+        QFETCH(QString, cmd);
+        QFETCH(QString, sek);
+        QFETCH(bool, inTray);
+        QFETCH(QStringList, log);
+        TCommandsFixture f;
+        f.Helper();
+        f.InTray = inTray;
+        QVERIFY(f.Send(cmd.toLatin1().constData(), sek.toLatin1().constData()));
+        QCOMPARE(f.Log, log);
+        QCOMPARE(f.Handled, (QList<std::pair<QString, bool>>{{cmd, true}}));
+    }
+
+    void OnlyTheOwnNetworkOrTheListedSenders()
+    {
+        TCommandsFixture f;
+        // Another subnet on the same wire.
+        QVERIFY(!f.Send("kick", "", "198.18.0.200"));
+        QVERIFY(f.Log.isEmpty());
+        QCOMPARE(f.Handled, (QList<std::pair<QString, bool>>{{QStringLiteral("kick"), false}}));
+        // The administrator's list narrows the own network.
+        f.Commands->SetSources({QHostAddress(QStringLiteral("198.18.0.12"))});
+        QVERIFY(!f.Send("kick", "", "198.18.0.10"));
+        QVERIFY(f.Log.isEmpty());
+        QVERIFY(f.Send("kick", "", "198.18.0.12"));
+        QCOMPARE(f.Log, QStringList{QStringLiteral("close")});
+    }
+
+    void NoHelperNoRestart()
+    {
+        TCommandsFixture f;
+        QVERIFY(f.Send("update", "5"));
+        QVERIFY(f.Log.isEmpty()); // the program stays open
+    }
+};
+
+QUILLON_TEST(TestRemoteCommands)
+#include "tst_RemoteCommands.moc"
