@@ -1,12 +1,16 @@
 # The layers below the window hold no widget: quillon_widget_free(target) makes the build of
 # target fail when one of its sources includes a header of Qt Widgets.
 
-get_target_property(_quillon_widget_dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+# Qt Widgets' headers lie beside Qt Core's, also in a build that does not look for the module.
+get_target_property(_quillon_core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
 set(_quillon_widget_headers)
-foreach(_dir IN LISTS _quillon_widget_dirs)
-  if(_dir MATCHES "QtWidgets$" AND IS_DIRECTORY "${_dir}")
-    file(GLOB _names RELATIVE "${_dir}" "${_dir}/*")
-    list(APPEND _quillon_widget_headers ${_names})
+foreach(_dir IN LISTS _quillon_core_dirs)
+  if(_dir MATCHES "QtCore$")
+    string(REGEX REPLACE "QtCore$" "QtWidgets" _dir "${_dir}")
+    if(IS_DIRECTORY "${_dir}")
+      file(GLOB _names RELATIVE "${_dir}" "${_dir}/*")
+      list(APPEND _quillon_widget_headers ${_names})
+    endif()
   endif()
 endforeach()
 if(NOT _quillon_widget_headers)

@@ -6,6 +6,9 @@ bash scripts/install-deps.sh --tests
 # The sources keep the project's format (.clang-format): a file that does not fails at once.
 find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
+# The layers below the window build on their own, without Qt Widgets (Debug: no optimiser, so
+# it costs little time).
+QUILLON_BUILD_DIR=build-core QUILLON_BUILD_TYPE=Debug bash scripts/build.sh -DQUILLON_CORE_ONLY=ON
 bash scripts/build.sh
 (cd "${QUILLON_BUILD_DIR:-build}" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
 # The unit tests once more, built with the address and undefined-behaviour sanitizers: a use
