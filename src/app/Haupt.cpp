@@ -5,6 +5,7 @@
 #include "CommandSource.h"
 #include "DesktopNotifier.h"
 #include "Fields.h"
+#include "IncomingNotice.h"
 #include "OwnInputIdleSource.h"
 #include "Protocol.h"
 #include "Settings.h"
@@ -1055,11 +1056,14 @@ void TQL_Form1::SendFinished(bool ADelivered)
         Ton(TSound::sOutgoing);
         if (ownPC) {
             Ton(TSound::sIncoming);
-            if (FEinstellungen.NachrichtLesenS && !FOwnStatus->IsBusy())
-                SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(FSendUser.Name, FSendText),
-                          true);
-            if (IsInTray() && !FOwnStatus->IsBusy())
-                ShowBalloon(QStringLiteral("Nachricht von %1").arg(FSendUser.Name), FSendText);
+            // A note never brings the window back from the tray.
+            const TIncomingNotice notice =
+                IncomingNotice(FSendUser.Name, FSendText, FEinstellungen.NachrichtLesenS,
+                               FOwnStatus->IsBusy(), IsInTray(), false);
+            if (notice.Speak)
+                SpeakText(notice.Spoken, true);
+            if (notice.Balloon)
+                ShowBalloon(notice.BalloonTitle, FSendText);
         }
         // A note to the own computer is filed as a received message.
         SetAktUserName(FLogListe->AddMessage(FSendUser, ownPC, FSendText, FClock->Now()));
@@ -1144,15 +1148,15 @@ void TQL_Form1::MessageWork(const TMessageItem& AItem)
     const TUserListeRec user = FLogListe->AddMessage(sender, true, AItem.MsgText, now);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
-    const bool busy = FOwnStatus->IsBusy();
-    if (FEinstellungen.NachrichtLesenS && !busy)
-        SpeakText(QStringLiteral("Nachricht von %1:\r\n%2").arg(AItem.NameR, AItem.MsgText), true);
-    if (inTray && !busy) {
-        if (FEinstellungen.FensterWiederherstellenS)
-            FensterMinimierenWiederherstellen(false);
-        else
-            ShowBalloon(QStringLiteral("Nachricht von %1").arg(AItem.NameR), AItem.MsgText);
-    }
+    const TIncomingNotice notice =
+        IncomingNotice(AItem.NameR, AItem.MsgText, FEinstellungen.NachrichtLesenS,
+                       FOwnStatus->IsBusy(), inTray, FEinstellungen.FensterWiederherstellenS);
+    if (notice.Speak)
+        SpeakText(notice.Spoken, true);
+    if (notice.Restore)
+        FensterMinimierenWiederherstellen(false);
+    if (notice.Balloon)
+        ShowBalloon(notice.BalloonTitle, AItem.MsgText);
     const bool sameConversation =
         FAktUserName.PC == user.PC && FAktUserName.UserName == user.UserName;
     if (sameConversation || FAktUserName.PC.isEmpty() || inTray) {
