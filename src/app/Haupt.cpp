@@ -375,16 +375,7 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
 
 void TQL_Form1::SetFormCaption(bool AAbwesendS)
 {
-    QString status;
-    if (AAbwesendS || FOwnStatus->IsChosenAway() ||
-        FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
-        status = QStringLiteral("(Abwesend)");
-    else if (!FOwnStatus->IsChosenOnline())
-        status = QStringLiteral("(Beschäftigt)");
-    else
-        status = QStringLiteral("(Online)");
-    const QString caption =
-        FEinstellungen.Name + QLatin1Char(' ') + status + QStringLiteral(" - ") + ProductName;
+    const QString caption = OwnStatusTexts(AAbwesendS).Caption;
     if (windowTitle() != caption)
         setWindowTitle(caption);
     if (QApplication::applicationDisplayName() != caption)
@@ -394,18 +385,21 @@ void TQL_Form1::SetFormCaption(bool AAbwesendS)
 
 void TQL_Form1::SetIconHint(bool AAbwesendS)
 {
-    QString hint = ProductName;
-    if (AAbwesendS || FOwnStatus->IsChosenAway() ||
-        FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin))
-        hint += QStringLiteral(" (Abwesend)");
-    else if (FOwnStatus->IsBusy())
-        hint += QStringLiteral(" (Beschäftigt)");
-    hint += QStringLiteral("; Ungelesen: %1").arg(FLogListe->Count(TLogListe::Eingang));
+    const QString hint = OwnStatusTexts(AAbwesendS).Hint;
     if (hint != FIconHint) {
         FIconHint = hint;
         if (FCti != nullptr)
             FCti->setToolTip(hint);
     }
+}
+
+TStatusTexts TQL_Form1::OwnStatusTexts(bool AAbwesendS)
+{
+    const bool away =
+        AAbwesendS || FOwnStatus->IsChosenAway() ||
+        FOwnStatus->IsAbwesend(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin);
+    return StatusTexts(FEinstellungen.Name, ProductName, away, FOwnStatus->IsBusy(),
+                       FLogListe->Count(TLogListe::Eingang));
 }
 
 void TQL_Form1::PresenceWork(const TPresenceItem& AItem)

@@ -132,6 +132,8 @@ public:
     void SetAktUserName(const TUserListeRec& AUser);
     void SetFormCaption(bool AAbwesendS);
     void SetIconHint(bool AAbwesendS);
+    // The caption and hint texts of the own status; AAbwesendS: away whatever was chosen.
+    TStatusTexts OwnStatusTexts(bool AAbwesendS);
     // Plays an event sound subject to the sound switches.
     void Ton(TSound ASound, bool ABusyS = false);
     // The one entry point of spoken events.

@@ -67,3 +67,18 @@ QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit)
         return QStringLiteral("(Abwesend%1)").arg(seit);
     return QStringLiteral("(Beschäftigt%1)").arg(seit);
 }
+
+TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAwayS, bool ABusyS,
+                         int AUnread)
+{
+    const QString word = AAwayS   ? QStringLiteral("Abwesend")
+                         : ABusyS ? QStringLiteral("Beschäftigt")
+                                  : QStringLiteral("Online");
+    TStatusTexts texts;
+    texts.Caption = QStringLiteral("%1 (%2) - %3").arg(AName, word, AProduct);
+    texts.Hint = AProduct;
+    if (AAwayS || ABusyS)
+        texts.Hint += QStringLiteral(" (%1)").arg(word);
+    texts.Hint += QStringLiteral("; Ungelesen: %1").arg(AUnread);
+    return texts;
+}

@@ -50,5 +50,15 @@ private:
     int FTag = 0;
 };
 
+// The window's caption and the tray icon's hint for the own status: the caption
+// "Name (Online) - Product", the hint "Product (Abwesend); Ungelesen: 2" (nothing in brackets
+// while online). AAwayS: away, chosen or automatic; otherwise ABusyS tells busy from online.
+struct TStatusTexts {
+    QString Caption;
+    QString Hint;
+};
+TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAwayS, bool ABusyS,
+                         int AUnread);
+
 // "(Online seit 08:12:45)" for a user with status number AStatusNr since AOnlinezeit.
 QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit);

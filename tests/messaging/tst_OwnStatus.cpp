@@ -111,6 +111,31 @@ private Q_SLOTS:
         QCOMPARE(OnlineStatusText(2, zeit), QStringLiteral("(Beschäftigt seit 08:12:45)"));
         QCOMPARE(OnlineStatusText(7, zeit), QStringLiteral("(Beschäftigt seit 08:12:45)"));
     }
+
+    void CaptionAndHint_data()
+    {
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("online") << false << false << "Anna Berg (Online) - Quillon V1.13"
+                                << "Quillon V1.13; Ungelesen: 2";
+        QTest::newRow("busy") << false << true << "Anna Berg (Beschäftigt) - Quillon V1.13"
+                              << "Quillon V1.13 (Beschäftigt); Ungelesen: 2";
+        // Away comes first, also when the caller has busy as well.
+        QTest::newRow("away") << true << true << "Anna Berg (Abwesend) - Quillon V1.13"
+                              << "Quillon V1.13 (Abwesend); Ungelesen: 2";
+    }
+
+    void CaptionAndHint()
+    {
+        QFETCH(bool, away);
+        QFETCH(bool, busy);
+        const TStatusTexts texts = StatusTexts(QStringLiteral("Anna Berg"),
+                                               QStringLiteral("Quillon V1.13"), away, busy, 2);
+        QTEST(texts.Caption, "caption");
+        QTEST(texts.Hint, "hint");
+    }
 };
 
 QUILLON_TEST(TestOwnStatus)
