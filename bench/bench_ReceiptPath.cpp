@@ -2,10 +2,8 @@
 // decoding and parsing the datagram, reading the clock, noting it in the journal and building
 // the receipt.
 #include "Clock.h"
-#include "LogListe.h"
 #include "Protocol.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
