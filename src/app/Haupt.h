@@ -7,6 +7,7 @@
 #include "Hooks.h"
 #include "IdleSource.h"
 #include "KeyboardPlatform.h"
+#include "LinuxPlatform.h"
 #include "LogListe.h"
 #include "MessageSender.h"
 #include "NameResolver.h"
@@ -73,11 +74,12 @@ struct TFormEnvironment {
     std::function<std::unique_ptr<TIdleSource>(const TClock&)> IdleSource;
     // The speech facade; by default over eSpeak NG, Speech Dispatcher and the screen readers.
     std::function<std::unique_ptr<TSpeech>()> Speech = [] {
-        return std::make_unique<TSpeech>(false);
+        return std::make_unique<TSpeech>(false,
+                                         std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform()));
     };
     // The dispatcher for focus announcements.
     std::function<std::unique_ptr<TTolkSRD>()> SharedTolk = [] {
-        return std::make_unique<TTolkSRD>();
+        return std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform());
     };
     // Where the session's keys are observed and grabbed.
     std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver = [] {

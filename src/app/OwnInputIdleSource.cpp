@@ -1,5 +1,7 @@
 #include "OwnInputIdleSource.h"
 
+#include "LinuxPlatform.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 

@@ -34,7 +34,3 @@ public:
     virtual bool Register(std::function<void(int AId)> APressed) = 0;
     virtual void Unregister() = 0;
 };
-
-// The X11 backends: the RECORD extension and XGrabKey on the root window.
-std::unique_ptr<TKeyboardObserver> MakeX11KeyboardObserver();
-std::unique_ptr<THotKeys> MakeX11HotKeys();

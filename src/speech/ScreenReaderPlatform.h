@@ -61,6 +61,3 @@ public:
     // Presents AText to the platform's screen reader (Orca): an accessible notification.
     virtual bool Announce(const QString& AText, bool AInterrupt) = 0;
 };
-
-// The layer of this platform.
-std::shared_ptr<TScreenReaderPlatform> LinuxScreenReaderPlatform();

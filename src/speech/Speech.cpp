@@ -1,9 +1,9 @@
 #include "Speech.h"
 
-TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TSapiBase> ASapi5_1,
-                 std::unique_ptr<TSapiBase> ASapi5_4, std::unique_ptr<TTolkSRD> ATolk)
+TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TTolkSRD> ATolk,
+                 std::unique_ptr<TSapiBase> ASapi5_1, std::unique_ptr<TSapiBase> ASapi5_4)
     : FOnlyUseSapiSpeech(AOnlyUseSapiSpeech)
-    , FTolk(ATolk ? std::move(ATolk) : std::make_unique<TTolkSRD>())
+    , FTolk(std::move(ATolk))
     , FSapi5_1(ASapi5_1 ? std::move(ASapi5_1) : std::make_unique<TSapi5_1>())
     , FSapi5_4(ASapi5_4 ? std::move(ASapi5_4) : std::make_unique<TSapi5_4>())
 {

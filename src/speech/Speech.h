@@ -26,10 +26,11 @@ public:
     static inline const QString LegacyScreenReaderDescription =
         QStringLiteral("ScreenReader (JAWS/NVDA)");
 
-    // The engines and the dispatcher may be given (tests); by default the real ones.
-    explicit TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TSapiBase> ASapi5_1 = nullptr,
-                     std::unique_ptr<TSapiBase> ASapi5_4 = nullptr,
-                     std::unique_ptr<TTolkSRD> ATolk = nullptr);
+    // ATolk is the screen-reader dispatcher over this platform's layer; the engines may be
+    // given (tests), by default the real ones.
+    TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TTolkSRD> ATolk,
+            std::unique_ptr<TSapiBase> ASapi5_1 = nullptr,
+            std::unique_ptr<TSapiBase> ASapi5_4 = nullptr);
     ~TSpeech();
 
     // The pseudo-voice (unless only engine voices are wanted), then each engine's sorted voices.

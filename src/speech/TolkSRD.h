@@ -9,8 +9,7 @@
 // NVDA, then Orca) and forwards the call to it. Nothing is cached between calls.
 class TTolkSRD {
 public:
-    explicit TTolkSRD(
-        std::shared_ptr<TScreenReaderPlatform> APlatform = LinuxScreenReaderPlatform());
+    explicit TTolkSRD(std::shared_ptr<TScreenReaderPlatform> APlatform);
     ~TTolkSRD();
 
     // Creates the drivers once; a second Load creates nothing.

@@ -11,7 +11,3 @@ public:
     // The tick count (TClock::Tick) of the session's last input; nothing when it cannot be read.
     virtual std::optional<quint32> LastInputTick() = 0;
 };
-
-// The X server's screen-saver extension: input in every program of the session counts.
-// Nothing is returned where there is no X display or no such extension.
-std::unique_ptr<TIdleSource> MakeX11IdleSource();

@@ -20,8 +20,3 @@ Q_SIGNALS:
     // The user unlocked the session.
     void Unlocked();
 };
-
-// logind on the system bus: PrepareForSleep with a delay inhibitor taken while the program runs,
-// and the session's LockedHint; the desktop screen saver's ActiveChanged on the session bus.
-// Without those services nothing is ever reported.
-std::unique_ptr<TPowerEvents> MakeLogindPowerEvents(QObject* AParent = nullptr);

@@ -208,8 +208,8 @@ inline std::unique_ptr<TSpeech> MakeFakeSpeech(std::shared_ptr<TFakeVoiceBackend
             QList<TVoiceBackend::TVoiceInfo>{{QStringLiteral("x"), QStringLiteral("Zwei X")}},
             std::move(AVoice2)),
         nullptr);
-    return std::make_unique<TSpeech>(false, std::move(engine1), std::move(engine2),
-                                     std::make_unique<TTolkSRD>(std::move(AReaders)));
+    return std::make_unique<TSpeech>(false, std::make_unique<TTolkSRD>(std::move(AReaders)),
+                                     std::move(engine1), std::move(engine2));
 }
 
 // Keys the test presses by hand.

@@ -1,3 +1,4 @@
+#include "LinuxPlatform.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
 #include "TolkSRD.h"

@@ -15,7 +15,7 @@ struct TSpeechFixture {
     explicit TSpeechFixture(bool AOnlySapi = false)
     {
         Speech = std::make_unique<TSpeech>(
-            AOnlySapi,
+            AOnlySapi, std::make_unique<TTolkSRD>(Readers),
             std::make_unique<TSapi5_1>(
                 std::make_unique<TFakeVoiceBackend>(
                     QList<TVoiceBackend::TVoiceInfo>{{"k", "Klassisch B"}, {"j", "Klassisch A"}},
@@ -23,8 +23,7 @@ struct TSpeechFixture {
                 nullptr),
             std::make_unique<TSapi5_4>(std::make_unique<TFakeVoiceBackend>(
                                            QList<TVoiceBackend::TVoiceInfo>{{"n", "Neu"}}, Log2),
-                                       nullptr),
-            std::make_unique<TTolkSRD>(Readers));
+                                       nullptr));
     }
 };
 } // namespace

@@ -1,6 +1,7 @@
 // The real voices of this machine: eSpeak NG and Speech Dispatcher. Run once with a PulseAudio
 // null sink and once without any audio server; in both, speech ends and nothing hangs.
 #include "EspeakBackend.h"
+#include "LinuxPlatform.h"
 #include "OptionenDlgC.h"
 #include "Sapi5_1.h"
 #include "Sapi5_4.h"
@@ -126,13 +127,15 @@ private Q_SLOTS:
         // The program's facade and the dialog's own one over the same engines, as in the
         // running program: the preview speaks, closing the dialog mid-sentence neither hangs
         // nor takes the program's voice with it.
-        TSpeech program(false);
+        TSpeech program(false, std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform()));
         TEinstellungen e;
         e.Name = QStringLiteral("Test");
         e.Stimme = QStringLiteral("eSpeak NG German (de)");
-        auto dialog =
-            std::make_unique<TOptionenDlg>(nullptr, std::make_unique<TSpeech>(false), nullptr,
-                                           QStringLiteral("test"), TStoredFont{}, ColorWhite);
+        auto dialog = std::make_unique<TOptionenDlg>(
+            nullptr,
+            std::make_unique<TSpeech>(false,
+                                      std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform())),
+            nullptr, QStringLiteral("test"), TStoredFont{}, ColorWhite);
         dialog->SetEinstellungen(e);
         QVERIFY(dialog->StimmenSl().contains(e.Stimme));
         dialog->show();

@@ -1,0 +1,26 @@
+#pragma once
+
+// This desktop's backends of the program's platform layers: the X server's idle time and keys,
+// the login manager's suspend and unlock, and Orca as the screen reader. Each stands behind an
+// interface of the layer that uses it; the program's owner picks them here.
+#include "IdleSource.h"
+#include "KeyboardPlatform.h"
+#include "PowerEvents.h"
+#include "ScreenReaderPlatform.h"
+
+#include <memory>
+
+class QObject;
+
+// The X server's screen-saver extension: input in every program of the session counts.
+// Nothing is returned where there is no X display or no such extension.
+std::unique_ptr<TIdleSource> MakeX11IdleSource();
+// logind on the system bus: PrepareForSleep with a delay inhibitor taken while the program runs,
+// and the session's LockedHint; the desktop screen saver's ActiveChanged on the session bus.
+// Without those services nothing is ever reported.
+std::unique_ptr<TPowerEvents> MakeLogindPowerEvents(QObject* AParent = nullptr);
+// The X11 backends: the RECORD extension and XGrabKey on the root window.
+std::unique_ptr<TKeyboardObserver> MakeX11KeyboardObserver();
+std::unique_ptr<THotKeys> MakeX11HotKeys();
+// JAWS and NVDA are absent; Orca is a process of the same user.
+std::shared_ptr<TScreenReaderPlatform> LinuxScreenReaderPlatform();
