@@ -375,21 +375,26 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
 
 void TQL_Form1::SetFormCaption(bool AAbwesendS)
 {
-    const QString caption = OwnStatusTexts(AAbwesendS).Caption;
-    if (windowTitle() != caption)
-        setWindowTitle(caption);
-    if (QApplication::applicationDisplayName() != caption)
-        QApplication::setApplicationDisplayName(caption);
-    SetIconHint(AAbwesendS);
+    // One reading of the status (and of the idle time) for the caption and the hint.
+    const TStatusTexts texts = OwnStatusTexts(AAbwesendS);
+    if (windowTitle() != texts.Caption)
+        setWindowTitle(texts.Caption);
+    if (QApplication::applicationDisplayName() != texts.Caption)
+        QApplication::setApplicationDisplayName(texts.Caption);
+    ShowIconHint(texts.Hint);
 }
 
 void TQL_Form1::SetIconHint(bool AAbwesendS)
 {
-    const QString hint = OwnStatusTexts(AAbwesendS).Hint;
-    if (hint != FIconHint) {
-        FIconHint = hint;
+    ShowIconHint(OwnStatusTexts(AAbwesendS).Hint);
+}
+
+void TQL_Form1::ShowIconHint(const QString& AHint)
+{
+    if (AHint != FIconHint) {
+        FIconHint = AHint;
         if (FCti != nullptr)
-            FCti->setToolTip(hint);
+            FCti->setToolTip(AHint);
     }
 }
 

@@ -136,6 +136,8 @@ public:
     void SetIconHint(bool AAbwesendS);
     // The caption and hint texts of the own status; AAbwesendS: away whatever was chosen.
     TStatusTexts OwnStatusTexts(bool AAbwesendS);
+    // Gives the tray icon AHint when it differs from the one it has.
+    void ShowIconHint(const QString& AHint);
     // Plays an event sound subject to the sound switches.
     void Ton(TSound ASound, bool ABusyS = false);
     // The one entry point of spoken events.
