@@ -55,12 +55,10 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
                                            true))
     , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this))
     , FResolver(new TNameResolver(this))
-    , FSender(new TMessageSender(FEndpoints->UdpS1Text(), *FResolver, *AEnvironment.Clock,
-                                 AEnvironment.Udp.PortText, this))
+    , FAutostart(std::make_unique<TAutostart>(FValues.StartupLnk, FValues.ProgramFile))
     , FNotifier(new TDesktopNotifier(QStringLiteral("Quillon"), this))
 {
     setObjectName(QStringLiteral("QL_Form1"));
-    connect(FSender, &TMessageSender::Finished, this, &TQL_Form1::SendFinished);
     TRemoteCommands::TActions commandActions;
     commandActions.Close = [this] {
         FAutoCloseS = true;
@@ -95,26 +93,30 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
         AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
     FSharedTolk = AEnvironment.SharedTolk();
     FSharedTolk->Load();
-    FSpeech = AEnvironment.Speech();
-    // A voice stored in the settings whose engine starts in the background is chosen once its
-    // voices are known.
-    FSpeech->OnVoicesChanged = [this] {
-        if (!FEinstellungen.Stimme.isEmpty() &&
-            FSpeech->TokenDescription().compare(FEinstellungen.Stimme, Qt::CaseInsensitive) != 0)
-            SetStimme();
-        // What was to be said before the voice was there (the sign-in at start) is said now.
-        if (FPendingSpeech && !FPendingSpeech->Until.hasExpired() &&
-            FSpeech->TokenDescription().compare(FEinstellungen.Stimme, Qt::CaseInsensitive) == 0) {
-            const TPendingSpeech pending = *FPendingSpeech;
-            FPendingSpeech.reset();
-            SpeakText(pending.Text, pending.MerkenS);
-        }
-    };
-    FKeyHook = std::make_unique<TLowLevelKeyboardHook>(AEnvironment.KeyboardObserver());
-    FKeyHook->OnPreExecute = [this](TCustomHook& AHook, THookMsg& AMsg) {
-        KeyHookPreExecute(AHook, AMsg);
-    };
-    FMakeHotKeys = AEnvironment.HotKeys;
+    ResetEinstellungen(FEinstellungen, false, FValues.LoginName);
+    QDir().mkpath(FValues.AppDataDir);
+    FOwnStatus = std::make_unique<TOwnStatus>(*FClock, FIdleSource.get());
+    FUserListe = std::make_unique<TUserListe>(*FClock);
+    FPCListe = std::make_unique<TPCListe>(FValues.UserFileName);
+    FLogListe = std::make_unique<TLogListe>(FValues.AppDataDir, *FClock);
+    FAnnouncer =
+        new TAnnouncer(AEnvironment.Speech(), FValues.ProgramDir + QStringLiteral("sounds/"),
+                       FEinstellungen, *FOwnStatus, this);
+    FKeys = new THiddenKeys(AEnvironment.KeyboardObserver(), AEnvironment.HotKeys, this);
+    const TSessionParts parts{FValues,
+                              *FClock,
+                              FEinstellungen,
+                              *FOwnStatus,
+                              *FUserListe,
+                              *FLogListe,
+                              *FEndpoints,
+                              *FResolver,
+                              *FAnnouncer,
+                              [this] {
+                                  return IsInTray();
+                              }};
+    FPresence = new TPresence(parts, FBroadcastList, this);
+    FConversation = new TConversation(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
     FMakeSpeech = AEnvironment.Speech;
     if (AEnvironment.PowerEvents) {
@@ -134,12 +136,7 @@ TQL_Form1::~TQL_Form1()
 {
     FSpareOptionenDlg.reset();
     // Teardown: the speech keys first, then the network.
-    FHookS = false;
-    HotKeysEntfernen();
-    try {
-        FKeyHook->SetActive(false);
-    } catch (...) {
-    }
+    FKeys->Teardown();
     FEndpoints->CloseAll();
     // A log folder that stayed empty is not left behind.
     QDir().rmdir(FValues.AppDataDir);
@@ -149,8 +146,6 @@ void TQL_Form1::FormCreate()
 {
     FIsClosing = false;
     FIsRunning = false;
-    FIsSending = false;
-    FUdpQueueGeneration = 0;
 
     // Start size 1200 x 900 and minimum 1000 x 700, each kept within the monitor's work area.
     const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);
@@ -162,29 +157,13 @@ void TQL_Form1::FormCreate()
     FAktFont = StoredFontToQFont(FAktFontStored);
 
     FSilentS = false;
-    ResetEinstellungen(FEinstellungen, false, FValues.LoginName);
-    QDir().mkpath(FValues.AppDataDir);
-
     FAutoCloseS = true;
-    FStandByS = false;
     FRuhezustandS = false;
-    FSoundS = false;
     FSchonGestartetS = false;
 
     CreateControls();
-    FSounds = new TSoundBank(FValues.ProgramDir + QStringLiteral("sounds/"), this);
-    connect(FSounds, &TSoundBank::Played, this, [this](TSound ASound, const QString& APath) {
-        QJsonObject event = Event("played");
-        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
-        event.insert(QStringLiteral("path"), APath);
-        Report(event);
-    });
     CreateMenus();
-    FLetzteMeldungStr.clear();
-    FOwnStatus = std::make_unique<TOwnStatus>(*FClock, FIdleSource.get());
-    FUserListe = std::make_unique<TUserListe>(*FClock);
-    FPCListe = std::make_unique<TPCListe>(FValues.UserFileName);
-    FLogListe = std::make_unique<TLogListe>(FValues.AppDataDir, *FClock);
+    ConnectSession();
 
     SetFormCaption(false);
 
@@ -197,12 +176,6 @@ void TQL_Form1::FormCreate()
         connect(timer, &QTimer::timeout, this, AHandler);
         return timer;
     };
-    FTimer1Liste = new QTimer(this);
-    FTimer1Liste->setSingleShot(true);
-    FTimer1Liste->setInterval(3000);
-    connect(FTimer1Liste, &QTimer::timeout, this, [this] { Timer1ListeTimer(false); });
-    FTimer1Sounds = makeTimer(2900, &TQL_Form1::Timer1SoundsTimer);
-    FTimer1UdpTimer = makeTimer(6000, &TQL_Form1::Timer1UdpTimerTimer);
     FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer);
     FTimer1DemoOrvek = makeTimer(750, &TQL_Form1::Timer1DemoOrvekTimer);
     FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer);
@@ -218,14 +191,7 @@ void TQL_Form1::Timer0StartTimer()
     FSchonGestartetS = true;
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
     SetFormCaption(false);
-    // An autostart entry of the older machine-wide kind gives way to the user's own.
-    const QString programName = QFileInfo(FValues.ProgramFile).fileName();
-    if (RunKeyValueExists(programName)) {
-        DeleteRunKeyValue(programName);
-        SetAutostartS(true);
-    } else if (!AutostartS() && FSilentS) {
-        SetAutostartS(true);
-    }
+    FAutostart->Migrate(FSilentS);
     FEinstellungen.AutostartS = AutostartS();
     FLogListe->LoadLogs();
     SetAktUserName(FLogListe->Count(TLogListe::Eingang) > 0 ? FLogListe->Get(TLogListe::Eingang, 0)
@@ -238,7 +204,7 @@ void TQL_Form1::Timer0StartTimer()
     SetStimme();
     FTimer1DemoOrvek->start(750);
     FTimerSpareOptionen->start();
-    Timer1ListeTimer(true);
+    FPresence->Start(!FParam->HasParameter(QStringLiteral("/qls")));
     Timer1StatusBarTimer();
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
     if (quiet || FEinstellungen.MinimiertStartenS) {
@@ -262,87 +228,12 @@ void TQL_Form1::Timer0StartTimer()
 
 void TQL_Form1::SendBroadcastListe(bool AOnlineS)
 {
-    switch (FOwnStatus->Evaluate(FEinstellungen.AutoAbwesendS, FEinstellungen.AbwesendMin)) {
-    case TOwnStatus::TAway::Away:
-        SetFormCaption(true);
-        break;
-    case TOwnStatus::TAway::Back:
-        SetFormCaption(false);
-        break;
-    case TOwnStatus::TAway::NotAway:
-        break;
-    }
-    Protocol::TPresence presence;
-    presence.UserName = FValues.LoginName;
-    presence.Name = FEinstellungen.Name;
-    presence.PC = FValues.PCName;
-    presence.StatusNr = FOwnStatus->StatusNr();
-    presence.OnlineS = AOnlineS;
-    presence.Onlinezeit = FOwnStatus->Onlinezeit;
-    presence.UsersOnline = static_cast<int>(FUserListe->GetListe().size());
-    const QString datagram = Protocol::BuildPresence(presence);
-
-    // A test configuration without fixed ports sends to the own listener's port.
-    const quint16 port = FEndpoints->Config().PortListe != 0 ? FEndpoints->Config().PortListe
-                                                             : FEndpoints->UdpS1Liste().LocalPort();
-    bool failed = false;
-    QJsonArray targets;
-    for (const TBroadcastRec& target : FBroadcastList()) {
-        if (!FEndpoints->UdpC1Liste().SendTo(QHostAddress(target.BroadcastIP), port, datagram))
-            failed = true;
-        targets.append(target.BroadcastIP);
-    }
-    if (failed)
-        FTimer1Liste->setInterval(6000);
-    QJsonObject sent = Event("broadcast");
-    sent.insert(QStringLiteral("data"), datagram);
-    sent.insert(QStringLiteral("targets"), targets);
-    sent.insert(QStringLiteral("failed"), failed);
-    Report(sent);
+    FPresence->SendBroadcastListe(AOnlineS);
 }
 
-void TQL_Form1::Timer1ListeTimer(bool AStartup)
+void TQL_Form1::Timer1ListeTimer()
 {
-    FTimer1Liste->stop();
-    if (FStandByS)
-        return;
-    FTimer1Liste->setInterval(3000);
-    if (AStartup) {
-        if (!FParam->HasParameter(QStringLiteral("/qls"))) {
-            Ton(TSound::sSignin);
-            if (FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
-                SpeakText(FEinstellungen.Name + QLatin1Char(' ') +
-                              StatusText(TStatusMode::smOnline),
-                          true);
-        }
-        FTimer1Sounds->setInterval(2900);
-        FTimer1Sounds->start();
-    }
-    SendBroadcastListe(true);
-    if (!FStandByS)
-        FTimer1Liste->start();
-}
-
-void TQL_Form1::Timer1SoundsTimer()
-{
-    FTimer1Sounds->stop();
-    FTimer1Sounds->setInterval(2900);
-    if (FStandByS)
-        return;
-    FSoundS = true;
-    const int unread = FLogListe->Count(TLogListe::Eingang);
-    if (!IsInTray() || unread == 0)
-        return;
-    const QString text =
-        unread == 1
-            ? QStringLiteral("Es befindet sich %1 ungelesene Nachricht im Nachrichteneingang!")
-                  .arg(unread)
-            : QStringLiteral("Es befinden sich %1 ungelesene Nachrichten im Nachrichteneingang!")
-                  .arg(unread);
-    if (FEinstellungen.StatusLesenS && !FOwnStatus->IsBusy())
-        SpeakText(text, false);
-    if (!FOwnStatus->IsBusy())
-        ShowBalloon(ProductName, text);
+    FPresence->Timer1ListeTimer();
 }
 
 void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
@@ -363,7 +254,7 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
     FBtn1Status->setAccessibleName(buttonCaptions[ATag - 1]);
     FBtn1Status->setProperty("Tag", ATag);
     SetFormCaption(false);
-    if (FSoundS)
+    if (FPresence->SoundS())
         SendBroadcastListe(true);
     if (ATag == TOwnStatus::TagBusy) {
         Ton(TSound::sBusy, true);
@@ -409,63 +300,14 @@ TStatusTexts TQL_Form1::OwnStatusTexts(bool AAbwesendS)
 
 void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
 {
-    if (FIsClosing)
-        return;
-    if (Reporting()) {
-        QJsonObject event = Event("presence");
-        event.insert(QStringLiteral("data"), AItem.Data);
-        event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-        Report(event);
-    }
-    const QString pc = CleanReceivedName(ExtractField(AItem.Data, 4, QLatin1Char('|')));
-    FResolver->Remember(pc, AItem.PeerIP);
-    // The line selected now, by the PC it shows.
-    const int selected = FLb1Liste->currentRow();
-    const QString selectedPC = FShownPCs.value(selected);
-    FUserListe->Add(AItem.Data);
-    if (!FUserListe->ChangeS)
-        return;
-    if (pc == FValues.PCName &&
-        (FUserListe->SoundFlag &
-         (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
-        FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
-    if (FPresenceTurnS) {
-        // Shown at the turn's end, keeping the line that was selected before the turn.
-        if (!FListePendingS) {
-            FListePendingS = true;
-            FPendingSelectedPC = selectedPC;
-        }
-        FUserListe->ChangeS = false;
-    } else {
-        ResetLb1Liste(selectedPC);
-    }
-    if (FSoundS && FUserListe->Status().ChangeS() && FEinstellungen.StatusLesenS &&
-        !FOwnStatus->IsBusy())
-        SpeakText(FUserListe->Status().Text(), true);
-    const qint32 flag = FUserListe->SoundFlag;
-    if (flag != 0) {
-        TSound sound = TSound::sBusy;
-        if (flag & TUserListe::SoundOnline)
-            sound = TSound::sOnline;
-        else if (flag & TUserListe::SoundOffline)
-            sound = TSound::sOffline;
-        else if (flag & TUserListe::SoundAway)
-            sound = TSound::sAway;
-        if (FSoundS)
-            Ton(sound);
-        FUserListe->SoundFlag = 0;
-    }
-    // The text field is writable only while the correspondent is online.
-    FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
+    if (!FIsClosing)
+        FPresence->Work(AItem);
 }
 
 void TQL_Form1::PresenceTurn(bool AStarted)
 {
-    FPresenceTurnS = AStarted;
-    if (AStarted || !FListePendingS || FIsClosing)
-        return;
-    FListePendingS = false;
-    ResetLb1Liste(FPendingSelectedPC);
+    if (!FIsClosing)
+        FPresence->Turn(AStarted);
 }
 
 QString TQL_Form1::GetAbteilungText(const QString& APC) const
@@ -555,7 +397,7 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
 {
     FLb1Liste->setUpdatesEnabled(false);
     FLb1Liste->clearSelection();
-    const QString pc = FSoundS ? APC : FValues.PCName;
+    const QString pc = FPresence->SoundS() ? APC : FValues.PCName;
     FUserListe->Sort();
     // The lines are rewritten in place: only those whose text changed are touched, and only
     // the difference in number is added or taken away. With thousands of users, building every
@@ -608,77 +450,27 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
 
 void TQL_Form1::Ton(TSound ASound, bool ABusyS)
 {
-    if (!SoundAllowed(ASound, ABusyS, FOwnStatus->IsBusy(), FEinstellungen.SoundsWiedergebenS,
-                      FEinstellungen.SoundsArr))
-        return;
-    QJsonObject event = Event("ton");
-    event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
-    Report(event);
-    switch (ASound) {
-    case TSound::sIncoming:
-    case TSound::sOnline:
-    case TSound::sOffline:
-    case TSound::sAway:
-    case TSound::sBusy:
-        FSounds->PlayThroughPlayer(ASound);
-        break;
-    default:
-        FSounds->PlayStream(ASound);
-        break;
-    }
+    FAnnouncer->Ton(ASound, ABusyS);
 }
 
 void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
 {
-    QJsonObject event = Event("speak-request");
-    event.insert(QStringLiteral("text"), AText);
-    event.insert(QStringLiteral("merken"), AMerkenS);
-    Report(event);
-    if (FEinstellungen.Stimme.isEmpty() || AText.isEmpty())
-        return;
-    // The chosen voice's engine may still be starting. Meanwhile the screen reader takes the
-    // place of the voice; where none runs, the last text waits a while for the voice.
-    FPendingSpeech.reset();
-    if (FSpeech->TokenDescription().compare(FEinstellungen.Stimme, Qt::CaseInsensitive) != 0 &&
-        FSpeech->TokenNrIndex().Nr == 0 && FSpeech->Tolk().DetectScreenReader().isEmpty())
-        FPendingSpeech = TPendingSpeech{AText, AMerkenS, QDeadlineTimer(PendingSpeechMs)};
-    if (FSpeech->TokenNrIndex().Nr < 0)
-        return;
-    if (AMerkenS) {
-        FLetzteMeldungStr = AText;
-        MenuSpracheEnable();
-    }
-    // A new message always cuts off the one being spoken.
-    FSpeech->Speak(AText, true);
-    QJsonObject spoken = Event("speak");
-    spoken.insert(QStringLiteral("text"), AText);
-    Report(spoken);
+    FAnnouncer->SpeakText(AText, AMerkenS);
 }
 
 void TQL_Form1::SetStimme()
 {
-    if (FEinstellungen.Stimme.isEmpty()) {
-        FSpeech->SetTokenNrIndex(TNrIndex{});
-    } else {
-        FSpeech->SetTokenNrIndex(FSpeech->FindDescriptionInTokensNrIndex(FEinstellungen.Stimme));
-        FSpeech->SetRate(FEinstellungen.VoiceRate);
-        FSpeech->SetVolume(FEinstellungen.VoiceVolume);
-    }
-    MenuSpracheEnable();
+    FAnnouncer->SetStimme();
 }
 
 void TQL_Form1::SetVoiceRate(int AValue)
 {
-    FEinstellungen.VoiceRate = qBound(-10, AValue, 10);
-    if (!FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0)
-        FSpeech->SetRate(FEinstellungen.VoiceRate);
+    FAnnouncer->SetVoiceRate(AValue);
 }
 
 void TQL_Form1::SetVoiceVolume(int AValue)
 {
-    FEinstellungen.VoiceVolume = qBound(0, AValue, 100);
-    if (!FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0)
-        FSpeech->SetVolume(FEinstellungen.VoiceVolume);
+    FAnnouncer->SetVoiceVolume(AValue);
 }
 
 void TQL_Form1::closeEvent(QCloseEvent* AEvent)
@@ -716,11 +508,8 @@ bool TQL_Form1::FormCloseQuery()
 
 void TQL_Form1::LeaveNetwork()
 {
-    if (FStandByS)
-        return;
-    FStandByS = true;
-    SendBroadcastListe(false);
-    FSender->Abort();
+    if (FPresence->Leave())
+        FConversation->Abort();
 }
 
 void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
@@ -747,8 +536,8 @@ void TQL_Form1::FormClose()
     }
     FOptionenDlg = nullptr;
     FBackFontDlg = nullptr;
-    FSpeech->Stop();
-    FTimer1Liste->stop();
+    Speech().Stop();
+    FPresence->Timer1Liste()->stop();
     FTimer1StatusBar->stop();
     FTimer1DemoOrvek->stop();
     RegistryLadenSpeichern(false);
@@ -767,55 +556,22 @@ void TQL_Form1::EndSession()
 
 void TQL_Form1::PowerSuspend()
 {
-    FStandByS = true;
-    ++FUdpQueueGeneration;
-    FSpeech->Stop();
-    SendBroadcastListe(false);
-    FSender->Abort();
-    if (FHookS) {
-        HotKeysEntfernen();
-        try {
-            FKeyHook->SetActive(false);
-        } catch (...) {
-        }
-    }
+    Speech().Stop();
+    FPresence->Suspend();
+    FConversation->Abort();
+    FKeys->Suspend();
     FTimer1DemoOrvek->stop();
     FTimer1StatusBar->stop();
-    FTimer1Liste->stop();
     FEndpoints->CloseAll();
     Report(Event("suspended"));
 }
 
 void TQL_Form1::PowerResume()
 {
-    if (!FStandByS || FIsClosing)
+    if (FIsClosing || !FPresence->Resume())
         return;
-    ++FUdpQueueGeneration;
-    FStandByS = false;
-    if (FHookS) {
-        HotKeysEinrichten();
-        KeyHookEinrichten();
-    }
-    FSoundS = false;
-    FUserListe->ResetMillisek();
-    FOwnStatus->Onlinezeit = TimeOfDay(FClock->Now());
-    FTimer1UdpTimer->setInterval(6000);
-    FTimer1UdpTimer->start();
+    FKeys->Rearm();
     Report(Event("resumed"));
-}
-
-void TQL_Form1::Timer1UdpTimerTimer()
-{
-    FTimer1UdpTimer->stop();
-    if (FStandByS)
-        return;
-    FEndpoints->OpenAll();
-    FTimer1Sounds->setInterval(2900);
-    FTimer1Sounds->start();
-    FTimer1Liste->setInterval(50);
-    FTimer1Liste->start();
-    // The status bar stood still while standing by; it counts and hints again from here.
-    Timer1StatusBarTimer();
 }
 
 void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
@@ -925,7 +681,7 @@ void TQL_Form1::TestCommand(const QJsonObject& ACommand)
         event.insert(QStringLiteral("akt_pc"), FAktUserName.PC);
         event.insert(QStringLiteral("inbox"), FLogListe->Count(TLogListe::Eingang));
         event.insert(QStringLiteral("history"), FLogListe->Count(TLogListe::Verlauf));
-        event.insert(QStringLiteral("tray"), FHookS);
+        event.insert(QStringLiteral("tray"), IsInTray());
         event.insert(QStringLiteral("visible"), isVisible());
         event.insert(QStringLiteral("autostart"), AutostartS());
         event.insert(QStringLiteral("departments"),
@@ -1016,79 +772,34 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
 
 void TQL_Form1::Btn1SendenClick()
 {
-    if (FIsSending) {
+    switch (FConversation->Send(FAktUserName, FMemo1Text->toPlainText())) {
+    case TConversation::TSend::Refused:
         Beep();
-        return;
+        break;
+    case TConversation::TSend::Started:
+        CheckSendEnabled();
+        break;
+    case TConversation::TSend::Ignored:
+        break;
     }
-    if (FStandByS || FIsClosing)
-        return;
-    QString text = TrimBlanksAndControls(FMemo1Text->toPlainText());
-    if (text.isEmpty() || FAktUserName.PC.isEmpty()) {
-        Beep();
-        return;
-    }
-    // Line breaks travel and are logged as CR LF.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    FIsSending = true;
-    FBtn1Senden->setEnabled(false);
-    FMenuAktSenden->setEnabled(false);
-    FSendUser = FAktUserName;
-    FSendText = Protocol::CleanMessageText(text);
-    const QString msgId = Protocol::MsgIdFromTick(FClock->Tick());
-    const QString datagram = Protocol::BuildMessage(
-        {FValues.LoginName, FEinstellungen.Name, FValues.PCName, FSendText, msgId});
-    if (FSendUser.PC == FValues.PCName) {
-        SendFinished(true); // a message to the own computer needs no network
-        return;
-    }
-    FSender->Start(FSendUser.PC, msgId, datagram);
 }
 
-void TQL_Form1::SendFinished(bool ADelivered)
+void TQL_Form1::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
 {
-    if (!FIsSending)
-        return;
-    const bool ownPC = FSendUser.PC == FValues.PCName;
-    if (ADelivered) {
-        Ton(TSound::sOutgoing);
-        if (ownPC) {
-            Ton(TSound::sIncoming);
-            // A note never brings the window back from the tray.
-            const TIncomingNotice notice =
-                IncomingNotice(FSendUser.Name, FSendText, FEinstellungen.NachrichtLesenS,
-                               FOwnStatus->IsBusy(), IsInTray(), false);
-            if (notice.Speak)
-                SpeakText(notice.Spoken, true);
-            if (notice.Balloon)
-                ShowBalloon(notice.BalloonTitle, FSendText);
-        }
-        // A note to the own computer is filed as a received message.
-        SetAktUserName(FLogListe->AddMessage(FSendUser, ownPC, FSendText, FClock->Now()));
-        ResetEingangVerlauf(TLogListe::Eingang);
-        ResetEingangVerlauf(TLogListe::Verlauf);
-        FMemo1Text->clear();
-        FRe1Log->setFocus();
-        if (!ownPC && FEinstellungen.FensterNachSendenMinimierenS)
-            FTimer1Minimieren->start(1000);
-        else
-            FTimer1Minimieren->stop();
-    } else {
-        ShowInfo(QStringLiteral("Der Text konnte nicht gesendet werden!"));
-    }
-    FIsSending = false;
-    CheckSendEnabled();
-    QJsonObject event = Event("send-result");
-    event.insert(QStringLiteral("delivered"), ADelivered);
-    event.insert(QStringLiteral("pc"), FSendUser.PC);
-    event.insert(QStringLiteral("rtt_us"), ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);
-    Report(event);
+    SetAktUserName(AUser);
+    ResetEingangVerlauf(TLogListe::Eingang);
+    ResetEingangVerlauf(TLogListe::Verlauf);
+    FMemo1Text->clear();
+    FRe1Log->setFocus();
+    if (!AOwnPCS && FEinstellungen.FensterNachSendenMinimierenS)
+        FTimer1Minimieren->start(1000);
+    else
+        FTimer1Minimieren->stop();
 }
 
 void TQL_Form1::CheckSendEnabled()
 {
-    const bool enabled = !FIsSending &&
+    const bool enabled = !FConversation->IsSending() &&
                          !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
                          !FAktUserName.PC.isEmpty();
     FBtn1Senden->setEnabled(enabled);
@@ -1119,61 +830,29 @@ void TQL_Form1::Memo1TextChange()
 
 void TQL_Form1::MessageWork(const TMessageItem& AItem)
 {
-    TUserListeRec sender;
-    sender.UserName = AItem.UserNameR;
-    sender.Name = AItem.NameR;
-    sender.PC = AItem.PCR;
-    const TDateTime now = FClock->Now();
-    // What the receipt promises is written down first: it survives the program being killed
-    // before the log is saved.
-    FLogListe->NoteReceived(sender, AItem.MsgText, now);
-    FEndpoints->UdpS1Empfang().SendTo(AItem.PeerIP, FEndpoints->Config().PortEmpfang,
-                                      Protocol::BuildReceipt(FValues.PCName, AItem.MsgIDR));
-    QJsonObject event = Event("message");
-    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-    event.insert(QStringLiteral("user"), AItem.UserNameR);
-    event.insert(QStringLiteral("name"), AItem.NameR);
-    event.insert(QStringLiteral("pc"), AItem.PCR);
-    event.insert(QStringLiteral("text"), AItem.MsgText);
-    event.insert(QStringLiteral("id"), AItem.MsgIDR);
-    // Before the start-up sequence has loaded the logs, the journal files it with them.
-    event.insert(QStringLiteral("filed"), FLogListe->Loaded());
-    if (!FLogListe->Loaded()) {
-        Report(event);
-        return;
-    }
-    Ton(TSound::sIncoming);
-    const bool inTray = IsInTray();
-    const TUserListeRec user = FLogListe->AddMessage(sender, true, AItem.MsgText, now);
+    FConversation->MessageWork(AItem);
+}
+
+void TQL_Form1::MessageReceived(const TUserListeRec& AUser, const TIncomingNotice& ANotice,
+                                const QString& AText, bool AInTrayS)
+{
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
-    const TIncomingNotice notice =
-        IncomingNotice(AItem.NameR, AItem.MsgText, FEinstellungen.NachrichtLesenS,
-                       FOwnStatus->IsBusy(), inTray, FEinstellungen.FensterWiederherstellenS);
-    if (notice.Speak)
-        SpeakText(notice.Spoken, true);
-    if (notice.Restore)
+    if (ANotice.Restore)
         FensterMinimierenWiederherstellen(false);
-    if (notice.Balloon)
-        ShowBalloon(notice.BalloonTitle, AItem.MsgText);
+    if (ANotice.Balloon)
+        ShowBalloon(ANotice.BalloonTitle, AText);
     const bool sameConversation =
-        FAktUserName.PC == user.PC && FAktUserName.UserName == user.UserName;
-    if (sameConversation || FAktUserName.PC.isEmpty() || inTray) {
-        SetAktUserName(user);
+        FAktUserName.PC == AUser.PC && FAktUserName.UserName == AUser.UserName;
+    if (sameConversation || FAktUserName.PC.isEmpty() || AInTrayS) {
+        SetAktUserName(AUser);
         FRe1Log->setFocus();
     }
-    Report(event);
 }
 
 void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
 {
-    QJsonObject event = Event("receipt");
-    event.insert(QStringLiteral("pc"), AItem.AckPC);
-    event.insert(QStringLiteral("id"), AItem.AckID);
-    event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-    Report(event);
-    if (FIsSending)
-        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.PeerIP);
+    FConversation->ReceiptWork(AItem);
 }
 
 // --- Remote commands ------------------------------------------------------------------------
@@ -1191,17 +870,7 @@ void TQL_Form1::PuLb1Popup()
 
 void TQL_Form1::PuLb1RuhezustandClick()
 {
-    const TUserListeRec user = FUserListe->FindItem(FLb1Liste->currentRow());
-    if (user.PC.isEmpty() || FStandByS)
-        return;
-    const quint16 port = FEndpoints->Config().PortBefehl;
-    FResolver->Resolve(user.PC, [this, user, port](const QHostAddress& AAddress) {
-        if (AAddress.isNull() || FStandByS)
-            return;
-        if (FEndpoints->UdpS1Text().SendTo(AAddress, port,
-                                           Protocol::BuildCommand(QStringLiteral("ruhezustand"))))
-            ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(user.Name));
-    });
+    FConversation->SendRuhezustand(FUserListe->FindItem(FLb1Liste->currentRow()));
 }
 
 void TQL_Form1::MenuHilfeUpdateClick()
@@ -1234,7 +903,7 @@ void TQL_Form1::MenuHilfeUpdateClick()
 
 bool TQL_Form1::AutostartS() const
 {
-    return QFileInfo::exists(FValues.StartupLnk);
+    return FAutostart->Enabled();
 }
 
 void TQL_Form1::SetAutostartS(bool AValue)
@@ -1245,13 +914,7 @@ void TQL_Form1::SetAutostartS(bool AValue)
 
 bool TQL_Form1::ProgInStartup(bool AAktivS)
 {
-    if (QFileInfo::exists(FValues.StartupLnk))
-        QFile::setPermissions(FValues.StartupLnk,
-                              QFile::permissions(FValues.StartupLnk) | QFileDevice::WriteOwner);
-    if (AAktivS)
-        return CreateShortcut(FValues.StartupLnk, FValues.ProgramFile,
-                              QStringLiteral("/systemstartup"));
-    return !QFileInfo::exists(FValues.StartupLnk) || QFile::remove(FValues.StartupLnk);
+    return FAutostart->Set(AAktivS);
 }
 
 void TQL_Form1::ChannelCommand(const TRegistrySettings& ACommand)
@@ -1269,7 +932,7 @@ void TQL_Form1::ChannelCommand(const TRegistrySettings& ACommand)
 
 void TQL_Form1::BringToFront()
 {
-    if (FHookS) {
+    if (IsInTray()) {
         FensterMinimierenWiederherstellen(false);
         return;
     }
@@ -1290,13 +953,9 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
         FCti->show();
         hide();
         FTimer1StatusBar->stop();
-        FHookS = true;
-        HotKeysEinrichten();
-        KeyHookEinrichten();
+        FKeys->SetHidden(true);
     } else {
-        FHookS = false;
-        HotKeysEntfernen();
-        KeyHookEinrichten();
+        FKeys->SetHidden(false);
         FNotifier->Hide();
         if (FWindowMaximizedS && !isVisible())
             showMaximized();
@@ -1315,7 +974,7 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
 void TQL_Form1::Timer1MinimierenTimer()
 {
     FTimer1Minimieren->stop();
-    if (!FStandByS)
+    if (!FPresence->StandByS())
         FensterMinimierenWiederherstellen(true);
 }
 
@@ -1414,9 +1073,10 @@ QAction* TQL_Form1::SpracheAction(const char* AName) const
 
 void TQL_Form1::MenuSpracheEnable()
 {
-    const bool stoppen = !FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0;
+    const bool stoppen = FAnnouncer->VoiceInUse();
     SpracheAction("MenuSpracheStoppen")->setEnabled(stoppen);
-    SpracheAction("MenuSpracheWiederholen")->setEnabled(stoppen && !FLetzteMeldungStr.isEmpty());
+    SpracheAction("MenuSpracheWiederholen")
+        ->setEnabled(stoppen && !FAnnouncer->LetzteMeldung().isEmpty());
     for (const char* name :
          {"MenuSpracheUngelesen", "MenuSpracheUngelesenJaws", "MenuSpracheLauter",
           "MenuSpracheLeiser", "MenuSpracheSchneller", "MenuSpracheLangsamer"})
@@ -1425,9 +1085,7 @@ void TQL_Form1::MenuSpracheEnable()
 
 void TQL_Form1::MenuSpracheStoppenClick()
 {
-    FPendingSpeech.reset();
-    FSpeech->Stop();
-    Report(Event("speech-stopped"));
+    FAnnouncer->Stop();
 }
 
 void TQL_Form1::MenuSpracheUngelesenClick()
@@ -1437,36 +1095,18 @@ void TQL_Form1::MenuSpracheUngelesenClick()
 
 void TQL_Form1::MenuSpracheWiederholenClick()
 {
-    SpeakText(FLetzteMeldungStr, false);
+    SpeakText(FAnnouncer->LetzteMeldung(), false);
 }
 
 void TQL_Form1::MenuSpracheLauterLeiserClick(int ATag)
 {
     // Tags 1 to 4: louder, quieter, faster, slower. At the limit the step only beeps.
-    struct TStep {
-        const char* Action;
-        bool Volume;
-        int Delta;
-        int Limit;
-    };
-    static constexpr TStep steps[4] = {{"MenuSpracheLauter", true, 5, 100},
-                                       {"MenuSpracheLeiser", true, -5, 0},
-                                       {"MenuSpracheSchneller", false, 1, 10},
-                                       {"MenuSpracheLangsamer", false, -1, -10}};
+    static const char* const actions[4] = {"MenuSpracheLauter", "MenuSpracheLeiser",
+                                           "MenuSpracheSchneller", "MenuSpracheLangsamer"};
     if (ATag < 1 || ATag > 4)
         return;
-    const TStep& step = steps[ATag - 1];
-    const int current = step.Volume ? FEinstellungen.VoiceVolume : FEinstellungen.VoiceRate;
-    if (current == step.Limit) {
+    if (!FAnnouncer->StepVoice(ATag, StripAmpersands(SpracheAction(actions[ATag - 1])->text())))
         Beep();
-        return;
-    }
-    if (step.Volume)
-        SetVoiceVolume(current + step.Delta);
-    else
-        SetVoiceRate(current + step.Delta);
-    FSpeech->Stop();
-    SpeakText(StripAmpersands(SpracheAction(step.Action)->text()), false);
 }
 
 void TQL_Form1::LogVorlesen()
@@ -1482,58 +1122,21 @@ void TQL_Form1::PuCtiSoundsWiedergebenClick()
 
 void TQL_Form1::HotKeysEinrichten()
 {
-    HotKeysEntfernen();
-    FHotKeys = FMakeHotKeys ? FMakeHotKeys() : nullptr;
-    if (FHotKeys && !FHotKeys->Register([this](int AId) { HotKeyPressed(AId); }))
-        FHotKeys.reset();
+    FKeys->HotKeysEinrichten();
 }
 
 void TQL_Form1::HotKeysEntfernen()
 {
-    if (FHotKeys) {
-        FHotKeys->Unregister();
-        FHotKeys.reset();
-    }
+    FKeys->HotKeysEntfernen();
 }
 
 void TQL_Form1::KeyHookEinrichten()
 {
-    FDoubleCtrl.Reset();
-    try {
-        FKeyHook->SetActive(false);
-        if (FHookS)
-            FKeyHook->SetActive(true);
-    } catch (...) {
-        // Without the hook the window works without the double Ctrl.
-    }
-}
-
-void TQL_Form1::KeyHookPreExecute(TCustomHook& AHook, THookMsg& AMsg)
-{
-    if (!FHookS || AMsg.Code != 0)
-        return;
-    if (AMsg.WParam != WM_KEYDOWN && AMsg.WParam != WM_SYSKEYDOWN)
-        return;
-    const auto* record = static_cast<TLowLevelKeyboardHook&>(AHook).HookStruct();
-    if (record == nullptr)
-        return;
-    if (FDoubleCtrl.KeyDown(record->vkCode, record->time)) {
-        // The stop runs once the hook call has returned, like a posted message.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                FPendingSpeech.reset();
-                FSpeech->Stop();
-                Report(Event("speech-stopped"));
-            },
-            Qt::QueuedConnection);
-    }
+    FKeys->KeyHookEinrichten();
 }
 
 void TQL_Form1::HotKeyPressed(int AId)
 {
-    if (!FHookS)
-        return;
     QJsonObject event = Event("hotkey");
     event.insert(QStringLiteral("id"), AId);
     Report(event);
@@ -1546,14 +1149,111 @@ void TQL_Form1::HotKeyPressed(int AId)
 void TQL_Form1::Timer1DemoOrvekTimer()
 {
     FTimer1DemoOrvek->stop();
-    if (!FStandByS && FHookS)
+    if (!FPresence->StandByS() && IsInTray())
         KeyHookEinrichten();
 }
 
 void TQL_Form1::SessionUnlocked()
 {
-    if (!FHookS)
-        return;
-    HotKeysEinrichten();
-    KeyHookEinrichten();
+    FKeys->Rearm();
+}
+
+// --- Wiring ------------------------------------------------------------------------------------
+
+void TQL_Form1::ConnectSession()
+{
+    connect(&Sounds(), &TSoundBank::Played, this, [this](TSound ASound, const QString& APath) {
+        QJsonObject event = Event("played");
+        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
+        event.insert(QStringLiteral("path"), APath);
+        Report(event);
+    });
+    connect(FAnnouncer, &TAnnouncer::Sounded, this, [this](TSound ASound) {
+        QJsonObject event = Event("ton");
+        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
+        Report(event);
+    });
+    connect(FAnnouncer, &TAnnouncer::SpeakRequested, this,
+            [this](const QString& AText, bool AMerkenS) {
+                QJsonObject event = Event("speak-request");
+                event.insert(QStringLiteral("text"), AText);
+                event.insert(QStringLiteral("merken"), AMerkenS);
+                Report(event);
+            });
+    connect(FAnnouncer, &TAnnouncer::Spoken, this, [this](const QString& AText) {
+        QJsonObject event = Event("speak");
+        event.insert(QStringLiteral("text"), AText);
+        Report(event);
+    });
+    connect(FAnnouncer, &TAnnouncer::Stopped, this, [this] { Report(Event("speech-stopped")); });
+    connect(FAnnouncer, &TAnnouncer::VoiceStateChanged, this, &TQL_Form1::MenuSpracheEnable);
+
+    connect(FPresence, &TPresence::AwayChanged, this, &TQL_Form1::SetFormCaption);
+    connect(FPresence, &TPresence::Broadcast, this,
+            [this](const QString& AData, const QStringList& ATargets, bool AFailedS) {
+                QJsonObject sent = Event("broadcast");
+                sent.insert(QStringLiteral("data"), AData);
+                sent.insert(QStringLiteral("targets"), QJsonArray::fromStringList(ATargets));
+                sent.insert(QStringLiteral("failed"), AFailedS);
+                Report(sent);
+            });
+    connect(FPresence, &TPresence::Heard, this,
+            [this](const QString& AData, const QHostAddress& APeer) {
+                if (!Reporting())
+                    return;
+                QJsonObject event = Event("presence");
+                event.insert(QStringLiteral("data"), AData);
+                event.insert(QStringLiteral("peer"), APeer.toString());
+                Report(event);
+            });
+    // The line selected now stays selected, by the PC it shows.
+    connect(FPresence, &TPresence::ListeChanged, this,
+            [this] { ResetLb1Liste(FShownPCs.value(FLb1Liste->currentRow())); });
+    // The text field is writable only while the correspondent is online.
+    connect(FPresence, &TPresence::OnlineChanged, this,
+            [this] { FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0); });
+    connect(FPresence, &TPresence::Reminder, this,
+            [this](const QString& AText) { ShowBalloon(ProductName, AText); });
+    // The status bar stood still while standing by; it counts and hints again from here.
+    connect(FPresence, &TPresence::Reopened, this, &TQL_Form1::Timer1StatusBarTimer);
+
+    connect(FConversation, &TConversation::Sent, this, &TQL_Form1::MessageSent);
+    connect(FConversation, &TConversation::Failed, this,
+            [this] { ShowInfo(QStringLiteral("Der Text konnte nicht gesendet werden!")); });
+    connect(FConversation, &TConversation::SendFinished, this,
+            [this](bool ADelivered, const QString& APC, qint64 ARoundTripUs) {
+                CheckSendEnabled();
+                QJsonObject event = Event("send-result");
+                event.insert(QStringLiteral("delivered"), ADelivered);
+                event.insert(QStringLiteral("pc"), APC);
+                event.insert(QStringLiteral("rtt_us"), ARoundTripUs);
+                Report(event);
+            });
+    connect(FConversation, &TConversation::Balloon, this, &TQL_Form1::ShowBalloon);
+    connect(FConversation, &TConversation::Received, this, &TQL_Form1::MessageReceived);
+    connect(FConversation, &TConversation::MessageHandled, this,
+            [this](const TMessageItem& AItem, bool AFiledS) {
+                QJsonObject event = Event("message");
+                event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+                event.insert(QStringLiteral("user"), AItem.UserNameR);
+                event.insert(QStringLiteral("name"), AItem.NameR);
+                event.insert(QStringLiteral("pc"), AItem.PCR);
+                event.insert(QStringLiteral("text"), AItem.MsgText);
+                event.insert(QStringLiteral("id"), AItem.MsgIDR);
+                event.insert(QStringLiteral("filed"), AFiledS);
+                Report(event);
+            });
+    connect(FConversation, &TConversation::ReceiptHeard, this, [this](const TReceiptItem& AItem) {
+        QJsonObject event = Event("receipt");
+        event.insert(QStringLiteral("pc"), AItem.AckPC);
+        event.insert(QStringLiteral("id"), AItem.AckID);
+        event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
+        Report(event);
+    });
+    connect(FConversation, &TConversation::RuhezustandSent, this, [this](const QString& AName) {
+        ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
+    });
+
+    connect(FKeys, &THiddenKeys::DoubleCtrl, this, &TQL_Form1::MenuSpracheStoppenClick);
+    connect(FKeys, &THiddenKeys::HotKey, this, &TQL_Form1::HotKeyPressed);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Announcer.h"
+#include "Autostart.h"
 #include "BackFontDlg.h"
 #include "Clock.h"
 #include "CommandChannel.h"
+#include "Conversation.h"
 #include "Einstellungen.h"
+#include "HiddenKeys.h"
 #include "Hooks.h"
 #include "IdleSource.h"
 #include "KeyboardPlatform.h"
@@ -17,6 +21,7 @@
 #include "PCListe.h"
 #include "Parameter.h"
 #include "PowerEvents.h"
+#include "Presence.h"
 #include "ProcessValues.h"
 #include "RemoteCommands.h"
 #include "Settings.h"
@@ -106,8 +111,8 @@ public:
     ~TQL_Form1() override;
 
     // TUdpWorkHandler
-    qint32 UdpQueueGeneration() const override { return FUdpQueueGeneration; }
-    bool StandByS() const override { return FStandByS; }
+    qint32 UdpQueueGeneration() const override { return FPresence->Generation(); }
+    bool StandByS() const override { return FPresence->StandByS(); }
     void PresenceWork(const TPresenceItem& AItem) override;
     void PresenceTurn(bool AStarted) override;
     void MessageWork(const TMessageItem& AItem) override;
@@ -119,8 +124,8 @@ public:
 
     // One presence datagram to every broadcast target, after evaluating automatic away.
     void SendBroadcastListe(bool AOnlineS);
-    // The presence timer; AStartup for the one call of the start-up sequence.
-    void Timer1ListeTimer(bool AStartup = false);
+    // The presence timer's turn.
+    void Timer1ListeTimer();
     // Handler of the nine status menu entries; ATag 1 online, 2 away, 3 busy.
     void MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag);
     // Rebuilds the online list and keeps the line of APC selected.
@@ -246,11 +251,11 @@ public:
     void SetAktFont(const QFont& AFont) { FAktFont = AFont; }
     // Hides the window in the tray (AMiniS) or restores it.
     void FensterMinimierenWiederherstellen(bool AMiniS);
-    bool IsInTray() const { return FHookS; }
-    bool KeyHookActive() const { return FKeyHook && FKeyHook->Active(); }
-    TSpeech& Speech() { return *FSpeech; }
+    bool IsInTray() const { return FKeys->Hidden(); }
+    bool KeyHookActive() const { return FKeys->KeyHookActive(); }
+    TSpeech& Speech() { return FAnnouncer->Speech(); }
     TTolkSRD& SharedTolk() { return *FSharedTolk; }
-    TSoundBank& Sounds() { return *FSounds; }
+    TSoundBank& Sounds() { return FAnnouncer->Sounds(); }
     QMenu* MenuSprache() const { return FMenuSprache; }
     QAction* SpracheAction(const char* AName) const;
     QTimer* Timer1DemoOrvek() const { return FTimer1DemoOrvek; }
@@ -273,14 +278,14 @@ public:
     TOwnStatus& OwnStatus() { return *FOwnStatus; }
     TEinstellungen& Einstellungen() { return FEinstellungen; }
     bool SchonGestartetS() const { return FSchonGestartetS; }
-    bool SoundS() const { return FSoundS; }
+    bool SoundS() const { return FPresence->SoundS(); }
     bool IsClosing() const { return FIsClosing; }
-    bool IsSending() const { return FIsSending; }
+    bool IsSending() const { return FConversation->IsSending(); }
     bool RuhezustandS() const { return FRuhezustandS; }
     QString IconHint() const { return FIconHint; }
-    QString LetzteMeldungStr() const { return FLetzteMeldungStr; }
-    QTimer* Timer1Liste() const { return FTimer1Liste; }
-    QTimer* Timer1UdpTimer() const { return FTimer1UdpTimer; }
+    QString LetzteMeldungStr() const { return FAnnouncer->LetzteMeldung(); }
+    QTimer* Timer1Liste() const { return FPresence->Timer1Liste(); }
+    QTimer* Timer1UdpTimer() const { return FPresence->Timer1UdpTimer(); }
     QTimer* Timer1Minimieren() const { return FTimer1Minimieren; }
     QListWidget* Lb1Liste() const { return FLb1Liste; }
     QListWidget* Lb1Eingang() const { return FLb1Eingang; }
@@ -317,14 +322,15 @@ private:
     void Announce(QWidget* AControl);
     bool Ask(const QString& AQuestion);
     void Timer0StartTimer();
-    void Timer1SoundsTimer();
-    void Timer1UdpTimerTimer();
     void Timer1MinimierenTimer();
     void Timer1DemoOrvekTimer();
     void CreateSpeechMenu();
-    void KeyHookPreExecute(TCustomHook& AHook, THookMsg& AMsg);
-    // The send's end: delivered or not.
-    void SendFinished(bool ADelivered);
+    // Wires the duties below the window to the controls.
+    void ConnectSession();
+    // A message was filed: the views show it.
+    void MessageSent(const TUserListeRec& AUser, bool AOwnPCS);
+    void MessageReceived(const TUserListeRec& AUser, const TIncomingNotice& ANotice,
+                         const QString& AText, bool AInTrayS);
     // Enables the send button and command from the text and the open conversation.
     void CheckSendEnabled();
     void Memo1TextChange();
@@ -350,29 +356,13 @@ private:
 
     bool FIsClosing = false;
     bool FIsRunning = false;
-    bool FIsSending = false;
-    qint32 FUdpQueueGeneration = 0;
     bool FSilentS = false;
     bool FRuhezustandS = false;
     bool FAutoCloseS = true;
     bool FAskingToCloseS = false; // the question of the user's own quit waits for its answer
-    bool FStandByS = false;
-    bool FSoundS = false;
     bool FSchonGestartetS = false;
-    bool FHookS = false;
     TUserListeRec FAktUserName;
-    TUserListeRec FSendUser; // the recipient of the message in flight
-    QString FSendText;
     TEinstellungen FEinstellungen;
-    QString FLetzteMeldungStr;
-    // A text to be spoken while the chosen voice was not there yet; said when it comes.
-    struct TPendingSpeech {
-        QString Text;
-        bool MerkenS = false;
-        QDeadlineTimer Until;
-    };
-    static constexpr int PendingSpeechMs = 10000;
-    std::optional<TPendingSpeech> FPendingSpeech;
     QString FIconHint;
     QFont FAktFont;
     TStoredFont FAktFontStored;
@@ -385,33 +375,23 @@ private:
     std::unique_ptr<TUserListe> FUserListe;
     // The PC of each line of the online list, as last shown.
     QStringList FShownPCs;
-    // Within a turn of presence datagrams the online list is shown once, at the turn's end:
-    // with thousands of users, one rebuild per datagram could not keep up with the network.
-    bool FPresenceTurnS = false;
-    bool FListePendingS = false;
-    QString FPendingSelectedPC;
     std::unique_ptr<TPCListe> FPCListe;
     std::unique_ptr<TLogListe> FLogListe;
     std::unique_ptr<TOwnStatus> FOwnStatus;
     TUdpEndpoints* FEndpoints = nullptr;
     TNameResolver* FResolver = nullptr;
-    TMessageSender* FSender = nullptr;
     TRemoteCommands* FRemoteCommands = nullptr;
+    TAnnouncer* FAnnouncer = nullptr;
+    TPresence* FPresence = nullptr;
+    TConversation* FConversation = nullptr;
+    THiddenKeys* FKeys = nullptr;
+    std::unique_ptr<TAutostart> FAutostart;
     TDesktopNotifier* FNotifier = nullptr;
     QTimer* FTimer0Start = nullptr;
-    QTimer* FTimer1Liste = nullptr;
-    QTimer* FTimer1Sounds = nullptr;
-    QTimer* FTimer1UdpTimer = nullptr;
     QTimer* FTimer1Minimieren = nullptr;
     QTimer* FTimer1DemoOrvek = nullptr;
-    std::unique_ptr<TSpeech> FSpeech;
     std::unique_ptr<TPowerEvents> FPowerEvents;
     std::unique_ptr<TTolkSRD> FSharedTolk;
-    std::unique_ptr<TLowLevelKeyboardHook> FKeyHook;
-    std::unique_ptr<THotKeys> FHotKeys;
-    std::function<std::unique_ptr<THotKeys>()> FMakeHotKeys;
-    TDoubleCtrl FDoubleCtrl;
-    TSoundBank* FSounds = nullptr;
     QMenu* FMenuSprache = nullptr;
     QAction* FPuCtiSoundsWiedergeben = nullptr;
 

@@ -377,7 +377,7 @@ void TQL_Form1::CreateMenus()
                           !FMemo1Text->isReadOnly());
         all->setEnabled(hasText);
         readLog->setVisible(tag == 3);
-        readLog->setEnabled(!FEinstellungen.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0 &&
+        readLog->setEnabled(FAnnouncer->VoiceInUse() &&
                             !FRe1Log->toPlainText().trimmed().isEmpty());
         clearLog->setVisible(tag == 3);
         clearLog->setEnabled(!FAktUserName.Text.isEmpty());
@@ -665,7 +665,7 @@ void TQL_Form1::FensterEinrichten()
 void TQL_Form1::Timer1StatusBarTimer()
 {
     FTimer1StatusBar->stop();
-    if (FStandByS)
+    if (FPresence->StandByS())
         return;
     FTimer1StatusBar->setInterval(500);
     auto set = [this](int AIndex, const QString& AText) {
@@ -694,7 +694,7 @@ void TQL_Form1::Timer1StatusBarTimer()
         state.Minimieren = ActionNamed("MenuDateiMinimieren")->shortcut();
         set(3, KeyHintText(state));
     }
-    if (!FCti->isVisible() && !FStandByS && !FHookS)
+    if (!FCti->isVisible() && !FPresence->StandByS() && !IsInTray())
         FTimer1StatusBar->start();
 }
 
@@ -863,7 +863,7 @@ void TQL_Form1::Btn1OptionenClick()
 {
     QElapsedTimer took;
     took.start();
-    FSpeech->Stop();
+    Speech().Stop();
     if (FIsClosing || RaiseOpenDialog())
         return;
     FEinstellungen.AutostartS = AutostartS();
@@ -1150,7 +1150,7 @@ void TQL_Form1::changeEvent(QEvent* AEvent)
         }
     }
     // The window's own minimise goes to the tray like "&Minimieren".
-    if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && !FHookS) {
+    if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && !IsInTray()) {
         QTimer::singleShot(0, this, [this] {
             setWindowState(windowState() & ~Qt::WindowMinimized);
             FensterMinimierenWiederherstellen(true);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FreePorts.h"
 #include "Haupt.h"
 #include "SpeechFakes.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -122,25 +122,6 @@ public:
             result << e.value(QStringLiteral("sound")).toString();
         return result;
     }
-    // Four consecutive UDP ports free on the loopback addresses the tests use.
-    static quint16 FreePorts()
-    {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            const auto base =
-                static_cast<quint16>(20000 + 4 * QRandomGenerator::global()->bounded(10000));
-            bool free = true;
-            for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
-                for (quint16 port = base; port < base + 4 && free; ++port) {
-                    QUdpSocket probe;
-                    free = probe.bind(QHostAddress(QString::fromLatin1(address)), port);
-                }
-            }
-            if (free)
-                return base;
-        }
-        return 0;
-    }
-
     // Sends a datagram to the window's presence listener.
     void SendPresence(const QByteArray& AData)
     {

@@ -1,0 +1,141 @@
+#include "Conversation.h"
+
+#include "Announcer.h"
+#include "Einstellungen.h"
+#include "LogListe.h"
+#include "MessageSender.h"
+#include "OwnStatus.h"
+#include "Presence.h"
+#include "ProcessValues.h"
+#include "Protocol.h"
+#include "TextUtils.h"
+#include "UdpEndpoints.h"
+
+TConversation::TConversation(const TSessionParts& AParts, const TPresence& APresence,
+                             quint16 APortText, QObject* AParent)
+    : QObject(AParent)
+    , FParts(AParts)
+    , FPresence(APresence)
+    , FPortBefehl(AParts.Endpoints.Config().PortBefehl)
+    , FSender(new TMessageSender(AParts.Endpoints.UdpS1Text(), AParts.Resolver, AParts.Clock,
+                                 APortText, this))
+{
+    connect(FSender, &TMessageSender::Finished, this, &TConversation::Finished);
+}
+
+bool TConversation::IsSending() const
+{
+    return FIsSending;
+}
+
+TConversation::TSend TConversation::Send(const TUserListeRec& AUser, const QString& AText)
+{
+    if (FIsSending)
+        return TSend::Refused;
+    if (FPresence.StandByS())
+        return TSend::Ignored;
+    QString text = TrimBlanksAndControls(AText);
+    if (text.isEmpty() || AUser.PC.isEmpty())
+        return TSend::Refused;
+    // Line breaks travel and are logged as CR LF.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    FIsSending = true;
+    FSendUser = AUser;
+    FSendText = Protocol::CleanMessageText(text);
+    const QString msgId = Protocol::MsgIdFromTick(FParts.Clock.Tick());
+    const QString datagram = Protocol::BuildMessage(
+        {FParts.Values.LoginName, FParts.Settings.Name, FParts.Values.PCName, FSendText, msgId});
+    if (FSendUser.PC == FParts.Values.PCName)
+        Finished(true); // a message to the own computer needs no network
+    else
+        FSender->Start(FSendUser.PC, msgId, datagram);
+    return TSend::Started;
+}
+
+void TConversation::Abort()
+{
+    FSender->Abort();
+}
+
+void TConversation::Finished(bool ADelivered)
+{
+    if (!FIsSending)
+        return;
+    const bool ownPC = FSendUser.PC == FParts.Values.PCName;
+    if (ADelivered) {
+        FParts.Announcer.Ton(TSound::sOutgoing);
+        if (ownPC) {
+            FParts.Announcer.Ton(TSound::sIncoming);
+            // A note never brings the window back from the tray.
+            const TIncomingNotice notice =
+                IncomingNotice(FSendUser.Name, FSendText, FParts.Settings.NachrichtLesenS,
+                               FParts.Status.IsBusy(), FParts.InTray(), false);
+            if (notice.Speak)
+                FParts.Announcer.SpeakText(notice.Spoken, true);
+            if (notice.Balloon)
+                Q_EMIT Balloon(notice.BalloonTitle, FSendText);
+        }
+        // A note to the own computer is filed as a received message.
+        const TUserListeRec user =
+            FParts.Logs.AddMessage(FSendUser, ownPC, FSendText, FParts.Clock.Now());
+        FIsSending = false;
+        Q_EMIT Sent(user, ownPC);
+    } else {
+        FIsSending = false;
+        Q_EMIT Failed();
+    }
+    Q_EMIT SendFinished(ADelivered, FSendUser.PC,
+                        ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);
+}
+
+void TConversation::MessageWork(const TMessageItem& AItem)
+{
+    TUserListeRec sender;
+    sender.UserName = AItem.UserNameR;
+    sender.Name = AItem.NameR;
+    sender.PC = AItem.PCR;
+    const TDateTime now = FParts.Clock.Now();
+    // What the receipt promises is written down first: it survives the program being killed
+    // before the log is saved.
+    FParts.Logs.NoteReceived(sender, AItem.MsgText, now);
+    FParts.Endpoints.UdpS1Empfang().SendTo(
+        AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
+        Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR));
+    // Before the start-up sequence has loaded the logs, the journal files it with them.
+    if (!FParts.Logs.Loaded()) {
+        Q_EMIT MessageHandled(AItem, false);
+        return;
+    }
+    FParts.Announcer.Ton(TSound::sIncoming);
+    const bool inTray = FParts.InTray();
+    const TUserListeRec user = FParts.Logs.AddMessage(sender, true, AItem.MsgText, now);
+    const TIncomingNotice notice =
+        IncomingNotice(AItem.NameR, AItem.MsgText, FParts.Settings.NachrichtLesenS,
+                       FParts.Status.IsBusy(), inTray, FParts.Settings.FensterWiederherstellenS);
+    if (notice.Speak)
+        FParts.Announcer.SpeakText(notice.Spoken, true);
+    Q_EMIT Received(user, notice, AItem.MsgText, inTray);
+    Q_EMIT MessageHandled(AItem, true);
+}
+
+void TConversation::ReceiptWork(const TReceiptItem& AItem)
+{
+    Q_EMIT ReceiptHeard(AItem);
+    if (FIsSending)
+        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.PeerIP);
+}
+
+void TConversation::SendRuhezustand(const TUserListeRec& AUser)
+{
+    if (AUser.PC.isEmpty() || FPresence.StandByS())
+        return;
+    FParts.Resolver.Resolve(AUser.PC, [this, AUser](const QHostAddress& AAddress) {
+        if (AAddress.isNull() || FPresence.StandByS())
+            return;
+        if (FParts.Endpoints.UdpS1Text().SendTo(
+                AAddress, FPortBefehl, Protocol::BuildCommand(QStringLiteral("ruhezustand"))))
+            Q_EMIT RuhezustandSent(AUser.Name);
+    });
+}

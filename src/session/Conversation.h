@@ -1,0 +1,72 @@
+#pragma once
+
+#include "IncomingNotice.h"
+#include "SessionParts.h"
+#include "UserListeRec.h"
+
+#include <QObject>
+#include <QString>
+
+class TMessageSender;
+class TPresence;
+struct TMessageItem;
+struct TReceiptItem;
+
+// Messages between this workstation and another: the one message in flight with its receipt,
+// the messages that arrive (each answered with a receipt and filed into its log), and the
+// hibernation command to a user of the online list.
+class TConversation : public QObject {
+    Q_OBJECT
+public:
+    // Nothing is sent while APresence stands by; APortText is the message port of the others.
+    TConversation(const TSessionParts& AParts, const TPresence& APresence, quint16 APortText,
+                  QObject* AParent = nullptr);
+
+    enum class TSend {
+        Started, // under way; Sent or Failed follows
+        Refused, // a message is already in flight, or there is nothing to send to anyone
+        Ignored, // standing by or leaving
+    };
+    // Sends AText to AUser's computer; a message to the own computer is filed at once.
+    TSend Send(const TUserListeRec& AUser, const QString& AText);
+    bool IsSending() const;
+    // Suspend or close: a send in flight fails at once.
+    void Abort();
+
+    // What the network brings: a message, a receipt.
+    void MessageWork(const TMessageItem& AItem);
+    void ReceiptWork(const TReceiptItem& AItem);
+
+    // Sends the hibernation command to AUser's computer.
+    void SendRuhezustand(const TUserListeRec& AUser);
+
+    TMessageSender& Sender() { return *FSender; }
+
+Q_SIGNALS:
+    // The message in flight was delivered and filed as AUser's log.
+    void Sent(const TUserListeRec& AUser, bool AOwnPCS);
+    void Failed();
+    // Any end of a send: delivered or not, to APC, with the round trip for a delivered one.
+    void SendFinished(bool ADelivered, const QString& APC, qint64 ARoundTripUs);
+    // A message was filed into AUser's log; the notice says what makes it known. AInTrayS: the
+    // window was in the tray when it came.
+    void Received(const TUserListeRec& AUser, const TIncomingNotice& ANotice, const QString& AText,
+                  bool AInTrayS);
+    // A note to the own computer that shows as a balloon.
+    void Balloon(const QString& ATitle, const QString& AText);
+    // Every message datagram once handled; AFiledS: filed now (not left to the journal).
+    void MessageHandled(const TMessageItem& AItem, bool AFiledS);
+    void ReceiptHeard(const TReceiptItem& AItem);
+    void RuhezustandSent(const QString& AName);
+
+private:
+    void Finished(bool ADelivered);
+
+    TSessionParts FParts;
+    const TPresence& FPresence;
+    quint16 FPortBefehl;
+    TMessageSender* FSender;
+    bool FIsSending = false;
+    TUserListeRec FSendUser; // the recipient of the message in flight
+    QString FSendText;
+};

@@ -1,0 +1,218 @@
+#include "Presence.h"
+
+#include "Announcer.h"
+#include "Einstellungen.h"
+#include "Fields.h"
+#include "LogListe.h"
+#include "NameResolver.h"
+#include "OwnStatus.h"
+#include "ProcessValues.h"
+#include "Protocol.h"
+#include "Status.h"
+#include "TextUtils.h"
+#include "UdpEndpoints.h"
+#include "UserListe.h"
+
+#include <QTimer>
+
+namespace {
+QTimer* MakeTimer(QObject* AOwner, const char* AName, int AInterval)
+{
+    auto* timer = new QTimer(AOwner);
+    timer->setObjectName(QString::fromLatin1(AName));
+    timer->setSingleShot(true);
+    timer->setInterval(AInterval);
+    return timer;
+}
+} // namespace
+
+TPresence::TPresence(const TSessionParts& AParts, std::function<TBroadcastList()> ATargets,
+                     QObject* AParent)
+    : QObject(AParent)
+    , FParts(AParts)
+    , FTargets(std::move(ATargets))
+    , FTimer1Liste(MakeTimer(this, "Timer1Liste", 3000))
+    , FTimer1Sounds(MakeTimer(this, "Timer1Sounds", 2900))
+    , FTimer1UdpTimer(MakeTimer(this, "Timer1UdpTimer", 6000))
+{
+    connect(FTimer1Liste, &QTimer::timeout, this, &TPresence::Timer1ListeTimer);
+    connect(FTimer1Sounds, &QTimer::timeout, this, &TPresence::Timer1SoundsTimer);
+    connect(FTimer1UdpTimer, &QTimer::timeout, this, &TPresence::Timer1UdpTimerTimer);
+}
+
+void TPresence::Start(bool ASignInS)
+{
+    FTimer1Liste->stop();
+    if (FStandByS)
+        return;
+    if (ASignInS) {
+        FParts.Announcer.Ton(TSound::sSignin);
+        if (FParts.Settings.StatusLesenS && !FParts.Status.IsBusy())
+            FParts.Announcer.SpeakText(
+                FParts.Settings.Name + QLatin1Char(' ') + StatusText(TStatusMode::smOnline), true);
+    }
+    FTimer1Sounds->setInterval(2900);
+    FTimer1Sounds->start();
+    Timer1ListeTimer();
+}
+
+void TPresence::Timer1ListeTimer()
+{
+    FTimer1Liste->stop();
+    if (FStandByS)
+        return;
+    FTimer1Liste->setInterval(3000);
+    SendBroadcastListe(true);
+    if (!FStandByS)
+        FTimer1Liste->start();
+}
+
+void TPresence::SendBroadcastListe(bool AOnlineS)
+{
+    switch (FParts.Status.Evaluate(FParts.Settings.AutoAbwesendS, FParts.Settings.AbwesendMin)) {
+    case TOwnStatus::TAway::Away:
+        Q_EMIT AwayChanged(true);
+        break;
+    case TOwnStatus::TAway::Back:
+        Q_EMIT AwayChanged(false);
+        break;
+    case TOwnStatus::TAway::NotAway:
+        break;
+    }
+    Protocol::TPresence presence;
+    presence.UserName = FParts.Values.LoginName;
+    presence.Name = FParts.Settings.Name;
+    presence.PC = FParts.Values.PCName;
+    presence.StatusNr = FParts.Status.StatusNr();
+    presence.OnlineS = AOnlineS;
+    presence.Onlinezeit = FParts.Status.Onlinezeit;
+    presence.UsersOnline = static_cast<int>(FParts.Users.GetListe().size());
+    const QString datagram = Protocol::BuildPresence(presence);
+
+    // A test configuration without fixed ports sends to the own listener's port.
+    TUdpEndpoints& endpoints = FParts.Endpoints;
+    const quint16 port = endpoints.Config().PortListe != 0 ? endpoints.Config().PortListe
+                                                           : endpoints.UdpS1Liste().LocalPort();
+    bool failed = false;
+    QStringList targets;
+    for (const TBroadcastRec& target : FTargets()) {
+        if (!endpoints.UdpC1Liste().SendTo(QHostAddress(target.BroadcastIP), port, datagram))
+            failed = true;
+        targets << target.BroadcastIP;
+    }
+    if (failed)
+        FTimer1Liste->setInterval(6000);
+    Q_EMIT Broadcast(datagram, targets, failed);
+}
+
+void TPresence::Timer1SoundsTimer()
+{
+    FTimer1Sounds->stop();
+    FTimer1Sounds->setInterval(2900);
+    if (FStandByS)
+        return;
+    FSoundS = true;
+    const int unread = FParts.Logs.Count(TLogListe::Eingang);
+    if (!FParts.InTray() || unread == 0)
+        return;
+    const QString text =
+        unread == 1
+            ? QStringLiteral("Es befindet sich %1 ungelesene Nachricht im Nachrichteneingang!")
+                  .arg(unread)
+            : QStringLiteral("Es befinden sich %1 ungelesene Nachrichten im Nachrichteneingang!")
+                  .arg(unread);
+    if (FParts.Settings.StatusLesenS && !FParts.Status.IsBusy())
+        FParts.Announcer.SpeakText(text, false);
+    if (!FParts.Status.IsBusy())
+        Q_EMIT Reminder(text);
+}
+
+void TPresence::Work(const TPresenceItem& AItem)
+{
+    Q_EMIT Heard(AItem.Data, AItem.PeerIP);
+    const QString pc = CleanReceivedName(ExtractField(AItem.Data, 4, QLatin1Char('|')));
+    FParts.Resolver.Remember(pc, AItem.PeerIP);
+    TUserListe& users = FParts.Users;
+    users.Add(AItem.Data);
+    if (!users.ChangeS)
+        return;
+    if (pc == FParts.Values.PCName &&
+        (users.SoundFlag &
+         (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
+        FParts.Status.Onlinezeit = TimeOfDay(FParts.Clock.Now());
+    users.ChangeS = false;
+    if (FTurnS)
+        FPendingS = true;
+    else
+        Q_EMIT ListeChanged();
+    if (FSoundS && users.Status().ChangeS() && FParts.Settings.StatusLesenS &&
+        !FParts.Status.IsBusy())
+        FParts.Announcer.SpeakText(users.Status().Text(), true);
+    const qint32 flag = users.SoundFlag;
+    if (flag != 0) {
+        TSound sound = TSound::sBusy;
+        if (flag & TUserListe::SoundOnline)
+            sound = TSound::sOnline;
+        else if (flag & TUserListe::SoundOffline)
+            sound = TSound::sOffline;
+        else if (flag & TUserListe::SoundAway)
+            sound = TSound::sAway;
+        if (FSoundS)
+            FParts.Announcer.Ton(sound);
+        users.SoundFlag = 0;
+    }
+    Q_EMIT OnlineChanged();
+}
+
+void TPresence::Turn(bool AStarted)
+{
+    FTurnS = AStarted;
+    if (AStarted || !FPendingS)
+        return;
+    FPendingS = false;
+    Q_EMIT ListeChanged();
+}
+
+void TPresence::Suspend()
+{
+    FStandByS = true;
+    ++FGeneration;
+    SendBroadcastListe(false);
+    FTimer1Liste->stop();
+}
+
+bool TPresence::Resume()
+{
+    if (!FStandByS)
+        return false;
+    ++FGeneration;
+    FStandByS = false;
+    FSoundS = false;
+    FParts.Users.ResetMillisek();
+    FParts.Status.Onlinezeit = TimeOfDay(FParts.Clock.Now());
+    FTimer1UdpTimer->setInterval(6000);
+    FTimer1UdpTimer->start();
+    return true;
+}
+
+bool TPresence::Leave()
+{
+    if (FStandByS)
+        return false;
+    FStandByS = true;
+    SendBroadcastListe(false);
+    return true;
+}
+
+void TPresence::Timer1UdpTimerTimer()
+{
+    FTimer1UdpTimer->stop();
+    if (FStandByS)
+        return;
+    FParts.Endpoints.OpenAll();
+    FTimer1Sounds->setInterval(2900);
+    FTimer1Sounds->start();
+    FTimer1Liste->setInterval(50);
+    FTimer1Liste->start();
+    Q_EMIT Reopened();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Network.h"
+#include "SessionParts.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QTimer;
+struct TPresenceItem;
+
+// The own presence and everyone else's: the broadcast every three seconds, the merge of what
+// others announce into the user list with the sounds and words a change calls for, and the
+// stand-by bookkeeping of suspend and resume.
+class TPresence : public QObject {
+    Q_OBJECT
+public:
+    // ATargets gives the broadcast targets afresh for every broadcast.
+    TPresence(const TSessionParts& AParts, std::function<TBroadcastList()> ATargets,
+              QObject* AParent = nullptr);
+
+    // The first broadcast of the program, with the sign-in sound and words when ASignInS.
+    void Start(bool ASignInS);
+    // One presence datagram to every broadcast target, after evaluating automatic away.
+    void SendBroadcastListe(bool AOnlineS);
+    // The presence timer's turn: a broadcast, and the next one planned.
+    void Timer1ListeTimer();
+
+    // A presence datagram and the turns of reading them.
+    void Work(const TPresenceItem& AItem);
+    void Turn(bool AStarted);
+
+    // Suspend: no datagram is handled from here, the others hear the own offline.
+    void Suspend();
+    // Resume: false when not suspended. The network opens again a few seconds later.
+    bool Resume();
+    // Leaving the network for good: false when already left (or suspended).
+    bool Leave();
+
+    // While standing by no datagram is handled and nothing is sent.
+    bool StandByS() const { return FStandByS; }
+    // The generation of queued network work; raised on suspend and on resume.
+    qint32 Generation() const { return FGeneration; }
+    // Sounds and words of presence changes start a moment after start-up (and resume), once the
+    // first round of announcements is in.
+    bool SoundS() const { return FSoundS; }
+
+    QTimer* Timer1Liste() const { return FTimer1Liste; }
+    QTimer* Timer1Sounds() const { return FTimer1Sounds; }
+    QTimer* Timer1UdpTimer() const { return FTimer1UdpTimer; }
+
+Q_SIGNALS:
+    // Automatic away began (true) or ended (false).
+    void AwayChanged(bool AAwayS);
+    void Broadcast(const QString& AData, const QStringList& ATargets, bool AFailedS);
+    void Heard(const QString& AData, const QHostAddress& APeer);
+    // The online list is to be shown anew (at once, or at the end of a turn of datagrams).
+    void ListeChanged();
+    // The list of who is online changed (the open conversation may have come or gone).
+    void OnlineChanged();
+    // The unread reminder after start-up while in the tray, for a balloon.
+    void Reminder(const QString& AText);
+    // The network was opened again after resume.
+    void Reopened();
+
+private:
+    void Timer1SoundsTimer();
+    void Timer1UdpTimerTimer();
+
+    TSessionParts FParts;
+    std::function<TBroadcastList()> FTargets;
+    bool FStandByS = false;
+    qint32 FGeneration = 0;
+    bool FSoundS = false;
+    // Within a turn of presence datagrams the online list is shown once, at the turn's end:
+    // with thousands of users, one rebuild per datagram could not keep up with the network.
+    bool FTurnS = false;
+    bool FPendingS = false;
+    QTimer* FTimer1Liste;
+    QTimer* FTimer1Sounds;
+    QTimer* FTimer1UdpTimer;
+};

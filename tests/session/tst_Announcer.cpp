@@ -1,0 +1,73 @@
+#include "SessionFixture.h"
+#include "Speech.h"
+#include "TestRegistry.h"
+
+class TestAnnouncer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The speech menu's steps move volume and rate within their limits and say what they did;
+    // at a limit nothing changes and nothing is said.
+    void Steps_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("stepped");
+        QTest::addColumn<int>("volumeAfter");
+        QTest::addColumn<int>("rateAfter");
+        QTest::newRow("louder") << 1 << 80 << 0 << true << 85 << 0;
+        QTest::newRow("louder at the top") << 1 << 100 << 0 << false << 100 << 0;
+        QTest::newRow("softer") << 2 << 80 << 0 << true << 75 << 0;
+        QTest::newRow("softer at the bottom") << 2 << 0 << 0 << false << 0 << 0;
+        QTest::newRow("faster") << 3 << 80 << 9 << true << 80 << 10;
+        QTest::newRow("faster at the top") << 3 << 80 << 10 << false << 80 << 10;
+        QTest::newRow("slower at the bottom") << 4 << 80 << -10 << false << 80 << -10;
+    }
+    void Steps()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, volume);
+        QFETCH(int, rate);
+        TSessionFixture f;
+        f.Announcer.SetVoiceVolume(volume);
+        f.Announcer.SetVoiceRate(rate);
+        QTEST(f.Announcer.StepVoice(tag, QStringLiteral("Schritt")), "stepped");
+        QTEST(f.Settings.VoiceVolume, "volumeAfter");
+        QTEST(f.Settings.VoiceRate, "rateAfter");
+        QFETCH(bool, stepped);
+        QCOMPARE(f.Spoken, stepped ? QStringList{QStringLiteral("Schritt")} : QStringList{});
+    }
+
+    // Sounds follow the switches; texts are kept for repeating only when asked, and without a
+    // voice nothing is said.
+    void SoundsAndWords()
+    {
+        TSessionFixture f;
+        QSignalSpy state(&f.Announcer, &TAnnouncer::VoiceStateChanged);
+        f.Announcer.Ton(TSound::sOnline);
+        f.Settings.SoundsArr[static_cast<size_t>(TSound::sOffline)] = false;
+        f.Announcer.Ton(TSound::sOffline);
+        f.Status.Choose(TOwnStatus::TagBusy);
+        f.Announcer.Ton(TSound::sAway);
+        QCOMPARE(f.Sounds, QStringList{QStringLiteral("sOnline")});
+
+        QVERIFY(f.Announcer.VoiceInUse());
+        f.Announcer.SpeakText(QStringLiteral("eins"), false);
+        f.Announcer.SpeakText(QStringLiteral("zwei"), true);
+        f.Announcer.SpeakText(QStringLiteral("drei"), false);
+        QCOMPARE(f.Announcer.LetzteMeldung(), QStringLiteral("zwei"));
+        QCOMPARE(state.count(), 1);
+        QCOMPARE(f.Spoken, (QStringList{QStringLiteral("eins"), QStringLiteral("zwei"),
+                                        QStringLiteral("drei")}));
+
+        f.Settings.Stimme.clear();
+        f.Announcer.SetStimme();
+        QVERIFY(!f.Announcer.VoiceInUse());
+        f.Announcer.SpeakText(QStringLiteral("vier"), true);
+        QCOMPARE(f.Spoken.size(), 3);
+        QCOMPARE(f.Announcer.LetzteMeldung(), QStringLiteral("zwei"));
+    }
+};
+
+QUILLON_TEST(TestAnnouncer)
+#include "tst_Announcer.moc"

@@ -1,0 +1,150 @@
+#include "MessageSender.h"
+#include "Protocol.h"
+#include "SessionFixture.h"
+#include "TestRegistry.h"
+
+class TestSessionConversation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A message goes to the peer's address, ends with its receipt and is filed as sent; a second
+    // one is refused while the first waits.
+    void SendEndsWithTheReceipt()
+    {
+        TSessionFixture f;
+        f.Resolver.Remember(QStringLiteral("PCB"), QHostAddress(QStringLiteral("127.0.0.2")));
+        QSignalSpy sent(&f.Conversation, &TConversation::Sent);
+        QSignalSpy finished(&f.Conversation, &TConversation::SendFinished);
+        QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(),
+                                     QStringLiteral(" Zeile 1\nZeile 2 ")),
+                 TConversation::TSend::Started);
+        QVERIFY(f.Conversation.IsSending());
+        QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(), QStringLiteral("noch eine")),
+                 TConversation::TSend::Refused);
+        const QList<QByteArray> fields = TSessionFixture::Next(f.PeerText).split('|');
+        QCOMPARE(fields.mid(0, 5),
+                 (QList<QByteArray>{"QL1", "tester", "Tessa", "PCT", "Zeile 1\r\nZeile 2"}));
+        // A receipt for another message does not end the wait.
+        f.PeerEmpfang.writeDatagram("QL1|Angekommen|PCB|FFFFFFFF", QHostAddress::LocalHost,
+                                    f.BasePort + 3);
+        QTest::qWait(50);
+        QVERIFY(f.Conversation.IsSending());
+        f.PeerEmpfang.writeDatagram("QL1|Angekommen|PCB|" + fields.value(5),
+                                    QHostAddress::LocalHost, f.BasePort + 3);
+        QTRY_COMPARE(sent.count(), 1);
+        QVERIFY(!f.Conversation.IsSending());
+        QCOMPARE(sent[0][1].toBool(), false);
+        QCOMPARE(finished[0][0].toBool(), true);
+        QCOMPARE(finished[0][1].toString(), QStringLiteral("PCB"));
+        QVERIFY(finished[0][2].toLongLong() > 0);
+        QCOMPARE(f.Sounds, QStringList{QStringLiteral("sOutgoing")});
+        QCOMPARE(f.Logs.Count(TLogListe::Verlauf), 1);
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 0);
+    }
+
+    // What cannot go: nothing to send, nobody to send to, off the network, or cut off.
+    void SendThatDoesNotGo()
+    {
+        TSessionFixture f;
+        QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(), QStringLiteral(" \r\n\t")),
+                 TConversation::TSend::Refused);
+        QCOMPARE(f.Conversation.Send(TUserListeRec{}, QStringLiteral("Hallo")),
+                 TConversation::TSend::Refused);
+
+        f.Resolver.Remember(QStringLiteral("PCB"), QHostAddress(QStringLiteral("127.0.0.2")));
+        QSignalSpy failed(&f.Conversation, &TConversation::Failed);
+        QSignalSpy finished(&f.Conversation, &TConversation::SendFinished);
+        QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(), QStringLiteral("Hallo")),
+                 TConversation::TSend::Started);
+        f.Conversation.Abort();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(finished[0][0].toBool(), false);
+        QVERIFY(!f.Conversation.IsSending());
+        QCOMPARE(f.Logs.Count(TLogListe::Verlauf), 0);
+
+        f.Presence.Suspend();
+        QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(), QStringLiteral("Hallo")),
+                 TConversation::TSend::Ignored);
+    }
+
+    // A note to the own computer needs no network: it is filed at once as a received message,
+    // and a hidden window shows it as a balloon.
+    void NoteToTheOwnComputer()
+    {
+        TSessionFixture f;
+        f.InTray = true;
+        TUserListeRec self;
+        self.PC = QStringLiteral("PCT");
+        self.UserName = QStringLiteral("tester");
+        self.Name = QStringLiteral("Tessa");
+        QSignalSpy sent(&f.Conversation, &TConversation::Sent);
+        QSignalSpy balloons(&f.Conversation, &TConversation::Balloon);
+        QCOMPARE(f.Conversation.Send(self, QStringLiteral("Milch kaufen")),
+                 TConversation::TSend::Started);
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent[0][1].toBool(), true);
+        QCOMPARE(f.Sounds, (QStringList{QStringLiteral("sOutgoing"), QStringLiteral("sIncoming")}));
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 1);
+        QCOMPARE(balloons.count(), 1);
+        QCOMPARE(balloons[0][1].toString(), QStringLiteral("Milch kaufen"));
+        QVERIFY(!f.PeerText.hasPendingDatagrams());
+    }
+
+    // A message that arrives is answered with a receipt to its sender, filed and made known;
+    // one that comes before the logs are loaded is left to the journal.
+    void ArrivingMessage()
+    {
+        TSessionFixture f;
+        f.Settings.NachrichtLesenS = true;
+        QSignalSpy received(&f.Conversation, &TConversation::Received);
+        QSignalSpy handled(&f.Conversation, &TConversation::MessageHandled);
+        f.PeerText.writeDatagram("QL1|bert|Bert|PCB|Guten Morgen|0000ABCD", QHostAddress::LocalHost,
+                                 f.BasePort + 2);
+        QCOMPARE(TSessionFixture::Next(f.PeerEmpfang), QByteArray("QL1|Angekommen|PCT|0000ABCD"));
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received[0][0].value<TUserListeRec>().PC, QStringLiteral("PCB"));
+        QCOMPARE(received[0][1].value<TIncomingNotice>().Restore, false); // the window is shown
+        QCOMPARE(received[0][3].toBool(), false);
+        QCOMPARE(handled[0][1].toBool(), true);
+        QCOMPARE(f.Sounds, QStringList{QStringLiteral("sIncoming")});
+        QCOMPARE(f.Spoken, QStringList{QStringLiteral("Nachricht von Bert:\r\nGuten Morgen")});
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 1);
+
+        TSessionFixture early;
+        TLogListe unloaded(early.Home.filePath(QStringLiteral("data/")), early.Clock);
+        TSessionParts parts = early.Parts;
+        TSessionParts unloadedParts{parts.Values,    parts.Clock, parts.Settings,  parts.Status,
+                                    parts.Users,     unloaded,    parts.Endpoints, parts.Resolver,
+                                    parts.Announcer, parts.InTray};
+        TConversation conversation(unloadedParts, early.Presence, early.Config.PortText);
+        QSignalSpy earlyHandled(&conversation, &TConversation::MessageHandled);
+        TMessageItem item;
+        item.PeerIP = QHostAddress(QStringLiteral("127.0.0.2"));
+        item.UserNameR = QStringLiteral("bert");
+        item.NameR = QStringLiteral("Bert");
+        item.PCR = QStringLiteral("PCB");
+        item.MsgText = QStringLiteral("Frueh");
+        item.MsgIDR = QStringLiteral("00000001");
+        conversation.MessageWork(item);
+        QCOMPARE(earlyHandled[0][1].toBool(), false);
+        QCOMPARE(TSessionFixture::Next(early.PeerEmpfang),
+                 QByteArray("QL1|Angekommen|PCT|00000001"));
+        QVERIFY(early.Sounds.isEmpty());
+        unloaded.LoadLogs();
+        QCOMPARE(unloaded.Count(TLogListe::Eingang), 1);
+    }
+
+    // The hibernation command goes to the user's command port.
+    void Ruhezustand()
+    {
+        TSessionFixture f;
+        f.Resolver.Remember(QStringLiteral("PCB"), QHostAddress(QStringLiteral("127.0.0.2")));
+        QSignalSpy told(&f.Conversation, &TConversation::RuhezustandSent);
+        f.Conversation.SendRuhezustand(TSessionFixture::BertRecord());
+        QCOMPARE(TSessionFixture::Next(f.PeerBefehl), QByteArray("QL1|ruhezustand"));
+        QTRY_COMPARE(told.count(), 1);
+        QCOMPARE(told[0][0].toString(), QStringLiteral("Bert"));
+    }
+};
+
+QUILLON_TEST(TestSessionConversation)
+#include "tst_Conversation.moc"
