@@ -6,13 +6,11 @@
 #include "DesktopNotifier.h"
 #include "Fields.h"
 #include "IncomingNotice.h"
-#include "OwnInputIdleSource.h"
 #include "Protocol.h"
 #include "Settings.h"
 #include "Shell.h"
-#include "TestEntry.h"
-#include "TextFiles.h"
 #include "TextUtils.h"
+#include "Updater.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,8 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,19 +27,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSystemTrayIcon>
-
-namespace {
-QJsonObject Event(const char* AName)
-{
-    return {{QStringLiteral("event"), QString::fromLatin1(AName)}};
-}
-} // namespace
 
 TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     : QMainWindow(AParent)
@@ -78,19 +65,9 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     };
     FRemoteCommands = new TRemoteCommands(FValues.ProgramDir, FValues.ProgramFile, FInterfaces,
                                           commandActions, this);
-    connect(FRemoteCommands, &TRemoteCommands::Handled, this,
-            [this](const TCommandItem& AItem, bool AAccepted) {
-                QJsonObject event = Event("command");
-                event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-                event.insert(QStringLiteral("cmd"), AItem.Cmd);
-                event.insert(QStringLiteral("sek"), AItem.Sek);
-                event.insert(QStringLiteral("accepted"), AAccepted);
-                Report(event);
-            });
     connect(FNotifier, &TDesktopNotifier::Clicked, this,
             [this] { FensterMinimierenWiederherstellen(false); });
-    FIdleSource =
-        AEnvironment.IdleSource ? AEnvironment.IdleSource(*FClock) : MakeIdleSource(*FClock);
+    FIdleSource = AEnvironment.IdleSource(*FClock);
     FSharedTolk = AEnvironment.SharedTolk();
     FSharedTolk->Load();
     ResetEinstellungen(FEinstellungen, false, FValues.LoginName);
@@ -169,18 +146,19 @@ void TQL_Form1::FormCreate()
 
     FEndpoints->OpenAll();
 
-    auto makeTimer = [this](int AInterval, void (TQL_Form1::*AHandler)()) {
+    auto makeTimer = [this](int AInterval, void (TQL_Form1::*AHandler)(), const char* AName) {
         auto* timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(AName));
         timer->setSingleShot(true);
         timer->setInterval(AInterval);
         connect(timer, &QTimer::timeout, this, AHandler);
         return timer;
     };
-    FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer);
-    FTimer1DemoOrvek = makeTimer(750, &TQL_Form1::Timer1DemoOrvekTimer);
-    FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer);
+    FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer, "Timer1Minimieren");
+    FTimer1DemoOrvek = makeTimer(750, &TQL_Form1::Timer1DemoOrvekTimer, "Timer1DemoOrvek");
+    FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer, "Timer0Start");
     // A few seconds after start-up and after each options dialog, when the user is least busy.
-    FTimerSpareOptionen = makeTimer(3000, &TQL_Form1::MakeSpareOptionenDlg);
+    FTimerSpareOptionen = makeTimer(3000, &TQL_Form1::MakeSpareOptionenDlg, "TimerSpareOptionen");
     if (!FSchonGestartetS)
         FTimer0Start->start();
 }
@@ -217,13 +195,7 @@ void TQL_Form1::Timer0StartTimer()
         if (FMerkActiveControl != nullptr)
             FMerkActiveControl->setFocus();
     }
-    QJsonObject started = Event("started");
-    started.insert(QStringLiteral("pc"), FValues.PCName);
-    started.insert(QStringLiteral("login"), FValues.LoginName);
-    started.insert(QStringLiteral("shown"), !quiet);
-    started.insert(QStringLiteral("args"),
-                   QJsonArray::fromStringList(QCoreApplication::arguments().mid(1)));
-    Report(started);
+    Q_EMIT Started(!quiet);
 }
 
 void TQL_Form1::SendBroadcastListe(bool AOnlineS)
@@ -445,7 +417,7 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
         }
     }
     FLb1Liste->setUpdatesEnabled(true);
-    ReportListe();
+    Q_EMIT ListeShown();
 }
 
 void TQL_Form1::Ton(TSound ASound, bool ABusyS)
@@ -542,7 +514,7 @@ void TQL_Form1::FormClose()
     FTimer1DemoOrvek->stop();
     RegistryLadenSpeichern(false);
     FIsClosing = true;
-    Report(Event("closing"));
+    Q_EMIT Closing();
 }
 
 void TQL_Form1::EndSession()
@@ -563,7 +535,7 @@ void TQL_Form1::PowerSuspend()
     FTimer1DemoOrvek->stop();
     FTimer1StatusBar->stop();
     FEndpoints->CloseAll();
-    Report(Event("suspended"));
+    Q_EMIT Suspended();
 }
 
 void TQL_Form1::PowerResume()
@@ -571,177 +543,29 @@ void TQL_Form1::PowerResume()
     if (FIsClosing || !FPresence->Resume())
         return;
     FKeys->Rearm();
-    Report(Event("resumed"));
-}
-
-void TQL_Form1::SetTestEntry(TTestEntry* AEntry)
-{
-    FTestEntry = AEntry;
-    if (FTestEntry == nullptr)
-        return;
-    // Queued: a command that opens a question runs outside the socket's read handler, so the
-    // socket goes on delivering (the answer among them) while the question waits.
-    connect(FTestEntry, &TTestEntry::CommandReceived, this, &TQL_Form1::TestCommand,
-            Qt::QueuedConnection);
-    connect(this, &TQL_Form1::Reported, FTestEntry, &TTestEntry::Report);
-}
-
-void TQL_Form1::Report(const QJsonObject& AEvent)
-{
-    Q_EMIT Reported(AEvent);
-}
-
-bool TQL_Form1::Reporting() const
-{
-    return isSignalConnected(QMetaMethod::fromSignal(&TQL_Form1::Reported));
-}
-
-void TQL_Form1::ReportListe()
-{
-    if (!Reporting())
-        return;
-    QJsonArray lines;
-    QJsonArray pcs;
-    for (int i = 0; i < FLb1Liste->count(); ++i)
-        lines.append(FLb1Liste->item(i)->text());
-    for (const TUserListeRec& user : FUserListe->GetListe())
-        pcs.append(user.PC);
-    QJsonObject event = Event("liste");
-    event.insert(QStringLiteral("lines"), lines);
-    event.insert(QStringLiteral("pcs"), pcs);
-    event.insert(QStringLiteral("selected"), FLb1Liste->currentRow());
-    Report(event);
-}
-
-void TQL_Form1::TestCommand(const QJsonObject& ACommand)
-{
-    const QString cmd = ACommand.value(QStringLiteral("cmd")).toString();
-    if (cmd == QLatin1String("ping")) {
-        Report(Event("pong"));
-    } else if (cmd == QLatin1String("endpoints")) {
-        QJsonObject event = Event("endpoints");
-        event.insert(QStringLiteral("befehl"), FEndpoints->UdpS1Befehl().Active());
-        event.insert(QStringLiteral("liste"), FEndpoints->UdpS1Liste().Active());
-        event.insert(QStringLiteral("sender"), FEndpoints->UdpC1Liste().Active());
-        event.insert(QStringLiteral("text"), FEndpoints->UdpS1Text().Active());
-        event.insert(QStringLiteral("empfang"), FEndpoints->UdpS1Empfang().Active());
-        Report(event);
-    } else if (cmd == QLatin1String("status")) {
-        MenuStatusOnlineAbwesendBeschaeftigtClick(ACommand.value(QStringLiteral("tag")).toInt());
-    } else if (cmd == QLatin1String("liste")) {
-        ReportListe();
-    } else if (cmd == QLatin1String("close")) {
-        MenuDateiBeendenClick(true);
-    } else if (cmd == QLatin1String("answer")) {
-        // Answers the open yes-or-no question as the user would.
-        const bool yes = ACommand.value(QStringLiteral("yes")).toBool();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(top);
-            if (box == nullptr || !box->isVisible())
-                continue;
-            for (QAbstractButton* button : box->buttons())
-                if (box->buttonRole(button) == (yes ? QMessageBox::YesRole : QMessageBox::NoRole)) {
-                    QTimer::singleShot(0, button, &QAbstractButton::click);
-                    break;
-                }
-        }
-    } else if (cmd == QLatin1String("send")) {
-        // Opens the conversation with the user of that PC (or the given record) and sends.
-        TUserListeRec user = FUserListe->FindUser(ACommand.value(QStringLiteral("pc")).toString());
-        if (user.PC.isEmpty()) {
-            user.PC = ACommand.value(QStringLiteral("pc")).toString();
-            user.UserName = ACommand.value(QStringLiteral("user")).toString();
-            user.Name = ACommand.value(QStringLiteral("name")).toString();
-        }
-        SetAktUserName(FLogListe->Find(user, true));
-        FMemo1Text->setReadOnly(false);
-        FMemo1Text->setPlainText(ACommand.value(QStringLiteral("text")).toString());
-        // Enter comes a moment after the typing, as it does from a person: the window has drawn
-        // the opened conversation and the text by then.
-        QTimer::singleShot(20, this, &TQL_Form1::Btn1SendenClick);
-    } else if (cmd == QLatin1String("ruhezustand")) {
-        for (int i = 0; i < FLb1Liste->count(); ++i)
-            if (FUserListe->FindItem(i).PC == ACommand.value(QStringLiteral("pc")).toString())
-                FLb1Liste->setCurrentRow(i);
-        PuLb1Popup();
-        if (FPuLb1Ruhezustand->isVisible() && FPuLb1Ruhezustand->isEnabled())
-            PuLb1RuhezustandClick();
-    } else if (cmd == QLatin1String("update-menu")) {
-        MenuHilfeUpdateClick();
-    } else if (cmd == QLatin1String("minimize")) {
-        FensterMinimierenWiederherstellen(true);
-    } else if (cmd == QLatin1String("restore")) {
-        FensterMinimierenWiederherstellen(false);
-    } else if (cmd == QLatin1String("maximize")) {
-        showMaximized(); // as the title bar's button does
-    } else if (cmd == QLatin1String("normal")) {
-        showNormal();
-    } else if (cmd == QLatin1String("state")) {
-        QJsonObject event = Event("state");
-        event.insert(QStringLiteral("akt_pc"), FAktUserName.PC);
-        event.insert(QStringLiteral("inbox"), FLogListe->Count(TLogListe::Eingang));
-        event.insert(QStringLiteral("history"), FLogListe->Count(TLogListe::Verlauf));
-        event.insert(QStringLiteral("tray"), IsInTray());
-        event.insert(QStringLiteral("visible"), isVisible());
-        event.insert(QStringLiteral("autostart"), AutostartS());
-        event.insert(QStringLiteral("departments"),
-                     static_cast<int>(FPCListe->GetPCUserAbteilungListe().size()));
-        event.insert(QStringLiteral("memo"), FMemo1Text->toPlainText());
-        event.insert(QStringLiteral("hint"), FIconHint);
-        event.insert(QStringLiteral("tray_icon"), FCti->isVisible());
-        const QRect frame = frameGeometry();
-        event.insert(QStringLiteral("frame"), QStringLiteral("%1 %2 %3 %4")
-                                                  .arg(frame.x())
-                                                  .arg(frame.y())
-                                                  .arg(frame.width())
-                                                  .arg(frame.height()));
-        event.insert(QStringLiteral("maximized"), isMaximized());
-        event.insert(QStringLiteral("tray_available"), QSystemTrayIcon::isSystemTrayAvailable());
-        event.insert(QStringLiteral("tray_geometry"), QStringLiteral("%1 %2 %3 %4")
-                                                          .arg(FCti->geometry().x())
-                                                          .arg(FCti->geometry().y())
-                                                          .arg(FCti->geometry().width())
-                                                          .arg(FCti->geometry().height()));
-        Report(event);
-    } else if (cmd == QLatin1String("screenshot")) {
-        // A picture of the window as it is, for the documentation.
-        const bool saved = grab().save(ACommand.value(QStringLiteral("path")).toString());
-        QJsonObject event = Event("screenshot");
-        event.insert(QStringLiteral("saved"), saved);
-        Report(event);
-    }
+    Q_EMIT Resumed();
 }
 
 void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
 {
-    QSettings store(SettingsFileName(FValues.ConfigDir), QSettings::IniFormat);
-    TSettingsRecord record;
-    record.Einstellungen = FEinstellungen;
-    record.AktFont = FAktFontStored;
-    record.AktBackColor = FAktBackColorStored;
-    record.RuhezustandS = FRuhezustandS;
+    const TSettingsFile file(FValues.ConfigDir);
     if (!ALadenS) {
+        TSettingsRecord record;
+        record.Einstellungen = FEinstellungen;
+        record.AktFont = FAktFontStored;
+        record.AktBackColor = FAktBackColorStored;
         // The state the user last gave the window, also when this run never showed it; the
         // size is the outer size of the normal (not maximised) window.
         record.WindowState = FWindowMaximizedS ? 2 : 0;
         const QSize outer = OuterNormalSize();
         record.Height = outer.height();
         record.Width = outer.width();
-        SaveSettings(store, record);
+        file.Save(record);
         return;
     }
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
-    const bool firstStart = store.allKeys().isEmpty();
-    LoadSettings(store, FSilentS, record);
-    // The first start of a screen-reader user: messages and counts are spoken by the screen
-    // reader from the outset, not only once a voice has been chosen.
-    if (firstStart && record.Einstellungen.Stimme.isEmpty() &&
-        !FSharedTolk->DetectScreenReader().isEmpty())
-        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
-    // The pseudo-voice under its earlier name is the same choice.
-    if (record.Einstellungen.Stimme.compare(TSpeech::LegacyScreenReaderDescription,
-                                            Qt::CaseInsensitive) == 0)
-        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
+    const TSettingsRecord record =
+        file.Load(FSilentS, [this] { return !FSharedTolk->DetectScreenReader().isEmpty(); });
     if (record.WindowState)
         FWindowMaximizedS = *record.WindowState != 0;
     const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);
@@ -765,7 +589,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     FAktBackColorStored = record.AktBackColor;
     FAktFont = StoredFontToQFont(FAktFontStored);
     // The administrator's list of command sources, read like "Ruhezustand" and never written.
-    FRemoteCommands->SetSources(ParseAddressList(LoadAdminSettings(store).Befehlsquellen));
+    FRemoteCommands->SetSources(ParseAddressList(file.Admin().Befehlsquellen));
 }
 
 // --- Messages -------------------------------------------------------------------------------
@@ -875,20 +699,11 @@ void TQL_Form1::PuLb1RuhezustandClick()
 
 void TQL_Form1::MenuHilfeUpdateClick()
 {
-    const QString file = TempFolder() + QStringLiteral("Quillon.cfg");
-    const QStringList lines{
-        ProductName, windowTitle(), FValues.ProgramFile, QStringLiteral("Quillon"),
-        QStringLiteral("%1 %2").arg(FAktFont.pointSize()).arg(FAktFont.family())};
-    bool ok = false;
-    try {
-        WriteTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                      TextFileType::Ansi);
-        ok = ShellOpen(FValues.ProgramDir + QStringLiteral("Upgradix"),
-                       QStringLiteral("Quillon.cfg"));
-    } catch (const ETextFile&) {
-        ok = false;
-    }
-    if (ok)
+    QString file;
+    if (StartUpdater(FValues.ProgramDir,
+                     {ProductName, windowTitle(), FValues.ProgramFile, QStringLiteral("Quillon"),
+                      QStringLiteral("%1 %2").arg(FAktFont.pointSize()).arg(FAktFont.family())},
+                     file))
         return;
     if (IsInTray())
         FensterMinimierenWiederherstellen(false);
@@ -943,7 +758,7 @@ void TQL_Form1::BringToFront()
     show();
     raise();
     activateWindow();
-    Report(Event("front"));
+    Q_EMIT BroughtToFront();
 }
 
 void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
@@ -966,9 +781,7 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
         // Bring to front once the window is shown (the private message posted to itself).
         QMetaObject::invokeMethod(this, &TQL_Form1::BringToFront, Qt::QueuedConnection);
     }
-    QJsonObject event = Event("tray");
-    event.insert(QStringLiteral("hidden"), AMiniS);
-    Report(event);
+    Q_EMIT TrayChanged(AMiniS);
 }
 
 void TQL_Form1::Timer1MinimierenTimer()
@@ -981,16 +794,13 @@ void TQL_Form1::Timer1MinimierenTimer()
 void TQL_Form1::ShowBalloon(const QString& ATitle, const QString& AText)
 {
     FNotifier->Notify(ATitle, AText, 15);
-    QJsonObject event = Event("balloon");
-    event.insert(QStringLiteral("title"), ATitle);
-    event.insert(QStringLiteral("text"), AText);
-    Report(event);
+    Q_EMIT BalloonShown(ATitle, AText);
 }
 
 void TQL_Form1::Beep()
 {
     QApplication::beep();
-    Report(Event("beep"));
+    Q_EMIT Beeped();
 }
 
 void TQL_Form1::ShowInfo(const QString& AText)
@@ -1001,9 +811,7 @@ void TQL_Form1::ShowInfo(const QString& AText)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();
-    QJsonObject event = Event("info");
-    event.insert(QStringLiteral("text"), AText);
-    Report(event);
+    Q_EMIT InfoShown(AText);
 }
 
 // --- Speech and the speech keys ---------------------------------------------------------------
@@ -1137,9 +945,7 @@ void TQL_Form1::KeyHookEinrichten()
 
 void TQL_Form1::HotKeyPressed(int AId)
 {
-    QJsonObject event = Event("hotkey");
-    event.insert(QStringLiteral("id"), AId);
-    Report(event);
+    Q_EMIT HotKeyHandled(AId);
     if (AId == 1 || AId == 2)
         FensterMinimierenWiederherstellen(false);
     else if (AId == 3 || AId == 4)
@@ -1162,50 +968,9 @@ void TQL_Form1::SessionUnlocked()
 
 void TQL_Form1::ConnectSession()
 {
-    connect(&Sounds(), &TSoundBank::Played, this, [this](TSound ASound, const QString& APath) {
-        QJsonObject event = Event("played");
-        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
-        event.insert(QStringLiteral("path"), APath);
-        Report(event);
-    });
-    connect(FAnnouncer, &TAnnouncer::Sounded, this, [this](TSound ASound) {
-        QJsonObject event = Event("ton");
-        event.insert(QStringLiteral("sound"), SoundIdentifier(ASound));
-        Report(event);
-    });
-    connect(FAnnouncer, &TAnnouncer::SpeakRequested, this,
-            [this](const QString& AText, bool AMerkenS) {
-                QJsonObject event = Event("speak-request");
-                event.insert(QStringLiteral("text"), AText);
-                event.insert(QStringLiteral("merken"), AMerkenS);
-                Report(event);
-            });
-    connect(FAnnouncer, &TAnnouncer::Spoken, this, [this](const QString& AText) {
-        QJsonObject event = Event("speak");
-        event.insert(QStringLiteral("text"), AText);
-        Report(event);
-    });
-    connect(FAnnouncer, &TAnnouncer::Stopped, this, [this] { Report(Event("speech-stopped")); });
     connect(FAnnouncer, &TAnnouncer::VoiceStateChanged, this, &TQL_Form1::MenuSpracheEnable);
 
     connect(FPresence, &TPresence::AwayChanged, this, &TQL_Form1::SetFormCaption);
-    connect(FPresence, &TPresence::Broadcast, this,
-            [this](const QString& AData, const QStringList& ATargets, bool AFailedS) {
-                QJsonObject sent = Event("broadcast");
-                sent.insert(QStringLiteral("data"), AData);
-                sent.insert(QStringLiteral("targets"), QJsonArray::fromStringList(ATargets));
-                sent.insert(QStringLiteral("failed"), AFailedS);
-                Report(sent);
-            });
-    connect(FPresence, &TPresence::Heard, this,
-            [this](const QString& AData, const QHostAddress& APeer) {
-                if (!Reporting())
-                    return;
-                QJsonObject event = Event("presence");
-                event.insert(QStringLiteral("data"), AData);
-                event.insert(QStringLiteral("peer"), APeer.toString());
-                Report(event);
-            });
     // The line selected now stays selected, by the PC it shows.
     connect(FPresence, &TPresence::ListeChanged, this,
             [this] { ResetLb1Liste(FShownPCs.value(FLb1Liste->currentRow())); });
@@ -1220,36 +985,9 @@ void TQL_Form1::ConnectSession()
     connect(FConversation, &TConversation::Sent, this, &TQL_Form1::MessageSent);
     connect(FConversation, &TConversation::Failed, this,
             [this] { ShowInfo(QStringLiteral("Der Text konnte nicht gesendet werden!")); });
-    connect(FConversation, &TConversation::SendFinished, this,
-            [this](bool ADelivered, const QString& APC, qint64 ARoundTripUs) {
-                CheckSendEnabled();
-                QJsonObject event = Event("send-result");
-                event.insert(QStringLiteral("delivered"), ADelivered);
-                event.insert(QStringLiteral("pc"), APC);
-                event.insert(QStringLiteral("rtt_us"), ARoundTripUs);
-                Report(event);
-            });
+    connect(FConversation, &TConversation::SendFinished, this, &TQL_Form1::CheckSendEnabled);
     connect(FConversation, &TConversation::Balloon, this, &TQL_Form1::ShowBalloon);
     connect(FConversation, &TConversation::Received, this, &TQL_Form1::MessageReceived);
-    connect(FConversation, &TConversation::MessageHandled, this,
-            [this](const TMessageItem& AItem, bool AFiledS) {
-                QJsonObject event = Event("message");
-                event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-                event.insert(QStringLiteral("user"), AItem.UserNameR);
-                event.insert(QStringLiteral("name"), AItem.NameR);
-                event.insert(QStringLiteral("pc"), AItem.PCR);
-                event.insert(QStringLiteral("text"), AItem.MsgText);
-                event.insert(QStringLiteral("id"), AItem.MsgIDR);
-                event.insert(QStringLiteral("filed"), AFiledS);
-                Report(event);
-            });
-    connect(FConversation, &TConversation::ReceiptHeard, this, [this](const TReceiptItem& AItem) {
-        QJsonObject event = Event("receipt");
-        event.insert(QStringLiteral("pc"), AItem.AckPC);
-        event.insert(QStringLiteral("id"), AItem.AckID);
-        event.insert(QStringLiteral("peer"), AItem.PeerIP.toString());
-        Report(event);
-    });
     connect(FConversation, &TConversation::RuhezustandSent, this, [this](const QString& AName) {
         ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
     });

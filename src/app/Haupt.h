@@ -7,11 +7,11 @@
 #include "CommandChannel.h"
 #include "Conversation.h"
 #include "Einstellungen.h"
+#include "FormEnvironment.h"
 #include "HiddenKeys.h"
 #include "Hooks.h"
 #include "IdleSource.h"
 #include "KeyboardPlatform.h"
-#include "LinuxPlatform.h"
 #include "LogListe.h"
 #include "MessageSender.h"
 #include "NameResolver.h"
@@ -54,52 +54,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
 class TDesktopNotifier;
-class TTestEntry;
-
-// What the main window needs from outside; tests replace the clock, the network and the
-// idle source.
-struct TFormEnvironment {
-    TProcessValues Values;
-    TUdpConfig Udp;
-    std::optional<QStringList> Arguments; // nothing: the process's own command line
-    std::shared_ptr<TClock> Clock = std::make_shared<TSystemClock>();
-    // The presence broadcast targets, asked afresh for every broadcast.
-    std::function<TBroadcastList()> BroadcastList = [] {
-        TBroadcastList list;
-        GetBroadcastList(false, list);
-        return list;
-    };
-    // The workstation's interfaces, whose subnets remote commands must come from.
-    std::function<TNetworkInterfaceList()> Interfaces = [] {
-        TNetworkInterfaceList list;
-        GetNetworkInterfaces(list);
-        return list;
-    };
-    // Nothing: the X server's idle time, else the program's own input.
-    std::function<std::unique_ptr<TIdleSource>(const TClock&)> IdleSource;
-    // The speech facade; by default over eSpeak NG, Speech Dispatcher and the screen readers.
-    std::function<std::unique_ptr<TSpeech>()> Speech = [] {
-        return std::make_unique<TSpeech>(false,
-                                         std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform()));
-    };
-    // The dispatcher for focus announcements.
-    std::function<std::unique_ptr<TTolkSRD>()> SharedTolk = [] {
-        return std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform());
-    };
-    // Where the session's keys are observed and grabbed.
-    std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver = [] {
-        return MakeX11KeyboardObserver();
-    };
-    std::function<std::unique_ptr<THotKeys>()> HotKeys = [] {
-        return MakeX11HotKeys();
-    };
-    // Yes-or-no questions ("Bestätigen"); tests answer them.
-    std::function<bool(QWidget*, const QString&)> Ask;
-    // Suspend, resume and unlock of the session.
-    std::function<std::unique_ptr<TPowerEvents>()> PowerEvents = [] {
-        return MakeLogindPowerEvents();
-    };
-};
 
 // The main window: owns every long-lived object and all program state.
 class TQL_Form1 : public QMainWindow, public TUdpWorkHandler {
@@ -228,10 +182,6 @@ public:
     // when Ctrl+O comes.
     void MakeSpareOptionenDlg();
     void MenuAnsSchrifteinstellungenClick();
-    TOptionenDlg* OptionenDlg() const { return FOptionenDlg; }
-    TBackFontDlg* BackFontDlg() const { return FBackFontDlg; }
-    TStoredFont AktFontStored() const { return FAktFontStored; }
-    quint32 AktBackColorStored() const { return FAktBackColorStored; }
     // Gives the focus back to the remembered control, announcing it anew.
     void SetActiveControl();
     // The options or font dialog that is open, if any, comes to the front.
@@ -239,26 +189,11 @@ public:
     QList<QDialog*> OpenDialogs() const;
     // The tray icon's menu entry for autostart.
     void PuCtiAutostartClick();
-    // The status bar's panels.
-    QString StatusPanelText(int AIndex) const;
-    QTimer* Timer1StatusBar() const { return FTimer1StatusBar; }
-    QPushButton* Btn1Gelesen() const { return FBtn1Gelesen; }
-    QPushButton* ButtonNamed(const char* AName) const;
-    QAction* ActionNamed(const char* AName) const;
-    QMenu* MenuNamed(const char* AName) const;
-    QSystemTrayIcon* Cti() const { return FCti; }
-    QFont AktFont() const { return FAktFont; }
-    void SetAktFont(const QFont& AFont) { FAktFont = AFont; }
     // Hides the window in the tray (AMiniS) or restores it.
     void FensterMinimierenWiederherstellen(bool AMiniS);
     bool IsInTray() const { return FKeys->Hidden(); }
-    bool KeyHookActive() const { return FKeys->KeyHookActive(); }
     TSpeech& Speech() { return FAnnouncer->Speech(); }
-    TTolkSRD& SharedTolk() { return *FSharedTolk; }
     TSoundBank& Sounds() { return FAnnouncer->Sounds(); }
-    QMenu* MenuSprache() const { return FMenuSprache; }
-    QAction* SpracheAction(const char* AName) const;
-    QTimer* Timer1DemoOrvek() const { return FTimer1DemoOrvek; }
     // A balloon with the information icon for 15 seconds.
     void ShowBalloon(const QString& ATitle, const QString& AText);
 
@@ -269,39 +204,39 @@ public:
     void PowerResume();
 
     TUdpEndpoints& Endpoints() { return *FEndpoints; }
-    TNameResolver& Resolver() { return *FResolver; }
-    const TParamClass& Param() const { return *FParam; }
     const TProcessValues& Values() const { return FValues; }
     TUserListe& UserListe() { return *FUserListe; }
     TLogListe& LogListe() { return *FLogListe; }
     TPCListe& PCListe() { return *FPCListe; }
-    TOwnStatus& OwnStatus() { return *FOwnStatus; }
     TEinstellungen& Einstellungen() { return FEinstellungen; }
-    bool SchonGestartetS() const { return FSchonGestartetS; }
-    bool SoundS() const { return FPresence->SoundS(); }
-    bool IsClosing() const { return FIsClosing; }
-    bool IsSending() const { return FConversation->IsSending(); }
-    bool RuhezustandS() const { return FRuhezustandS; }
-    QString IconHint() const { return FIconHint; }
-    QString LetzteMeldungStr() const { return FAnnouncer->LetzteMeldung(); }
-    QTimer* Timer1Liste() const { return FPresence->Timer1Liste(); }
-    QTimer* Timer1UdpTimer() const { return FPresence->Timer1UdpTimer(); }
-    QTimer* Timer1Minimieren() const { return FTimer1Minimieren; }
-    QListWidget* Lb1Liste() const { return FLb1Liste; }
-    QListWidget* Lb1Eingang() const { return FLb1Eingang; }
-    QListWidget* Lb1Verlauf() const { return FLb1Verlauf; }
-    QLineEdit* Le1Name() const { return FLe1Name; }
-    QPlainTextEdit* Re1Log() const { return FRe1Log; }
-    QPlainTextEdit* Memo1Text() const { return FMemo1Text; }
-    QPushButton* Btn1Senden() const { return FBtn1Senden; }
-    QMenu* PuLb1() const { return FPuLb1; }
-    QAction* PuLb1Ruhezustand() const { return FPuLb1Ruhezustand; }
-    // Connects the test entry; the window reports what it handles through it.
-    void SetTestEntry(TTestEntry* AEntry);
+    TAnnouncer& Announcer() { return *FAnnouncer; }
+    TPresence& Presence() { return *FPresence; }
+    TConversation& Conversation() { return *FConversation; }
+    TRemoteCommands& RemoteCommands() { return *FRemoteCommands; }
+    THiddenKeys& HiddenKeys() { return *FKeys; }
+    // The online list's context menu is about to open: hibernation only where allowed.
+    void PuLb1Popup();
 
 Q_SIGNALS:
-    // What the window handled, for the test entry and tests: {"event": ..., ...}.
-    void Reported(const QJsonObject& AEvent);
+    // What the window did, for whoever watches it (the test probe).
+    void Started(bool AShownS);
+    void ListeShown();
+    void Closing();
+    void Suspended();
+    void Resumed();
+    void BroughtToFront();
+    void TrayChanged(bool AHiddenS);
+    void BalloonShown(const QString& ATitle, const QString& AText);
+    void Beeped();
+    void InfoShown(const QString& AText);
+    void HotKeyHandled(int AId);
+    void OptionsShown(TOptionenDlg* ADialog, double AMs);
+    void OptionsClosed(bool AOkS);
+    void FontsShown();
+    void FontsClosed(bool AOkS);
+    void QuestionAsked(const QString& AText);
+    // A control took the focus; AAnnouncedS: the program said it, not the screen reader.
+    void FocusAnnounced(const QString& AText, bool AAnnouncedS);
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
@@ -311,6 +246,8 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
+    QAction* ActionNamed(const char* AName) const;
+    QAction* SpracheAction(const char* AName) const;
     void FormCreate();
     void CreateControls();
     void CreateMenus();
@@ -334,7 +271,6 @@ private:
     // Enables the send button and command from the text and the open conversation.
     void CheckSendEnabled();
     void Memo1TextChange();
-    void PuLb1Popup();
     // The close check: offline once, then the closing steps. False keeps the program running.
     bool FormCloseQuery();
     void FormClose();
@@ -342,11 +278,6 @@ private:
     void Beep();
     // An information box that does not stop the program.
     void ShowInfo(const QString& AText);
-    void TestCommand(const QJsonObject& ACommand);
-    void Report(const QJsonObject& AEvent);
-    // Whether anyone takes the reports (the test entry, a test): events are built only then.
-    bool Reporting() const;
-    void ReportListe();
 
     TProcessValues FValues;
     std::shared_ptr<TClock> FClock;
@@ -438,6 +369,4 @@ private:
     QAction* FPuLb1Ruhezustand = nullptr;
     // The three radio groups of the status menus, each indexed by tag - 1.
     std::array<std::array<QAction*, 3>, 3> FStatusActions{};
-
-    TTestEntry* FTestEntry = nullptr;
 };

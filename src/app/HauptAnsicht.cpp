@@ -34,18 +34,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QWindow>
-
-namespace {
-
-QJsonObject Event(const char* AName)
-{
-    return {{QStringLiteral("event"), QString::fromLatin1(AName)}};
-}
-
-} // namespace
 
 // --- Controls and menus -------------------------------------------------------------------------
 
@@ -176,6 +166,7 @@ void TQL_Form1::CreateControls()
         connect(l, &QListWidget::itemActivated, this, [this, l] { OpenFromList(l); });
 
     FTimer1StatusBar = new QTimer(this);
+    FTimer1StatusBar->setObjectName(QStringLiteral("Timer1StatusBar"));
     FTimer1StatusBar->setSingleShot(true);
     FTimer1StatusBar->setInterval(500);
     connect(FTimer1StatusBar, &QTimer::timeout, this, &TQL_Form1::Timer1StatusBarTimer);
@@ -183,19 +174,9 @@ void TQL_Form1::CreateControls()
     FLb1Eingang->setFocus();
 }
 
-QPushButton* TQL_Form1::ButtonNamed(const char* AName) const
-{
-    return findChild<QPushButton*>(QString::fromLatin1(AName));
-}
-
 QAction* TQL_Form1::ActionNamed(const char* AName) const
 {
     return findChild<QAction*>(QString::fromLatin1(AName));
-}
-
-QMenu* TQL_Form1::MenuNamed(const char* AName) const
-{
-    return findChild<QMenu*>(QString::fromLatin1(AName));
 }
 
 void TQL_Form1::CreateMenus()
@@ -283,8 +264,7 @@ void TQL_Form1::CreateMenus()
     for (const auto& link : links) {
         QAction* action = add(hilfe, link.Name, QString::fromUtf8(link.Caption));
         connect(action, &QAction::triggered, this, [this, address = link.Address] {
-            const QSettings store(SettingsFileName(FValues.ConfigDir), QSettings::IniFormat);
-            const QString target = LoadAdminSettings(store).*address;
+            const QString target = TSettingsFile(FValues.ConfigDir).Admin().*address;
             if (address == &TAdminSettings::Kontakt)
                 ShellOpen(QStringLiteral("mailto:%1?subject=%2").arg(target, ProductName));
             else
@@ -299,8 +279,7 @@ void TQL_Form1::CreateMenus()
         history->setEnabled(QFileInfo::exists(FValues.ProgramDir + QStringLiteral("History.txt")));
         FMenuHilfeUpdate->setVisible(
             QFileInfo::exists(FValues.ProgramDir + QStringLiteral("Upgradix")));
-        const QSettings store(SettingsFileName(FValues.ConfigDir), QSettings::IniFormat);
-        const TAdminSettings admin = LoadAdminSettings(store);
+        const TAdminSettings admin = TSettingsFile(FValues.ConfigDir).Admin();
         ActionNamed("MenuHilfeMail")->setVisible(!admin.Kontakt.isEmpty());
         ActionNamed("MenuHilfeHomepage")->setVisible(!admin.Homepage.isEmpty());
         ActionNamed("MenuHilfeSpenden")->setVisible(!admin.Spenden.isEmpty());
@@ -698,11 +677,6 @@ void TQL_Form1::Timer1StatusBarTimer()
         FTimer1StatusBar->start();
 }
 
-QString TQL_Form1::StatusPanelText(int AIndex) const
-{
-    return AIndex >= 0 && AIndex < 4 ? FPanels[static_cast<size_t>(AIndex)]->text() : QString();
-}
-
 // --- Message views
 // ---------------------------------------------------------------------------------
 
@@ -893,9 +867,7 @@ void TQL_Form1::Btn1OptionenClick()
             SendBroadcastListe(true);
             SetStimme();
         }
-        QJsonObject event = Event("options");
-        event.insert(QStringLiteral("ok"), AResult == QDialog::Accepted);
-        Report(event);
+        Q_EMIT OptionsClosed(AResult == QDialog::Accepted);
         // Gone at once for the next request, freed once control is back.
         FOptionenDlg = nullptr;
         dialog->deleteLater();
@@ -903,18 +875,7 @@ void TQL_Form1::Btn1OptionenClick()
             FTimerSpareOptionen->start();
     });
     dialog->open();
-    QJsonObject shown = Event("optionsShown");
-    const QTableWidget* voices = dialog->Lv1Stimmen();
-    shown.insert(QStringLiteral("voices"), voices->rowCount());
-    const QTableWidgetItem* chosen = voices->currentItem();
-    shown.insert(QStringLiteral("voice"),
-                 chosen != nullptr && chosen->isSelected() ? chosen->text() : QString());
-    const QTableWidgetItem* last =
-        voices->rowCount() > 0 ? voices->item(voices->rowCount() - 1, 0) : nullptr;
-    shown.insert(QStringLiteral("lastVoice"), last != nullptr ? last->text() : QString());
-    shown.insert(QStringLiteral("name"), dialog->GetEinstellungen().Name);
-    shown.insert(QStringLiteral("ms"), static_cast<double>(took.nsecsElapsed()) / 1e6);
-    Report(shown);
+    Q_EMIT OptionsShown(dialog, static_cast<double>(took.nsecsElapsed()) / 1e6);
 }
 
 void TQL_Form1::MenuAnsSchrifteinstellungenClick()
@@ -938,15 +899,13 @@ void TQL_Form1::MenuAnsSchrifteinstellungenClick()
             SchriftartZuweisen();
             RegistryLadenSpeichern(false);
         }
-        QJsonObject event = Event("fonts");
-        event.insert(QStringLiteral("ok"), AResult == QDialog::Accepted);
-        Report(event);
+        Q_EMIT FontsClosed(AResult == QDialog::Accepted);
         FBackFontDlg = nullptr;
         dialog->deleteLater();
         SetActiveControl();
     });
     dialog->open();
-    Report(Event("fontsShown"));
+    Q_EMIT FontsShown();
 }
 
 bool TQL_Form1::RaiseOpenDialog()
@@ -991,9 +950,7 @@ bool TQL_Form1::Ask(const QString& AQuestion)
 {
     if (FAsk)
         return FAsk(this, AQuestion);
-    QJsonObject event = Event("question");
-    event.insert(QStringLiteral("text"), AQuestion);
-    Report(event);
+    Q_EMIT QuestionAsked(AQuestion);
     return AskYesNo(this, QStringLiteral("Bestätigen"), AQuestion, true);
 }
 
@@ -1021,10 +978,7 @@ void TQL_Form1::Announce(QWidget* AControl)
     const bool itself = FSharedTolk->ReadsFocusItself();
     if (!itself)
         FSharedTolk->Output(text, false);
-    QJsonObject event = Event("focus");
-    event.insert(QStringLiteral("text"), text);
-    event.insert(QStringLiteral("announced"), !itself);
-    Report(event);
+    Q_EMIT FocusAnnounced(text, !itself);
 }
 
 bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)

@@ -6,11 +6,11 @@
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "TestEntry.h"
+#include "TestProbe.h"
 #include "UnixSignals.h"
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSettings>
 #include <csignal>
 
 namespace {
@@ -36,17 +36,18 @@ int main(int argc, char* argv[])
     // The window hides in the tray; only an explicit close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TFormEnvironment environment;
-    environment.Values = ComputeProcessValues();
+    TFormEnvironment environment = MakeLinuxEnvironment();
     // The code page of files shared with other workstations: Windows-1252 unless the settings
     // name another one.
     TAnsiCodePage codePage = TAnsiCodePage::Windows1252;
-    const QSettings settings(SettingsFileName(environment.Values.ConfigDir), QSettings::IniFormat);
-    if (AnsiCodePageFromName(LoadAdminSettings(settings).AnsiCodePage, codePage))
+    if (AnsiCodePageFromName(TSettingsFile(environment.Values.ConfigDir).Admin().AnsiCodePage,
+                             codePage))
         SetAnsiCodePage(codePage);
 
     TQL_Form1 form(environment);
-    form.SetTestEntry(TTestEntry::FromEnvironment(&form));
+    // Under test, a probe beside the window reports and takes commands through the entry.
+    if (TTestEntry* entry = TTestEntry::FromEnvironment(&form))
+        (new TTestProbe(form, &form))->Attach(entry);
     form.RegistryLadenSpeichern(true);
 
     // Termination requests end the session's run in order: offline announced, then closed.

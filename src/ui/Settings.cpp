@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "Speech.h"
+
 #include <algorithm>
 #include <array>
 
@@ -163,4 +165,36 @@ TAdminSettings LoadAdminSettings(const QSettings& AStore)
     admin.Befehlsquellen = text("Befehlsquellen");
     admin.AnsiCodePage = text("AnsiCodePage");
     return admin;
+}
+
+TSettingsFile::TSettingsFile(const QString& AConfigDir)
+    : FFileName(SettingsFileName(AConfigDir))
+{
+}
+
+TSettingsRecord TSettingsFile::Load(bool ASilentS,
+                                    const std::function<bool()>& AScreenReaderRuns) const
+{
+    QSettings store(FFileName, QSettings::IniFormat);
+    const bool firstStart = store.allKeys().isEmpty();
+    TSettingsRecord record;
+    LoadSettings(store, ASilentS, record);
+    if (firstStart && record.Einstellungen.Stimme.isEmpty() && AScreenReaderRuns())
+        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
+    if (record.Einstellungen.Stimme.compare(TSpeech::LegacyScreenReaderDescription,
+                                            Qt::CaseInsensitive) == 0)
+        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
+    return record;
+}
+
+void TSettingsFile::Save(const TSettingsRecord& ARecord) const
+{
+    QSettings store(FFileName, QSettings::IniFormat);
+    SaveSettings(store, ARecord);
+}
+
+TAdminSettings TSettingsFile::Admin() const
+{
+    const QSettings store(FFileName, QSettings::IniFormat);
+    return LoadAdminSettings(store);
 }

@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Colours keep the 0x00BBGGRR layout; 0xFF0000xx names the system colour with index xx.
@@ -58,3 +59,19 @@ quint32 HintColorToColor(int AIndex);
 void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord);
 // Writes every value but "Ruhezustand" and "HintColor".
 void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord);
+
+// The program's settings file in the configuration folder AConfigDir: what a start reads, what a
+// change writes, and the administrator's values.
+class TSettingsFile {
+public:
+    explicit TSettingsFile(const QString& AConfigDir);
+    // The stored record. On the first start (no settings yet) of a screen-reader user
+    // (AScreenReaderRuns), messages are spoken through the screen reader from the outset; the
+    // screen reader's pseudo-voice under its earlier name is the same choice.
+    TSettingsRecord Load(bool ASilentS, const std::function<bool()>& AScreenReaderRuns) const;
+    void Save(const TSettingsRecord& ARecord) const;
+    TAdminSettings Admin() const;
+
+private:
+    QString FFileName;
+};

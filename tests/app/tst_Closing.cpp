@@ -22,17 +22,17 @@ private Q_SLOTS:
     void UsersQuitAsks()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->Einstellungen().BeendenSichernS = true;
         f.Answer = false;
         f.Form->MenuDateiBeendenClick(true); // Alt+F4, the button, the menu entry
         QCOMPARE(f.Questions, QStringList{QStringLiteral("Soll das Programm beendet werden?")});
-        QVERIFY(!f.Form->IsClosing());
+        QVERIFY(!f.Closed());
         QCOMPARE(OfflineAnnouncements(f), 0);
         QVERIFY(!f.Form->StandByS());
         f.Answer = true;
         f.Form->MenuDateiBeendenClick(true);
-        QVERIFY(f.Form->IsClosing());
+        QVERIFY(f.Closed());
         QCOMPARE(OfflineAnnouncements(f), 1);
         // The settings were saved on the way out.
         QVERIFY(QFile::exists(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf")));
@@ -41,47 +41,47 @@ private Q_SLOTS:
     void WithoutTheSettingNoQuestion()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->Einstellungen().BeendenSichernS = false;
         f.Form->MenuDateiBeendenClick(true);
         QVERIFY(f.Questions.isEmpty());
-        QVERIFY(f.Form->IsClosing());
+        QVERIFY(f.Closed());
     }
 
     void TrayQuitAndEndOfSessionDoNotAsk()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->Einstellungen().BeendenSichernS = true;
         f.Form->findChild<QAction*>(QStringLiteral("PuCtiBeenden"))->trigger();
         QVERIFY(f.Questions.isEmpty());
-        QVERIFY(f.Form->IsClosing());
+        QVERIFY(f.Closed());
         QCOMPARE(OfflineAnnouncements(f), 1);
         f.Form->EndSession();
         QCOMPARE(OfflineAnnouncements(f), 1); // once per leaving
 
         TFormFixture g;
-        QTRY_VERIFY(g.Form->SchonGestartetS());
+        QTRY_VERIFY(g.Started());
         g.Form->Einstellungen().BeendenSichernS = true;
         g.Form->EndSession();
         QVERIFY(g.Questions.isEmpty());
-        QVERIFY(g.Form->IsClosing());
+        QVERIFY(g.Closed());
         QCOMPARE(OfflineAnnouncements(g), 1);
     }
 
     void PowerEvents()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Power->Resume(); // without a suspend: nothing
-        QVERIFY(!f.Form->Timer1UdpTimer()->isActive());
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1UdpTimer")->isActive());
         f.Power->Suspend();
         QVERIFY(f.Form->StandByS());
         QCOMPARE(OfflineAnnouncements(f), 1);
         QCOMPARE(f.Power->Handled, 1); // the sleep may go on once the datagram is out
         f.Power->Resume();
         QVERIFY(!f.Form->StandByS());
-        QVERIFY(f.Form->Timer1UdpTimer()->isActive());
+        QVERIFY(Child<QTimer>(*f.Form, "Timer1UdpTimer")->isActive());
         // Unlocking with the window in the tray arms the speech keys again.
         f.Form->FensterMinimierenWiederherstellen(true);
         const int registrations = f.HotKeys->Registrations;
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QString folder;
         {
             TFormFixture f;
-            QTRY_VERIFY(f.Form->SchonGestartetS());
+            QTRY_VERIFY(f.Started());
             folder = f.Form->Values().AppDataDir;
             QVERIFY(QDir(folder).exists());
             f.Form.reset();

@@ -29,7 +29,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         const QString link = f.Form->Values().StartupLnk;
         peer.SendCommand("QL1|autostartein");
         peer.SendCommand("QL1|autostartein");
@@ -64,13 +64,13 @@ private Q_SLOTS:
         f.Interfaces = {
             MakeNetworkInterface(0x0A000001u, 0xFFFFFF00u, 0, true, true, false, false, true)};
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         peer.SendCommand("QL1|autostartein");
         peer.SendCommand("QL1|kick");
         QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 2);
         QVERIFY(!f.Of(QStringLiteral("command")).at(0).value(QStringLiteral("accepted")).toBool());
         QVERIFY(!QFile::exists(f.Form->Values().StartupLnk));
-        QVERIFY(!f.Form->IsClosing());
+        QVERIFY(!f.Closed());
     }
 
     void AdministratorsListNarrowsTheSources()
@@ -80,7 +80,7 @@ private Q_SLOTS:
             .setValue(QStringLiteral("Befehlsquellen"), QStringLiteral("127.0.0.9"));
         f.Form->RegistryLadenSpeichern(true);
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         peer.SendCommand("QL1|autostartein");
         QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 1);
         QVERIFY(!QFile::exists(f.Form->Values().StartupLnk));
@@ -91,9 +91,9 @@ private Q_SLOTS:
         TFormFixture f;
         TFakePeer peer(f);
         f.Form->Einstellungen().BeendenSichernS = true;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         peer.SendCommand("QL1|kick");
-        QTRY_VERIFY(f.Form->IsClosing());
+        QTRY_VERIFY(f.Closed());
         QCOMPARE(f.Of(QStringLiteral("broadcast"))
                      .last()
                      .value(QStringLiteral("data"))
@@ -106,11 +106,11 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         // Without the helper nothing happens.
         peer.SendCommand("QL1|update|3");
         QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 1);
-        QVERIFY(!f.Form->IsClosing());
+        QVERIFY(!f.Closed());
 
         // With it, a delay that is not digits only, or that the helper would refuse, is ignored:
         // the program never closes for a restart that does not come.
@@ -122,12 +122,12 @@ private Q_SLOTS:
             peer.SendCommand(refused);
         QTRY_COMPARE(f.Of(QStringLiteral("command")).size(), 7);
         QTest::qWait(100);
-        QVERIFY(!f.Form->IsClosing());
+        QVERIFY(!f.Closed());
         QVERIFY(!QFile::exists(out));
 
         f.Form->FensterMinimierenWiederherstellen(true);
         peer.SendCommand("QL1|update|30");
-        QTRY_VERIFY(f.Form->IsClosing());
+        QTRY_VERIFY(f.Closed());
         QTRY_COMPARE(ReadBytes(out),
                      ("30|" + f.Form->Values().ProgramFile + "|/qls|/systemstartup|").toUtf8());
     }
@@ -136,22 +136,22 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         peer.Announce();
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
-        Q_EMIT f.Form->PuLb1()->aboutToShow();
-        QVERIFY(!f.Form->PuLb1Ruhezustand()->isVisible());
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
+        Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
+        QVERIFY(!Child<QAction>(*f.Form, "PuLb1Ruhezustand")->isVisible());
 
         QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
             .setValue(QStringLiteral("Ruhezustand"), 1);
         f.Form->RegistryLadenSpeichern(true);
-        f.Form->Lb1Liste()->setCurrentRow(-1);
-        Q_EMIT f.Form->PuLb1()->aboutToShow();
-        QVERIFY(f.Form->PuLb1Ruhezustand()->isVisible());
-        QVERIFY(!f.Form->PuLb1Ruhezustand()->isEnabled());
-        f.Form->Lb1Liste()->setCurrentRow(0); // Bert sorts before tester
-        Q_EMIT f.Form->PuLb1()->aboutToShow();
-        QVERIFY(f.Form->PuLb1Ruhezustand()->isEnabled());
+        Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(-1);
+        Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
+        QVERIFY(Child<QAction>(*f.Form, "PuLb1Ruhezustand")->isVisible());
+        QVERIFY(!Child<QAction>(*f.Form, "PuLb1Ruhezustand")->isEnabled());
+        Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(0); // Bert sorts before tester
+        Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
+        QVERIFY(Child<QAction>(*f.Form, "PuLb1Ruhezustand")->isEnabled());
         f.Form->PuLb1RuhezustandClick();
         QCOMPARE(TFakePeer::Next(peer.Befehl), QByteArray("QL1|ruhezustand"));
         QTRY_COMPARE(f.Of(QStringLiteral("info")).size(), 1);
@@ -165,20 +165,20 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
             .setValue(QStringLiteral("Ruhezustand"), 1);
         f.Form->RegistryLadenSpeichern(true);
-        QTRY_VERIFY(f.Form->SoundS()); // status announcements are made
+        QTRY_VERIFY(f.Form->Presence().SoundS()); // status announcements are made
         peer.Liste.writeDatagram("QL1|bert|<b>Max</b>|PCB|0|1|09:00:00|1|2",
                                  QHostAddress::LocalHost, f.BasePort + 1);
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
         f.Form->Timer1StatusBarTimer();
         auto* panel = f.Form->findChild<QLabel*>(QStringLiteral("Panel3"));
         QCOMPARE(panel->text(), QStringLiteral("<b>Max</b> Online"));
         QCOMPARE(panel->textFormat(), Qt::PlainText);
-        f.Form->Lb1Liste()->setCurrentRow(0);
-        Q_EMIT f.Form->PuLb1()->aboutToShow();
+        Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(0);
+        Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
         f.Form->PuLb1RuhezustandClick();
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = f.Form->findChild<QMessageBox*>()) != nullptr);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         qputenv("TMPDIR", temp.path().toUtf8());
         {
             TFormFixture f;
-            QTRY_VERIFY(f.Form->SchonGestartetS());
+            QTRY_VERIFY(f.Started());
             f.Form->MenuHilfeUpdateClick(); // no updater: the error box
             QCOMPARE(f.Of(QStringLiteral("info")).size(), 1);
             QVERIFY(f.Of(QStringLiteral("info"))
@@ -218,7 +218,7 @@ private Q_SLOTS:
     void ChannelRequests()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->FensterMinimierenWiederherstellen(true);
         QVERIFY(!f.Form->isVisible());
         f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("/x")));
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(f.Form->isVisible());
         f.Form->Einstellungen().BeendenSichernS = true;
         f.Form->ChannelCommand(TRegistrySettings::rsClose());
-        QVERIFY(f.Form->IsClosing()); // closes without asking
+        QVERIFY(f.Closed()); // closes without asking
     }
 
     void StartupMovesTheMachineWideAutostartEntry()
@@ -240,7 +240,7 @@ private Q_SLOTS:
         old.close();
         {
             TFormFixture f({}, {}, [](const TProcessValues&) {});
-            QTRY_VERIFY(f.Form->SchonGestartetS());
+            QTRY_VERIFY(f.Started());
             QVERIFY(!old.exists());
             QVERIFY(QFile::exists(f.Form->Values().StartupLnk));
             QVERIFY(f.Form->Einstellungen().AutostartS);
@@ -248,11 +248,11 @@ private Q_SLOTS:
         SetMachineAutostartFolder(QStringLiteral("/etc/xdg/autostart"));
         // "/silent" switches autostart on and starts in the tray.
         TFormFixture silent({QStringLiteral("/SILENT")});
-        QTRY_VERIFY(silent.Form->SchonGestartetS());
+        QTRY_VERIFY(silent.Started());
         QVERIFY(QFile::exists(silent.Form->Values().StartupLnk));
         QVERIFY(silent.Form->IsInTray());
         TFormFixture quiet({QStringLiteral("/systemstartup")});
-        QTRY_VERIFY(quiet.Form->SchonGestartetS());
+        QTRY_VERIFY(quiet.Started());
         QVERIFY(!QFile::exists(quiet.Form->Values().StartupLnk));
         QVERIFY(quiet.Form->IsInTray());
     }

@@ -17,7 +17,7 @@
 namespace {
 void ShowActive(TFormFixture& f)
 {
-    QTRY_VERIFY(f.Form->SchonGestartetS());
+    QTRY_VERIFY(f.Started());
     f.Form->show();
     f.Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
@@ -63,7 +63,7 @@ private Q_SLOTS:
         f.Form->Einstellungen().AutoAbwesendS = true;
         f.Form->Einstellungen().AbwesendMin = 42;
         QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
-        TOptionenDlg* dialog = f.Form->OptionenDlg();
+        TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->parentWidget(), f.Form.get());
@@ -73,9 +73,9 @@ private Q_SLOTS:
         QVERIFY(shown.NachrichtLesenS);
         QCOMPARE(shown.AbwesendMin, 42);
         QVERIFY(dialog->Ed1AbwesendMin()->isEnabled());
-        QVERIFY(!dialog->Le1Name()->isReadOnly());
+        QVERIFY(!Child<QLineEdit>(*dialog, "Le1Name")->isReadOnly());
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
         QCOMPARE(f.Form->Einstellungen().Name, QStringLiteral("Später"));
     }
 
@@ -84,24 +84,24 @@ private Q_SLOTS:
         TFormFixture f;
         ShowActive(f);
         f.Form->Einstellungen().Name = QStringLiteral("Tess");
-        f.Form->ActionNamed("MenuAktOptionen")->trigger();
-        TOptionenDlg* dialog = f.Form->OptionenDlg();
+        Child<QAction>(*f.Form, "MenuAktOptionen")->trigger();
+        TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->isModal());
-        QVERIFY(!dialog->Le1Name()->isReadOnly());
+        QVERIFY(!Child<QLineEdit>(*dialog, "Le1Name")->isReadOnly());
         QCOMPARE(dialog->GetEinstellungen().Name, QStringLiteral("Tess"));
         QVERIFY(!dialog->Cb1Autostart()->isChecked());
         // Asked again while it is open, the same dialog stays the only one.
         f.Form->Btn1OptionenClick();
         QCOMPARE(f.Form->findChildren<TOptionenDlg*>().size(), 1);
 
-        dialog->Le1Name()->setText(QStringLiteral("Tess Neu"));
+        Child<QLineEdit>(*dialog, "Le1Name")->setText(QStringLiteral("Tess Neu"));
         dialog->Cb1Autostart()->setChecked(true);
         dialog->Cb1NachrichtLesen()->setChecked(true);
         dialog->Lv1Stimmen()->selectRow(3); // "Zwei X"
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
         QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
-        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
 
         QCOMPARE(f.Form->Einstellungen().Name, QStringLiteral("Tess Neu"));
         QVERIFY(f.Form->Einstellungen().NachrichtLesenS);
@@ -125,8 +125,8 @@ private Q_SLOTS:
         ShowActive(f);
         const TEinstellungen before = f.Form->Einstellungen();
         f.Form->Btn1OptionenClick();
-        TOptionenDlg* dialog = f.Form->OptionenDlg();
-        dialog->Le1Name()->setText(QStringLiteral("Anders"));
+        TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
+        Child<QLineEdit>(*dialog, "Le1Name")->setText(QStringLiteral("Anders"));
         dialog->Cb1BeendenSichern()->setChecked(!before.BeendenSichernS);
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
         QTest::mouseClick(dialog->Btn1Abbrechen(), Qt::LeftButton);
@@ -134,9 +134,9 @@ private Q_SLOTS:
         QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts);
         // Asked again at once, a fresh dialog opens.
         f.Form->Btn1OptionenClick();
-        QVERIFY(f.Form->OptionenDlg() != nullptr);
-        QVERIFY(f.Form->OptionenDlg() != dialog);
-        QVERIFY(f.Form->OptionenDlg()->isVisible());
+        QVERIFY(OpenDialog<TOptionenDlg>() != nullptr);
+        QVERIFY(OpenDialog<TOptionenDlg>() != dialog);
+        QVERIFY(OpenDialog<TOptionenDlg>()->isVisible());
     }
 
     void FontsOkRestylesTheViews()
@@ -145,8 +145,8 @@ private Q_SLOTS:
         ShowActive(f);
         f.Form->findChild<QListWidget*>(QStringLiteral("Lb1Verlauf"))->setFocus();
         const auto focusBefore = f.Of(QStringLiteral("focus")).size();
-        f.Form->ActionNamed("MenuAnsSchrifteinstellungen")->trigger();
-        TBackFontDlg* dialog = f.Form->BackFontDlg();
+        Child<QAction>(*f.Form, "MenuAnsSchrifteinstellungen")->trigger();
+        TBackFontDlg* dialog = OpenDialog<TBackFontDlg>();
         QVERIFY(dialog != nullptr);
         dialog->CoBoColors()->setCurrentIndex(2);     // Gelb
         dialog->CoBoBackColors()->setCurrentIndex(4); // Marineblau
@@ -155,10 +155,10 @@ private Q_SLOTS:
         QTest::keyClicks(dialog->LeSize(), QStringLiteral("18"));
         QTest::keyClick(dialog->LeSize(), Qt::Key_Up);
         QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
-        QTRY_VERIFY(f.Form->BackFontDlg() == nullptr);
-        QCOMPARE(f.Form->AktFontStored().Color, quint32(0x00FFFF));
-        QCOMPARE(f.Form->AktFontStored().Size, 19);
-        QCOMPARE(f.Form->AktBackColorStored(), quint32(0x800000));
+        QTRY_VERIFY(OpenDialog<TBackFontDlg>() == nullptr);
+        QCOMPARE(f.StoredSettings().AktFont.Color, quint32(0x00FFFF));
+        QCOMPARE(f.StoredSettings().AktFont.Size, 19);
+        QCOMPARE(f.StoredSettings().AktBackColor, quint32(0x800000));
         auto* log = f.Form->findChild<QPlainTextEdit*>(QStringLiteral("Re1Log"));
         QCOMPARE(log->palette().color(QPalette::Base), QColor(0, 0, 0x80));
         QCOMPARE(log->palette().color(QPalette::Text), QColor(255, 255, 0));
@@ -212,8 +212,8 @@ private Q_SLOTS:
                 box->reject();
         });
         if (question == QLatin1String("equal colours")) {
-            f.Form->ActionNamed("MenuAnsSchrifteinstellungen")->trigger();
-            TBackFontDlg* dialog = f.Form->BackFontDlg();
+            Child<QAction>(*f.Form, "MenuAnsSchrifteinstellungen")->trigger();
+            TBackFontDlg* dialog = OpenDialog<TBackFontDlg>();
             dialog->CoBoColors()->setCurrentIndex(2);
             dialog->CoBoBackColors()->setCurrentIndex(2);
             QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
@@ -221,16 +221,16 @@ private Q_SLOTS:
             f.Form->Einstellungen().BeendenSichernS = true;
             f.Form->MenuDateiBeendenClick(true);
         } else if (question == QLatin1String("delete")) {
-            f.Form->Lb1Verlauf()->setFocus();
-            f.Form->Lb1Verlauf()->setCurrentRow(0);
-            QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+            Child<QListWidget>(*f.Form, "Lb1Verlauf")->setFocus();
+            Child<QListWidget>(*f.Form, "Lb1Verlauf")->setCurrentRow(0);
+            QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
         } else {
             f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
             f.Form->PuEditLogLeerenClick();
         }
         QVERIFY(asked);
-        QTRY_VERIFY(f.Form->IsClosing());
-        QVERIFY(f.Form->BackFontDlg() == nullptr);
+        QTRY_VERIFY(f.Closed());
+        QVERIFY(OpenDialog<TBackFontDlg>() == nullptr);
         QCOMPARE(ReadBytes(bertFile), before);
         QVERIFY(QFile::exists(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf")));
         QVERIFY(f.Of(QStringLiteral("broadcast"))
@@ -247,11 +247,11 @@ private Q_SLOTS:
         TFormFixture f;
         ShowActive(f);
         f.Form->Btn1OptionenClick();
-        QVERIFY(f.Form->OptionenDlg() != nullptr);
-        f.Form->OptionenDlg()->Le1Name()->setText(QStringLiteral("Nie gespeichert"));
+        QVERIFY(OpenDialog<TOptionenDlg>() != nullptr);
+        OpenDialog<TOptionenDlg>()->Le1Name()->setText(QStringLiteral("Nie gespeichert"));
         f.Form->findChild<QAction*>(QStringLiteral("PuCtiBeenden"))->trigger();
-        QVERIFY(f.Form->IsClosing());
-        QVERIFY(f.Form->OptionenDlg() == nullptr);
+        QVERIFY(f.Closed());
+        QVERIFY(OpenDialog<TOptionenDlg>() == nullptr);
         QVERIFY(f.Form->Einstellungen().Name != QLatin1String("Nie gespeichert"));
     }
 };

@@ -50,7 +50,7 @@ QWidget* Named(TQL_Form1& AForm, const char* AName)
 
 void ShowActive(TFormFixture& f)
 {
-    QTRY_VERIFY(f.Form->SchonGestartetS());
+    QTRY_VERIFY(f.Started());
     f.Form->show();
     f.Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
@@ -73,7 +73,11 @@ private Q_SLOTS:
         ShowActive(f);
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPointSize(points);
-        f.Form->SetAktFont(font);
+        TSettingsRecord stored = f.StoredSettings();
+        stored.AktFont.Name = font.family();
+        stored.AktFont.Size = points;
+        f.StoreSettings(stored);
+        f.Form->RegistryLadenSpeichern(true);
         f.Form->SchriftartZuweisen();
         const QFontMetrics fm(font);
         const int buttonWidth = fm.horizontalAdvance(QStringLiteral("Beschäftigt...MM "));
@@ -113,37 +117,41 @@ private Q_SLOTS:
         ShowActive(f);
         f.Form->SetAktUserName(TUserListeRec{});
         f.Form->Timer1StatusBarTimer();
-        QCOMPARE(f.Form->StatusPanelText(1), QStringLiteral("Ungelesen: 3"));
-        QCOMPARE(f.Form->StatusPanelText(2), QStringLiteral("Gelesen: 1"));
+        QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(1))->text(),
+                 QStringLiteral("Ungelesen: 3"));
+        QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(2))->text(),
+                 QStringLiteral("Gelesen: 1"));
         // No unread message open, nothing to send: options and minimise.
         QCOMPARE(
-            f.Form->StatusPanelText(3),
+            Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
             QStringLiteral("Strg+BildAb=Nächste; Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"));
         f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 0));
         f.Form->Timer1StatusBarTimer();
-        QCOMPARE(f.Form->StatusPanelText(3),
+        QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
                  QStringLiteral("Strg+BildAb=Nächste; Strg+G=Gelesen; Strg+Alt+BildAb=Minimieren"));
-        QCOMPARE(f.Form->Timer1StatusBar()->interval(), 500);
-        QVERIFY(f.Form->Timer1StatusBar()->isActive());
+        QCOMPARE(Child<QTimer>(*f.Form, "Timer1StatusBar")->interval(), 500);
+        QVERIFY(Child<QTimer>(*f.Form, "Timer1StatusBar")->isActive());
 
         // A pending status announcement: shown, and the bar refreshes every two seconds.
         TFakePeer peer(f);
         peer.Announce();
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
         f.Form->Timer1StatusBarTimer();
-        QCOMPARE(f.Form->StatusPanelText(3), QStringLiteral("Bert Online"));
-        QCOMPARE(f.Form->Timer1StatusBar()->interval(), 2000);
-        QCOMPARE(f.Form->StatusPanelText(0), QStringLiteral("Online: 1"));
+        QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
+                 QStringLiteral("Bert Online"));
+        QCOMPARE(Child<QTimer>(*f.Form, "Timer1StatusBar")->interval(), 2000);
+        QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(0))->text(),
+                 QStringLiteral("Online: 1"));
         // In the tray the bar stops; back from the tray it is up to date at once.
         f.Form->FensterMinimierenWiederherstellen(true);
-        QVERIFY(!f.Form->Timer1StatusBar()->isActive());
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1StatusBar")->isActive());
     }
 
     void EmptyWindowHints()
     {
         TFormFixture f;
         ShowActive(f);
-        QTRY_COMPARE(f.Form->StatusPanelText(3),
+        QTRY_COMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
                      QStringLiteral("Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"));
     }
 
@@ -151,44 +159,44 @@ private Q_SLOTS:
     {
         TFormFixture f({}, {}, ThreeUnread);
         ShowActive(f);
-        Q_EMIT f.Form->MenuNamed("MenuDatei")->aboutToShow();
-        QVERIFY(f.Form->ActionNamed("MenuDateiClose")->isEnabled()); // the first unread is open
+        Q_EMIT Child<QMenu>(*f.Form, "MenuDatei")->aboutToShow();
+        QVERIFY(Child<QAction>(*f.Form, "MenuDateiClose")->isEnabled()); // the first unread is open
         // The last of three unread open: no next, a previous.
         f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 2));
-        Q_EMIT f.Form->MenuNamed("MenuAkt")->aboutToShow();
-        QVERIFY(!f.Form->ActionNamed("MenuAktNachrichtNaechste")->isEnabled());
-        QVERIFY(f.Form->ActionNamed("MenuAktNachrichtVorherige")->isEnabled());
-        QVERIFY(f.Form->ActionNamed("MenuAktGelesen")->isEnabled());
+        Q_EMIT Child<QMenu>(*f.Form, "MenuAkt")->aboutToShow();
+        QVERIFY(!Child<QAction>(*f.Form, "MenuAktNachrichtNaechste")->isEnabled());
+        QVERIFY(Child<QAction>(*f.Form, "MenuAktNachrichtVorherige")->isEnabled());
+        QVERIFY(Child<QAction>(*f.Form, "MenuAktGelesen")->isEnabled());
         // A read conversation open: both lead to the first unread.
         f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
-        Q_EMIT f.Form->MenuNamed("MenuAkt")->aboutToShow();
-        QVERIFY(f.Form->ActionNamed("MenuAktNachrichtNaechste")->isEnabled());
-        QVERIFY(f.Form->ActionNamed("MenuAktNachrichtVorherige")->isEnabled());
-        QVERIFY(!f.Form->Btn1Gelesen()->isEnabled());
+        Q_EMIT Child<QMenu>(*f.Form, "MenuAkt")->aboutToShow();
+        QVERIFY(Child<QAction>(*f.Form, "MenuAktNachrichtNaechste")->isEnabled());
+        QVERIFY(Child<QAction>(*f.Form, "MenuAktNachrichtVorherige")->isEnabled());
+        QVERIFY(!Child<QPushButton>(*f.Form, "Btn1Gelesen")->isEnabled());
         f.Form->MenuAktNachrichtNaechsteVorherigeClick(2);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
         f.Form->SetAktUserName(TUserListeRec{});
-        Q_EMIT f.Form->MenuNamed("MenuDatei")->aboutToShow();
-        QVERIFY(!f.Form->ActionNamed("MenuDateiClose")->isEnabled());
+        Q_EMIT Child<QMenu>(*f.Form, "MenuDatei")->aboutToShow();
+        QVERIFY(!Child<QAction>(*f.Form, "MenuDateiClose")->isEnabled());
 
-        Q_EMIT f.Form->MenuNamed("MenuHilfe")->aboutToShow();
-        QVERIFY(!f.Form->ActionNamed("MenuHilfeHistory")->isEnabled());
-        QVERIFY(!f.Form->ActionNamed("MenuHilfeUpdate")->isVisible());
-        QVERIFY(!f.Form->ActionNamed("MenuHilfeHomepage")->isVisible());
+        Q_EMIT Child<QMenu>(*f.Form, "MenuHilfe")->aboutToShow();
+        QVERIFY(!Child<QAction>(*f.Form, "MenuHilfeHistory")->isEnabled());
+        QVERIFY(!Child<QAction>(*f.Form, "MenuHilfeUpdate")->isVisible());
+        QVERIFY(!Child<QAction>(*f.Form, "MenuHilfeHomepage")->isVisible());
         WriteTextFile(f.Form->Values().ProgramDir + QStringLiteral("History.txt"),
                       QStringLiteral("1.13"), 1);
         WriteTextFile(f.Form->Values().ProgramDir + QStringLiteral("Upgradix"), QString(), 1);
         // The organisation's addresses are the administrator's settings.
         QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
             .setValue(QStringLiteral("Homepage"), QStringLiteral("https://intranet.example/"));
-        Q_EMIT f.Form->MenuNamed("MenuHilfe")->aboutToShow();
-        QVERIFY(f.Form->ActionNamed("MenuHilfeHistory")->isEnabled());
-        QVERIFY(f.Form->ActionNamed("MenuHilfeUpdate")->isVisible());
-        QVERIFY(f.Form->ActionNamed("MenuHilfeHomepage")->isVisible());
-        QVERIFY(!f.Form->ActionNamed("MenuHilfeMail")->isVisible());
+        Q_EMIT Child<QMenu>(*f.Form, "MenuHilfe")->aboutToShow();
+        QVERIFY(Child<QAction>(*f.Form, "MenuHilfeHistory")->isEnabled());
+        QVERIFY(Child<QAction>(*f.Form, "MenuHilfeUpdate")->isVisible());
+        QVERIFY(Child<QAction>(*f.Form, "MenuHilfeHomepage")->isVisible());
+        QVERIFY(!Child<QAction>(*f.Form, "MenuHilfeMail")->isVisible());
         // The online list's popup shows nothing without the hibernation setting.
-        Q_EMIT f.Form->PuLb1()->aboutToShow();
-        QVERIFY(!f.Form->PuLb1Ruhezustand()->isVisible());
+        Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
+        QVERIFY(!Child<QAction>(*f.Form, "PuLb1Ruhezustand")->isVisible());
     }
 
     void KeyboardPaths()
@@ -197,13 +205,13 @@ private Q_SLOTS:
         TFakePeer peer(f);
         ShowActive(f);
         peer.Announce();
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
         // Enter in the online list opens that user's conversation and focuses the log.
-        f.Form->Lb1Liste()->setFocus();
-        f.Form->Lb1Liste()->setCurrentRow(0); // Bert
-        QTest::keyClick(f.Form->Lb1Liste(), Qt::Key_Return);
+        Child<QListWidget>(*f.Form, "Lb1Liste")->setFocus();
+        Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(0); // Bert
+        QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Liste"), Qt::Key_Return);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB"));
-        QVERIFY(f.Form->Re1Log()->hasFocus());
+        QVERIFY(Child<QPlainTextEdit>(*f.Form, "Re1Log")->hasFocus());
         // Ctrl+PageDown from a conversation outside the inbox: the first unread; again: the next.
         QTest::keyClick(f.Form.get(), Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
@@ -216,29 +224,29 @@ private Q_SLOTS:
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
         QVERIFY(f.Sounds().contains(QStringLiteral("sRead")));
         // Del in the history asks, and "no" leaves everything.
-        f.Form->Lb1Verlauf()->setFocus();
-        f.Form->Lb1Verlauf()->setCurrentRow(0);
-        const QString line = f.Form->Lb1Verlauf()->item(0)->text();
+        Child<QListWidget>(*f.Form, "Lb1Verlauf")->setFocus();
+        Child<QListWidget>(*f.Form, "Lb1Verlauf")->setCurrentRow(0);
+        const QString line = Child<QListWidget>(*f.Form, "Lb1Verlauf")->item(0)->text();
         const TUserListeRec first = f.Form->LogListe().Get(TLogListe::Verlauf, 0);
         f.Answer = false;
-        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
         QCOMPARE(f.Questions.last(),
                  QStringLiteral("Soll die Nachricht \"%1\" wirklich gelöscht werden?").arg(line));
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 2);
         f.Answer = true;
-        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
-        QCOMPARE(f.Form->Lb1Verlauf()->count(), 1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Verlauf")->count(), 1);
         QVERIFY(!QFile::exists(f.Form->LogListe().LogFileName(first)));
         QVERIFY(f.Sounds().contains(QStringLiteral("sDelete")));
-        QVERIFY(f.Form->Lb1Verlauf()->hasFocus());
-        QCOMPARE(f.Form->Lb1Verlauf()->currentRow(), 0);
+        QVERIFY(Child<QListWidget>(*f.Form, "Lb1Verlauf")->hasFocus());
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Verlauf")->currentRow(), 0);
 
         // Marking the last unread read closes the conversation and focuses the inbox.
         f.Form->Btn1GelesenClick();
         f.Form->Btn1GelesenClick();
         QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
-        QVERIFY(f.Form->Lb1Eingang()->hasFocus());
+        QVERIFY(Child<QListWidget>(*f.Form, "Lb1Eingang")->hasFocus());
         // Ctrl+F4 closes an open conversation.
         f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
         QTest::keyClick(f.Form.get(), Qt::Key_F4, Qt::ControlModifier);
@@ -258,17 +266,17 @@ private Q_SLOTS:
             QTest::keyClick(AList, Qt::Key_Return);
         };
         // A read conversation: nothing to mark read, and the status bar has caught up with it.
-        enter(f.Form->Lb1Verlauf(), 0);
+        enter(Child<QListWidget>(*f.Form, "Lb1Verlauf"), 0);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC4"));
         f.Form->Timer1StatusBarTimer();
-        Q_EMIT f.Form->MenuNamed("MenuAkt")->aboutToShow();
+        Q_EMIT Child<QMenu>(*f.Form, "MenuAkt")->aboutToShow();
         // An unread one shown by Enter: Ctrl+G reads it at once.
-        enter(f.Form->Lb1Eingang(), 1);
+        enter(Child<QListWidget>(*f.Form, "Lb1Eingang"), 1);
         QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
         // Showing the last unread disables "next" at once; "previous" works.
-        enter(f.Form->Lb1Eingang(), 1);
+        enter(Child<QListWidget>(*f.Form, "Lb1Eingang"), 1);
         QTest::keyClick(w, Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC3"));
         QTest::keyClick(w, Qt::Key_PageUp, Qt::ControlModifier);
@@ -276,20 +284,20 @@ private Q_SLOTS:
         // "Datei" opened with no conversation; then one opens: Ctrl+F4 closes it.
         QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
         QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
-        Q_EMIT f.Form->MenuNamed("MenuDatei")->aboutToShow();
-        enter(f.Form->Lb1Verlauf(), 0);
+        Q_EMIT Child<QMenu>(*f.Form, "MenuDatei")->aboutToShow();
+        enter(Child<QListWidget>(*f.Form, "Lb1Verlauf"), 0);
         QVERIFY(!f.Form->AktUserName().PC.isEmpty());
         QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
         QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
         // A correspondent who is not online: Ctrl+V in the read-only text field beeps.
         QApplication::clipboard()->setText(QStringLiteral("eingefügt"));
-        f.Form->Memo1Text()->setFocus();
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setFocus();
         const int beeps = f.Of(QStringLiteral("beep")).size();
         // As the display sends it: the text of Ctrl+V is a control character.
-        QTest::sendKeyEvent(QTest::Click, f.Form->Memo1Text(), Qt::Key_V, QChar(0x16),
-                            Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, Child<QPlainTextEdit>(*f.Form, "Memo1Text"), Qt::Key_V,
+                            QChar(0x16), Qt::ControlModifier);
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), beeps + 1);
-        QVERIFY(f.Form->Memo1Text()->toPlainText().isEmpty());
+        QVERIFY(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText().isEmpty());
     }
 
     // After a suspend and resume the status bar counts and hints again, and the keys work.
@@ -300,14 +308,16 @@ private Q_SLOTS:
         f.Power->Suspend();
         QTest::qWait(700); // asleep for longer than a status-bar tick
         f.Power->Resume();
-        f.Form->Timer1UdpTimer()->setInterval(0); // the network restarts now, not in 6 s
-        QTRY_VERIFY(f.Form->Timer1StatusBar()->isActive());
+        Child<QTimer>(*f.Form, "Timer1UdpTimer")
+            ->setInterval(0); // the network restarts now, not in 6 s
+        QTRY_VERIFY(Child<QTimer>(*f.Form, "Timer1StatusBar")->isActive());
         QTest::keyClick(f.Form.get(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
-        QTRY_COMPARE(f.Form->StatusPanelText(1), QStringLiteral("Ungelesen: 2"));
+        QTRY_COMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(1))->text(),
+                     QStringLiteral("Ungelesen: 2"));
         QTest::keyClick(f.Form.get(), Qt::Key_F4, Qt::ControlModifier);
         QTRY_COMPARE(
-            f.Form->StatusPanelText(3),
+            Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
             QStringLiteral("Strg+BildAb=Nächste; Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"));
     }
 
@@ -319,14 +329,14 @@ private Q_SLOTS:
         peer.Announce();
         QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
         f.Form->SetAktUserName(peer.Record());
-        f.Form->Re1Log()->setFocus();
-        QTest::keyClick(f.Form->Re1Log(), Qt::Key_H);
-        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("h"));
-        QVERIFY(f.Form->Memo1Text()->hasFocus());
-        f.Form->Re1Log()->setFocus();
-        QTest::keyClick(f.Form->Re1Log(), Qt::Key_Space);
+        Child<QPlainTextEdit>(*f.Form, "Re1Log")->setFocus();
+        QTest::keyClick(Child<QPlainTextEdit>(*f.Form, "Re1Log"), Qt::Key_H);
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(), QStringLiteral("h"));
+        QVERIFY(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->hasFocus());
+        Child<QPlainTextEdit>(*f.Form, "Re1Log")->setFocus();
+        QTest::keyClick(Child<QPlainTextEdit>(*f.Form, "Re1Log"), Qt::Key_Space);
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
-        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("h"));
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(), QStringLiteral("h"));
     }
 
     void ClearingALog()
@@ -338,10 +348,10 @@ private Q_SLOTS:
         f.Form->PuEditLogLeerenClick();
         QCOMPARE(f.Questions.last(),
                  QStringLiteral("Soll das Log mit \"Anna\" wirklich geleert werden?"));
-        QVERIFY(!f.Form->Re1Log()->toPlainText().isEmpty());
+        QVERIFY(!Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText().isEmpty());
         f.Answer = true;
         f.Form->PuEditLogLeerenClick();
-        QVERIFY(f.Form->Re1Log()->toPlainText().isEmpty());
+        QVERIFY(Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText().isEmpty());
         QCOMPARE(ReadTextFile(f.Form->LogListe().LogFileName(open)),
                  QStringLiteral("anna|Anna|PC1\r\n"));
     }
@@ -351,7 +361,8 @@ private Q_SLOTS:
         TFormFixture f({}, {}, ThreeUnread);
         ShowActive(f);
         f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagBusy);
-        QCOMPARE(f.Form->IconHint(), QStringLiteral("Quillon V1.13 (Beschäftigt); Ungelesen: 3"));
+        QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
+                 QStringLiteral("Quillon V1.13 (Beschäftigt); Ungelesen: 3"));
         // The title bar's minimise goes to the tray like the button.
         f.Form->showMinimized();
         QTRY_VERIFY(f.Form->IsInTray());
@@ -380,15 +391,15 @@ private Q_SLOTS:
         TFormFixture f;
         f.ScreenReaders->NvdaWindow = true;
         ShowActive(f);
-        f.Form->Lb1Verlauf()->setFocus();
+        Child<QListWidget>(*f.Form, "Lb1Verlauf")->setFocus();
         QTRY_VERIFY(f.ScreenReaders->Calls.contains(QStringLiteral("nvda say Verlauf")));
         QTest::mouseClick(f.Form->findChild<QLabel*>(QStringLiteral("Lbl1Liste")), Qt::LeftButton);
-        QTRY_VERIFY(f.Form->Lb1Liste()->hasFocus());
+        QTRY_VERIFY(Child<QListWidget>(*f.Form, "Lb1Liste")->hasFocus());
         QVERIFY(f.ScreenReaders->Calls.contains(QStringLiteral("nvda say Online")));
         // Orca follows the focus itself: it is not told the names as well.
         f.ScreenReaders->NvdaWindow = false;
         f.ScreenReaders->OrcaRunning = true;
-        f.Form->Lb1Eingang()->setFocus();
+        Child<QListWidget>(*f.Form, "Lb1Eingang")->setFocus();
         QTRY_COMPARE(f.Of(QStringLiteral("focus")).last().value(QStringLiteral("text")).toString(),
                      QStringLiteral("Eingang"));
         QVERIFY(!f.Of(QStringLiteral("focus")).last().value(QStringLiteral("announced")).toBool());

@@ -21,7 +21,7 @@ QString Field(const QByteArray& AData, int ANr)
 // Waits until the window knows PCB and has opened its conversation.
 void OpenBert(TFormFixture& f, TFakePeer& peer)
 {
-    QTRY_VERIFY(f.Form->SchonGestartetS());
+    QTRY_VERIFY(f.Started());
     peer.Announce();
     QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
     f.Form->SetAktUserName(peer.Record());
@@ -31,7 +31,7 @@ QByteArray SendHalloMinimising(TFormFixture& f, TFakePeer& peer)
 {
     OpenBert(f, peer);
     f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
-    f.Form->Memo1Text()->setPlainText(QStringLiteral("Hallo"));
+    Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Hallo"));
     f.Form->Btn1SendenClick();
     return TFakePeer::Next(peer.Text);
 }
@@ -45,15 +45,16 @@ private Q_SLOTS:
         TFormFixture f;
         TFakePeer peer(f);
         OpenBert(f, peer);
-        QVERIFY(!f.Form->Memo1Text()->isReadOnly()); // Bert is online
-        f.Form->Memo1Text()->setPlainText(QStringLiteral("  Hallo | Welt\nzweite Zeile  "));
-        QCOMPARE(f.Form->Memo1Text()->toPlainText(),
+        QVERIFY(!Child<QPlainTextEdit>(*f.Form, "Memo1Text")->isReadOnly()); // Bert is online
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")
+            ->setPlainText(QStringLiteral("  Hallo | Welt\nzweite Zeile  "));
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(),
                  QStringLiteral("  Hallo / Welt\nzweite Zeile  "));
-        QVERIFY(f.Form->Btn1Senden()->isEnabled());
+        QVERIFY(Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
         f.Clock->TickValue = 0x00ABCDEF;
         f.Form->Btn1SendenClick();
-        QVERIFY(f.Form->IsSending());
-        QVERIFY(!f.Form->Btn1Senden()->isEnabled());
+        QVERIFY(f.Form->Conversation().IsSending());
+        QVERIFY(!Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
         const QByteArray datagram = TFakePeer::Next(peer.Text);
         QCOMPARE(datagram,
                  QByteArray("QL1|tester|tester|PCT|Hallo / Welt\r\nzweite Zeile|00ABCDEF"));
@@ -65,7 +66,7 @@ private Q_SLOTS:
             f.Of(QStringLiteral("send-result")).at(0).value(QStringLiteral("delivered")).toBool());
         QVERIFY(f.Sounds().contains(QStringLiteral("sOutgoing")));
         QVERIFY(!f.Sounds().contains(QStringLiteral("sIncoming")));
-        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QString());
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(), QString());
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 0);
         const QByteArray log =
@@ -73,10 +74,10 @@ private Q_SLOTS:
         QCOMPARE(log, QByteArray("bert|Bert|PCB\r\nNachricht an Bert (07.03.2025 "
                                  "10:00:00):\r\nHallo / Welt\r\nzweite "
                                  "Zeile\r\n"));
-        QCOMPARE(f.Form->Re1Log()->toPlainText(),
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText(),
                  QStringLiteral(
                      "Nachricht an Bert (07.03.2025 10:00:00):\nHallo / Welt\nzweite Zeile\n"));
-        QVERIFY(!f.Form->Timer1Minimieren()->isActive());
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1Minimieren")->isActive());
     }
 
     void SendWithoutReceiptFails()
@@ -95,11 +96,12 @@ private Q_SLOTS:
             !f.Of(QStringLiteral("send-result")).at(0).value(QStringLiteral("delivered")).toBool());
         QCOMPARE(f.Of(QStringLiteral("info")).at(0).value(QStringLiteral("text")).toString(),
                  QStringLiteral("Der Text konnte nicht gesendet werden!"));
-        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("Hallo")); // the text stays
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(),
+                 QStringLiteral("Hallo")); // the text stays
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 0);
         QVERIFY(!QFile::exists(f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log")));
-        QVERIFY(f.Form->Btn1Senden()->isEnabled());
-        QVERIFY(!f.Form->Timer1Minimieren()->isActive());
+        QVERIFY(Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1Minimieren")->isActive());
     }
 
     void SendAfterSuccessMinimisesWhenAsked()
@@ -108,21 +110,21 @@ private Q_SLOTS:
         TFakePeer peer(f);
         const QByteArray datagram = SendHalloMinimising(f, peer);
         peer.SendReceipt("QL1|Angekommen|PCB|" + Field(datagram, 6).toLatin1());
-        QTRY_VERIFY(f.Form->Timer1Minimieren()->isActive());
+        QTRY_VERIFY(Child<QTimer>(*f.Form, "Timer1Minimieren")->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(f.Form->IsInTray(), 2000);
     }
 
     void SendToTheOwnComputer()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         TUserListeRec self;
         self.PC = QStringLiteral("PCT");
         self.UserName = QStringLiteral("tester");
         self.Name = QStringLiteral("Ich");
         f.Form->SetAktUserName(self);
-        f.Form->Memo1Text()->setReadOnly(false);
-        f.Form->Memo1Text()->setPlainText(QStringLiteral("Notiz"));
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setReadOnly(false);
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Notiz"));
         f.Form->Btn1SendenClick();
         QCOMPARE(f.Of(QStringLiteral("send-result")).size(), 1);
         QVERIFY(
@@ -140,12 +142,12 @@ private Q_SLOTS:
         TFormFixture f;
         TFakePeer peer(f);
         OpenBert(f, peer);
-        f.Form->Memo1Text()->setPlainText(QStringLiteral("   \t "));
-        QVERIFY(!f.Form->Btn1Senden()->isEnabled());
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("   \t "));
+        QVERIFY(!Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
         f.Form->Btn1SendenClick();
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
         f.Form->SetAktUserName(TUserListeRec{});
-        f.Form->Memo1Text()->setPlainText(QStringLiteral("x"));
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("x"));
         f.Form->Btn1SendenClick();
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
         QVERIFY(!TFakePeer::Next(peer.Text, 300).size());
@@ -156,7 +158,7 @@ private Q_SLOTS:
         TFormFixture f;
         TFakePeer peer(f);
         OpenBert(f, peer);
-        QPlainTextEdit* memo = f.Form->Memo1Text();
+        QPlainTextEdit* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
         QTest::keyClicks(memo, QStringLiteral("a|b"));
         QCOMPARE(memo->toPlainText(), QStringLiteral("a/b"));
         QCOMPARE(memo->textCursor().position(), 3);
@@ -178,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText().size(), 2048);
         memo->setPlainText(QStringLiteral("x\n").repeated(1500));
         QCOMPARE(memo->toPlainText(), QStringLiteral("x\n").repeated(682) + QStringLiteral("x"));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form->IsSending(), 5000); // the first send had no receipt
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Conversation().IsSending(),
+                                 5000); // the first send had no receipt
         QTest::keyClick(memo, Qt::Key_Return);
         const QByteArray sent = TFakePeer::Next(peer.Text).split('|').value(4);
         QVERIFY(sent.size() <= 2048 && sent.size() >= 2040);
@@ -188,27 +191,28 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         peer.SendMessage("QL1|bert|Bert|PCB|Guten <b>Tag</b>\r\nzweite|000000FF");
         QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|000000FF"));
         QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 1);
         QVERIFY(f.Sounds().contains(QStringLiteral("sIncoming")));
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB")); // none was open
-        QCOMPARE(f.Form->Lb1Eingang()->count(), 1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Eingang")->count(), 1);
         QCOMPARE(ReadBytes(f.Form->Values().AppDataDir + QStringLiteral("Eingang.txt")),
                  QByteArray("bert_PCB\r\n"));
-        QCOMPARE(f.Form->Re1Log()->toPlainText(),
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText(),
                  QStringLiteral(
                      "Nachricht von Bert (07.03.2025 10:00:00):\nGuten <b>Tag</b>\nzweite\n"));
 
         // A message from a third person leaves the open conversation alone.
-        f.Form->Memo1Text()->setReadOnly(false);
-        f.Form->Memo1Text()->setPlainText(QStringLiteral("Entwurf"));
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setReadOnly(false);
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Entwurf"));
         peer.SendMessage("QL1|cleo|Cleo|PCC|Hallo|1");
         QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|1"));
         QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB"));
-        QCOMPARE(f.Form->Memo1Text()->toPlainText(), QStringLiteral("Entwurf"));
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(),
+                 QStringLiteral("Entwurf"));
 
         // The same datagram twice is filed twice; a message cut after the text has an empty id.
         peer.SendMessage("QL1|cleo|Cleo|PCC|Hallo");
@@ -294,7 +298,7 @@ private Q_SLOTS:
         QFETCH(QString, cleanText);
         TFormFixture f;
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         // A neighbour with a similar key comes first; it must keep its own log.
         peer.SendMessage("QL1|m_meier|Meier|PC8|vom Nachbarn|0");
         QCOMPARE(TFakePeer::Next(peer.Empfang), QByteArray("QL1|Angekommen|PCT|0"));
@@ -303,7 +307,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 2);
 
         f.Restart();
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         TUserListeRec sender;
         sender.UserName = cleanUser;
         sender.PC = QString::fromUtf8(pc);
@@ -344,7 +348,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         peer.SendMessage("QL1|../../x|Evil|C:\\x/../..|Boo|1");
         peer.SendMessage("QL1|..|Dots|..|Boo|2");
         peer.SendMessage("QL1|a/b|Slash|/etc/passwd|Boo|3");

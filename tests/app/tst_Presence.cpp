@@ -19,18 +19,19 @@ private Q_SLOTS:
     void OwnAnnouncementComesBack()
     {
         TFormFixture f;
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
-        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->item(0)->text(),
                  QStringLiteral("tester auf PCT (Online seit 10:00:00)"));
-        QCOMPARE(f.Form->Lb1Liste()->currentRow(), 0);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->currentRow(), 0);
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Online) - Quillon V1.13"));
-        QCOMPARE(f.Form->IconHint(), QStringLiteral("Quillon V1.13; Ungelesen: 0"));
+        QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
+                 QStringLiteral("Quillon V1.13; Ungelesen: 0"));
         // The first broadcast counted nobody yet; the sign-in sound went with it.
         const QJsonObject first = f.Of(QStringLiteral("broadcast")).first();
         QCOMPARE(Field(first, 9), QStringLiteral("0"));
         QCOMPARE(Field(first, 5), QStringLiteral("0"));
         QCOMPARE(f.Sounds(), QStringList{QStringLiteral("sSignin")});
-        QCOMPARE(f.Form->Timer1Liste()->interval(), 3000);
+        QCOMPARE(Child<QTimer>(*f.Form, "Timer1Liste")->interval(), 3000);
     }
 
     void QlsSkipsTheSignInSoundButStillBroadcasts()
@@ -44,23 +45,24 @@ private Q_SLOTS:
     {
         TFormFixture f;
         f.Form->Einstellungen().StatusLesenS = true;
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
         f.SendPresence("QL1|anna|Anna|PCA|0|1|09:00:00|1|2");
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
         // During start-up the own line stays selected and nothing sounds.
-        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->item(0)->text(),
                  QStringLiteral("Anna auf PCA (Online seit 09:00:00)"));
-        QCOMPARE(f.Form->Lb1Liste()->currentRow(), 1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->currentRow(), 1);
         QCOMPARE(f.Sounds(), QStringList{QStringLiteral("sSignin")});
 
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
-        f.Form->Lb1Liste()->setCurrentRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 5000);
+        Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(0);
         f.SendPresence("QL1|anna|Anna|PCA|2|1|09:00:00|1|2");
         QTRY_COMPARE(f.Sounds().size(), 2);
         QCOMPARE(f.Sounds().last(), QStringLiteral("sBusy"));
-        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->item(0)->text(),
                  QStringLiteral("Anna auf PCA (Beschäftigt seit 09:00:00)"));
-        QCOMPARE(f.Form->Lb1Liste()->currentRow(), 0); // the selection stays on Anna
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->currentRow(),
+                 0); // the selection stays on Anna
         QCOMPARE(
             f.Of(QStringLiteral("speak-request")).last().value(QStringLiteral("text")).toString(),
             QStringLiteral("Anna Beschäftigt"));
@@ -72,13 +74,13 @@ private Q_SLOTS:
         f.SendPresence("QL1|anna|Anna|PCA|0|0|09:00:00|1|2");
         QTRY_COMPARE(f.Sounds().size(), 4);
         QCOMPARE(f.Sounds().last(), QStringLiteral("sOffline"));
-        QCOMPARE(f.Form->Lb1Liste()->count(), 2);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
         // The own status busy silences other people's sounds.
         f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagBusy);
         QCOMPARE(f.Sounds().last(), QStringLiteral("sBusy"));
         const int before = f.Sounds().size();
         f.SendPresence("QL1|anna|Anna|PCA|0|1|09:00:00|1|2");
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 3);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 3);
         QCOMPARE(f.Sounds().size(), before);
     }
 
@@ -88,11 +90,11 @@ private Q_SLOTS:
     {
         TFormFixture f;
         f.Form->Einstellungen().StatusLesenS = true;
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 5000);
         f.SendPresence("QL1|zora|Zora|PCZ|0|1|09:00:00|1|2");
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
-        f.Form->Lb1Liste()->setCurrentRow(1);
-        QCOMPARE(f.Form->Lb1Liste()->item(1)->text(),
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
+        Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->item(1)->text(),
                  QStringLiteral("Zora auf PCZ (Online seit 09:00:00)"));
         const int listes = f.Of(QStringLiteral("liste")).size();
         const int sounds = f.Sounds().size();
@@ -103,15 +105,15 @@ private Q_SLOTS:
                                .arg(i)
                                .arg(39 - i, 2, 10, QLatin1Char('0'))
                                .toUtf8());
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 42);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 42);
         QStringList lines;
-        for (int i = 0; i < f.Form->Lb1Liste()->count(); ++i)
-            lines << f.Form->Lb1Liste()->item(i)->text();
+        for (int i = 0; i < Child<QListWidget>(*f.Form, "Lb1Liste")->count(); ++i)
+            lines << Child<QListWidget>(*f.Form, "Lb1Liste")->item(i)->text();
         QCOMPARE(lines.first(), QStringLiteral("Nutzer 00 auf PC39 (Online seit 09:00:00)"));
         QCOMPARE(lines.at(39), QStringLiteral("Nutzer 39 auf PC0 (Online seit 09:00:00)"));
         QVERIFY(lines.at(40).startsWith(QLatin1String("tester auf PCT")));
         QCOMPARE(lines.last(), QStringLiteral("Zora auf PCZ (Online seit 09:00:00)"));
-        QCOMPARE(f.Form->Lb1Liste()->currentRow(), 41); // still Zora
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->currentRow(), 41); // still Zora
         QCOMPARE(f.Of(QStringLiteral("liste")).size() - listes, 1);
         QCOMPARE(f.Sounds().size() - sounds, 40);
         QCOMPARE(f.Of(QStringLiteral("speak-request")).size() - spoken, 40);
@@ -124,13 +126,14 @@ private Q_SLOTS:
     void StatusChoiceIsAnnouncedAtOnceOnceArmed()
     {
         TFormFixture f;
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 5000);
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
         f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagAbwesend);
         QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1);
         QCOMPARE(Field(f.Of(QStringLiteral("broadcast")).last(), 5), QStringLiteral("1"));
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Abwesend) - Quillon V1.13"));
-        QCOMPARE(f.Form->IconHint(), QStringLiteral("Quillon V1.13 (Abwesend); Ungelesen: 0"));
+        QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
+                 QStringLiteral("Quillon V1.13 (Abwesend); Ungelesen: 0"));
         // Choosing it again sends nothing.
         f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagAbwesend);
         QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1);
@@ -140,9 +143,11 @@ private Q_SLOTS:
         QCOMPARE(f.Sounds().last(), QStringLiteral("sBusy"));
         QCOMPARE(Field(f.Of(QStringLiteral("broadcast")).last(), 5), QStringLiteral("2"));
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Beschäftigt) - Quillon V1.13"));
-        QTRY_VERIFY(
-            f.Form->Lb1Liste()->count() == 1 &&
-            f.Form->Lb1Liste()->item(0)->text().contains(QStringLiteral("Beschäftigt seit")));
+        QTRY_VERIFY(Child<QListWidget>(*f.Form, "Lb1Liste")->count() == 1 &&
+                    Child<QListWidget>(*f.Form, "Lb1Liste")
+                        ->item(0)
+                        ->text()
+                        .contains(QStringLiteral("Beschäftigt seit")));
     }
 
     void AutomaticAwayAtTheNextBroadcast()
@@ -176,11 +181,11 @@ private Q_SLOTS:
         });
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), 1);
         QVERIFY(f.Of(QStringLiteral("broadcast")).last().value(QStringLiteral("failed")).toBool());
-        QCOMPARE(f.Form->Timer1Liste()->interval(), 6000);
+        QCOMPARE(Child<QTimer>(*f.Form, "Timer1Liste")->interval(), 6000);
         fail = false;
         f.Form->Timer1ListeTimer();
-        QCOMPARE(f.Form->Timer1Liste()->interval(), 3000);
-        QVERIFY(f.Form->Timer1Liste()->isActive());
+        QCOMPARE(Child<QTimer>(*f.Form, "Timer1Liste")->interval(), 3000);
+        QVERIFY(Child<QTimer>(*f.Form, "Timer1Liste")->isActive());
     }
 
     void NoTargetsKeepsTheRhythm()
@@ -188,13 +193,13 @@ private Q_SLOTS:
         TFormFixture f({}, [] { return TBroadcastList{}; });
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), 1);
         QVERIFY(!f.Of(QStringLiteral("broadcast")).last().value(QStringLiteral("failed")).toBool());
-        QCOMPARE(f.Form->Timer1Liste()->interval(), 3000);
+        QCOMPARE(Child<QTimer>(*f.Form, "Timer1Liste")->interval(), 3000);
     }
 
     void ClosingAnnouncesOfflineOnce()
     {
         TFormFixture f;
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
         f.Form->close();
         f.Form->close();
         f.Form->EndSession();
@@ -202,36 +207,36 @@ private Q_SLOTS:
         for (const QJsonObject& e : f.Of(QStringLiteral("broadcast")))
             offline += Field(e, 6) == QLatin1String("0") ? 1 : 0;
         QCOMPARE(offline, 1);
-        QVERIFY(f.Form->IsClosing());
-        QVERIFY(!f.Form->Timer1Liste()->isActive());
+        QVERIFY(f.Closed());
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1Liste")->isActive());
         // Datagrams after the close change nothing.
         f.SendPresence("QL1|anna|Anna|PCA|0|1|09:00:00|1|2");
         QTest::qWait(100);
-        QCOMPARE(f.Form->Lb1Liste()->count(), 1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
     }
 
     void SuspendAndResume()
     {
         TFormFixture f;
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 1);
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
         f.Form->PowerResume(); // without a suspend: nothing
-        QVERIFY(!f.Form->Timer1UdpTimer()->isActive());
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1UdpTimer")->isActive());
         const qint32 generation = f.Form->UdpQueueGeneration();
         f.Form->PowerSuspend();
         QCOMPARE(Field(f.Of(QStringLiteral("broadcast")).last(), 6), QStringLiteral("0"));
         QVERIFY(!f.Form->Endpoints().UdpS1Liste().Active());
-        QVERIFY(!f.Form->Timer1Liste()->isActive());
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1Liste")->isActive());
         QCOMPARE(f.Form->UdpQueueGeneration(), generation + 1);
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
         f.Form->PowerResume();
         QCOMPARE(f.Form->UdpQueueGeneration(), generation + 2);
-        QVERIFY(!f.Form->SoundS());
-        QVERIFY(f.Form->Timer1UdpTimer()->isActive());
-        QCOMPARE(f.Form->Timer1UdpTimer()->interval(), 6000);
+        QVERIFY(!f.Form->Presence().SoundS());
+        QVERIFY(Child<QTimer>(*f.Form, "Timer1UdpTimer")->isActive());
+        QCOMPARE(Child<QTimer>(*f.Form, "Timer1UdpTimer")->interval(), 6000);
         // About six seconds later the endpoints open and presence goes out at once.
         QTRY_VERIFY_WITH_TIMEOUT(f.Form->Endpoints().UdpS1Liste().Active(), 7000);
         QTRY_COMPARE_WITH_TIMEOUT(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1, 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 4000);
     }
 };
 

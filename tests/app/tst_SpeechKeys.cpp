@@ -21,7 +21,7 @@ QStringList Spoken(const TFormFixture& f)
 }
 void WithVoice(TFormFixture& f, const QString& AVoice = QStringLiteral("Eins Deutsch"))
 {
-    QTRY_VERIFY(f.Form->SchonGestartetS());
+    QTRY_VERIFY(f.Started());
     f.Form->Einstellungen().Stimme = AVoice;
     f.Form->SetStimme();
 }
@@ -33,31 +33,32 @@ private Q_SLOTS:
     void SpeakTextNeedsAVoice()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->SpeakText(QStringLiteral("Hallo"), true);
         QVERIFY(Spoken(f).isEmpty());
-        QCOMPARE(f.Form->LetzteMeldungStr(), QString()); // nothing remembered either
-        Q_EMIT f.Form->MenuSprache()->aboutToShow();
-        QVERIFY(!f.Form->SpracheAction("MenuSpracheStoppen")->isEnabled());
-        QVERIFY(!f.Form->SpracheAction("MenuSpracheLauter")->isEnabled());
+        QCOMPARE(f.Form->Announcer().LetzteMeldung(), QString()); // nothing remembered either
+        Q_EMIT Child<QMenu>(*f.Form, "MenuSprache")->aboutToShow();
+        QVERIFY(!Child<QAction>(*f.Form, "MenuSpracheStoppen")->isEnabled());
+        QVERIFY(!Child<QAction>(*f.Form, "MenuSpracheLauter")->isEnabled());
 
         WithVoice(f);
         QCOMPARE(f.Form->Speech().TokenNrIndex(), (TNrIndex{1, 0}));
-        Q_EMIT f.Form->MenuSprache()->aboutToShow();
-        QVERIFY(f.Form->SpracheAction("MenuSpracheStoppen")->isEnabled());
-        QVERIFY(!f.Form->SpracheAction("MenuSpracheWiederholen")
+        Q_EMIT Child<QMenu>(*f.Form, "MenuSprache")->aboutToShow();
+        QVERIFY(Child<QAction>(*f.Form, "MenuSpracheStoppen")->isEnabled());
+        QVERIFY(!Child<QAction>(*f.Form, "MenuSpracheWiederholen")
                      ->isEnabled()); // nothing remembered yet
         f.Form->SpeakText(QStringLiteral("Erste"), true);
         f.Form->SpeakText(QStringLiteral("Zweite"), true);
         QCOMPARE(f.Voice1->Spoken, (QStringList{"Erste", "Zweite"}));
-        QCOMPARE(f.Form->LetzteMeldungStr(), QStringLiteral("Zweite"));
+        QCOMPARE(f.Form->Announcer().LetzteMeldung(), QStringLiteral("Zweite"));
         f.Form->MenuSpracheWiederholenClick();
         QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Zweite"));
-        Q_EMIT f.Form->MenuSprache()->aboutToShow();
-        QVERIFY(f.Form->SpracheAction("MenuSpracheWiederholen")->isEnabled());
+        Q_EMIT Child<QMenu>(*f.Form, "MenuSprache")->aboutToShow();
+        QVERIFY(Child<QAction>(*f.Form, "MenuSpracheWiederholen")->isEnabled());
         // The hidden entry carries its shortcut but is in no menu.
-        QVERIFY(!f.Form->MenuSprache()->actions().contains(
-            f.Form->SpracheAction("MenuSpracheUngelesenJaws")));
+        QVERIFY(!Child<QMenu>(*f.Form, "MenuSprache")
+                     ->actions()
+                     .contains(Child<QAction>(*f.Form, "MenuSpracheUngelesenJaws")));
     }
 
     void MissingVoiceFallsBackToTheScreenReader()
@@ -107,7 +108,7 @@ private Q_SLOTS:
     void SpeechKeysFollowTheVoice()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->show();
         f.Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
@@ -118,14 +119,14 @@ private Q_SLOTS:
         QTest::keyClick(w, Qt::Key_F9);
         QCOMPARE(f.Form->Einstellungen().VoiceVolume, volume);
         QCOMPARE(f.Form->Einstellungen().VoiceRate, rate);
-        Q_EMIT f.Form->MenuSprache()->aboutToShow();
+        Q_EMIT Child<QMenu>(*f.Form, "MenuSprache")->aboutToShow();
 
         QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
-        TOptionenDlg* dialog = f.Form->OptionenDlg();
+        TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
         QVERIFY(dialog != nullptr);
         dialog->Lv1Stimmen()->selectRow(1); // "Eins Deutsch"
         QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
-        QTRY_VERIFY(f.Form->OptionenDlg() == nullptr);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(f.Form->Speech().TokenDescription(), QStringLiteral("Eins Deutsch"));
 
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(!f.Keys->Key); // the hook is off while the window is shown
         f.Form->FensterMinimierenWiederherstellen(true);
         QVERIFY(f.Keys->Key);
-        QVERIFY(f.Form->KeyHookActive());
+        QVERIFY(f.Form->HiddenKeys().KeyHookActive());
         const int cancels = f.Voice1->Cancels;
         // The presses count by the time the display stamped on them, not by when the main
         // thread got round to them: these arrive together, but were 400 ms apart.
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(f.Of(QStringLiteral("speech-stopped")).size(), 1);
         f.Form->FensterMinimierenWiederherstellen(false);
         QVERIFY(!f.Keys->Key);
-        QVERIFY(!f.Form->KeyHookActive());
+        QVERIFY(!f.Form->HiddenKeys().KeyHookActive());
     }
 
     void HotKeysInTheTray()
@@ -235,7 +236,7 @@ private Q_SLOTS:
     void SpeechKeysAreArmedAgain()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->FensterMinimierenWiederherstellen(true);
         const int registrations = f.HotKeys->Registrations;
         const int starts = f.Keys->Starts;
@@ -251,15 +252,15 @@ private Q_SLOTS:
         QVERIFY(f.Keys->Key);
         // The timer after start-up re-installs the hook when the window is in the tray.
         TFormFixture quiet({QStringLiteral("/systemstartup")});
-        QTRY_VERIFY(quiet.Form->SchonGestartetS());
+        QTRY_VERIFY(quiet.Started());
         const int before = quiet.Keys->Starts;
         QTRY_VERIFY_WITH_TIMEOUT(quiet.Keys->Starts == before + 1, 2000);
         // Without a keyboard observer the window goes on without the double Ctrl.
         TFormFixture blind;
         blind.Keys->Available = false;
-        QTRY_VERIFY(blind.Form->SchonGestartetS());
+        QTRY_VERIFY(blind.Started());
         blind.Form->FensterMinimierenWiederherstellen(true);
-        QVERIFY(!blind.Form->KeyHookActive());
+        QVERIFY(!blind.Form->HiddenKeys().KeyHookActive());
         QVERIFY(blind.Form->IsInTray());
     }
 
@@ -272,13 +273,13 @@ private Q_SLOTS:
         f.Restart();
         f.Form->Einstellungen().StatusLesenS = true;
         f.Form->Einstellungen().Stimme = QStringLiteral("Eins Deutsch");
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         QTest::qWait(50);
         QVERIFY(f.Voice1->Spoken.isEmpty());
         f.Voice1->Hidden = false;
         f.Voice1->Changed();
         QTRY_COMPARE(f.Voice1->Spoken, QStringList{QStringLiteral("tester Online")});
-        QCOMPARE(f.Form->LetzteMeldungStr(), QStringLiteral("tester Online"));
+        QCOMPARE(f.Form->Announcer().LetzteMeldung(), QStringLiteral("tester Online"));
         QCOMPARE(f.Form->Speech().TokenDescription(), QStringLiteral("Eins Deutsch"));
     }
 
@@ -293,9 +294,9 @@ private Q_SLOTS:
         });
         f.Form->Einstellungen().StatusLesenS = true;
         f.Form->Einstellungen().Stimme = QStringLiteral("Eins Deutsch");
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.Form->SetStimme();
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 5000);
         QCOMPARE(f.Voice1->Spoken.last(),
                  QStringLiteral("Es befindet sich 1 ungelesene Nachricht im Nachrichteneingang!"));
         QCOMPARE(f.Of(QStringLiteral("balloon")).size(), 1);
@@ -317,7 +318,7 @@ private Q_SLOTS:
 
         // The window shown: sounds are armed, nothing is said or shown.
         TFormFixture shown;
-        QTRY_VERIFY_WITH_TIMEOUT(shown.Form->SoundS(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.Form->Presence().SoundS(), 5000);
         QVERIFY(shown.Of(QStringLiteral("balloon")).isEmpty());
     }
 
@@ -333,7 +334,7 @@ private Q_SLOTS:
             WriteTextFile(AValues.AppDataDir + QStringLiteral("Eingang.txt"),
                           QStringLiteral("a_P1\r\nb_P2\r\n"), 1);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->SoundS(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 5000);
         QCOMPARE(
             f.Of(QStringLiteral("balloon")).at(0).value(QStringLiteral("text")).toString(),
             QStringLiteral("Es befinden sich 2 ungelesene Nachrichten im Nachrichteneingang!"));

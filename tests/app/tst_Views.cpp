@@ -39,34 +39,36 @@ private Q_SLOTS:
     void StartupShowsTheFirstUnreadConversation()
     {
         TFormFixture f({}, {}, Prepare);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
-        QCOMPARE(f.Form->Lb1Eingang()->count(), 1);
-        QCOMPARE(f.Form->Lb1Eingang()->item(0)->text(),
+        QTRY_VERIFY(f.Started());
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Eingang")->count(), 1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Eingang")->item(0)->text(),
                  QStringLiteral("Anna (Verwaltung) auf PCA (07.03.2025 09:30:00)"));
-        QCOMPARE(f.Form->Lb1Verlauf()->count(), 1);
-        QCOMPARE(f.Form->Lb1Verlauf()->item(0)->text(),
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Verlauf")->count(), 1);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Verlauf")->item(0)->text(),
                  QStringLiteral("Bert auf PCB (07.03.2025 09:30:00)"));
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCA"));
-        QCOMPARE(f.Form->Le1Name()->text(), QStringLiteral("Anna"));
+        QCOMPARE(Child<QLineEdit>(*f.Form, "Le1Name")->text(), QStringLiteral("Anna"));
         // Received text is shown as it is: no markup, line by line, caret at the start.
         QCOMPARE(
-            f.Form->Re1Log()->toPlainText(),
+            Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText(),
             QStringLiteral("Nachricht von Anna (07.03.2025 09:00:00):\n<b>Hallo</b> & tschüß\n"));
-        QCOMPARE(f.Form->Re1Log()->textCursor().position(), 0);
-        QVERIFY(f.Form->Memo1Text()->isReadOnly()); // Anna is not online
-        QCOMPARE(f.Form->IconHint(), QStringLiteral("Quillon V1.13; Ungelesen: 1"));
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Re1Log")->textCursor().position(), 0);
+        QVERIFY(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->isReadOnly()); // Anna is not online
+        QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
+                 QStringLiteral("Quillon V1.13; Ungelesen: 1"));
     }
 
     void PresenceRefreshesNamesAndOpensTheTextField()
     {
         TFormFixture f({}, {}, Prepare);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
+        QTRY_VERIFY(f.Started());
         f.SendPresence("QL1|anna|Anna Neu|PCA|0|1|09:00:00|1|2");
-        QTRY_COMPARE(f.Form->Lb1Liste()->count(), 2);
-        QCOMPARE(f.Form->Lb1Liste()->item(0)->text(),
+        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->item(0)->text(),
                  QStringLiteral("Anna Neu (Verwaltung) auf PCA (Online seit 09:00:00)"));
-        QCOMPARE(f.Form->Lb1Eingang()->item(0)->text().left(9), QStringLiteral("Anna Neu "));
-        QCOMPARE(f.Form->Le1Name()->text(), QStringLiteral("Anna Neu"));
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Eingang")->item(0)->text().left(9),
+                 QStringLiteral("Anna Neu "));
+        QCOMPARE(Child<QLineEdit>(*f.Form, "Le1Name")->text(), QStringLiteral("Anna Neu"));
         QCOMPARE(f.Form->AktUserName().Name, QStringLiteral("Anna Neu"));
         // The file keeps the old name until the next save.
         QVERIFY(ReadTextFile(f.Form->Values().AppDataDir + QStringLiteral("anna_PCA.log"))
@@ -85,8 +87,8 @@ private Q_SLOTS:
                           1);
         });
         TFakePeer peer(f);
-        QTRY_VERIFY(f.Form->SchonGestartetS());
-        QCOMPARE(f.Form->Lb1Verlauf()->count(), 2);
+        QTRY_VERIFY(f.Started());
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Verlauf")->count(), 2);
         const QString bertFile = f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log");
         const QString cleoFile = f.Form->Values().AppDataDir + QStringLiteral("cleo_PCC.log");
         auto row = [&](const char* APC) {
@@ -109,11 +111,11 @@ private Q_SLOTS:
         };
 
         // Bert writes while his entry's deletion is asked: his log, now unread, stays whole.
-        f.Form->Lb1Verlauf()->setFocus();
-        f.Form->Lb1Verlauf()->setCurrentRow(row("PCB"));
+        Child<QListWidget>(*f.Form, "Lb1Verlauf")->setFocus();
+        Child<QListWidget>(*f.Form, "Lb1Verlauf")->setCurrentRow(row("PCB"));
         f.WhileAsking =
             arrives(QStringLiteral("bert"), QStringLiteral("PCB"), QStringLiteral("Neu von Bert"));
-        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
         QVERIFY(QFile::exists(bertFile));
         QVERIFY(ReadTextFile(bertFile).contains(QStringLiteral("Neu von Bert")));
         QVERIFY(ReadTextFile(bertFile).contains(QStringLiteral("Alt")));
@@ -125,11 +127,11 @@ private Q_SLOTS:
         f.Form->SetAktUserName(f.Form->LogListe().Find(peer.Record(), false));
         f.Form->Btn1GelesenClick();
         QVERIFY(row("PCB") >= 0 && row("PCC") >= 0);
-        f.Form->Lb1Verlauf()->setFocus();
-        f.Form->Lb1Verlauf()->setCurrentRow(row("PCB"));
+        Child<QListWidget>(*f.Form, "Lb1Verlauf")->setFocus();
+        Child<QListWidget>(*f.Form, "Lb1Verlauf")->setCurrentRow(row("PCB"));
         f.WhileAsking =
             arrives(QStringLiteral("cleo"), QStringLiteral("PCC"), QStringLiteral("Neu von Cleo"));
-        QTest::keyClick(f.Form->Lb1Verlauf(), Qt::Key_Delete);
+        QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
         QVERIFY(!QFile::exists(bertFile));
         QVERIFY(ReadTextFile(cleoFile).contains(QStringLiteral("Neu von Cleo")));
         QVERIFY(ReadTextFile(cleoFile).contains(QStringLiteral("Früher")));
@@ -145,17 +147,19 @@ private Q_SLOTS:
         QVERIFY(cleo.contains(QStringLiteral("Noch einmal Cleo")));
         QVERIFY(!cleo.contains(QStringLiteral("Neu von Cleo")) &&
                 !cleo.contains(QStringLiteral("Früher")));
-        QVERIFY(f.Form->Re1Log()->toPlainText().contains(QStringLiteral("Noch einmal Cleo")));
+        QVERIFY(Child<QPlainTextEdit>(*f.Form, "Re1Log")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Noch einmal Cleo")));
     }
 
     void NoLogsNoConversation()
     {
         TFormFixture f;
-        QTRY_VERIFY(f.Form->SchonGestartetS());
-        QCOMPARE(f.Form->Lb1Eingang()->count(), 0);
+        QTRY_VERIFY(f.Started());
+        QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Eingang")->count(), 0);
         QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
-        QCOMPARE(f.Form->Re1Log()->toPlainText(), QString());
-        QCOMPARE(f.Form->Le1Name()->text(), QString());
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText(), QString());
+        QCOMPARE(Child<QLineEdit>(*f.Form, "Le1Name")->text(), QString());
     }
 };
 

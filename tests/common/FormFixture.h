@@ -3,15 +3,54 @@
 #include "FakeClock.h"
 #include "FreePorts.h"
 #include "Haupt.h"
+#include "PlatformFakes.h"
 #include "SpeechFakes.h"
+#include "TestProbe.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 #include <memory>
+
+// The window's control, menu, action or timer of that object name; the test fails at once when
+// there is none.
+template <class T>
+T* Child(const QObject& AOwner, const QString& AName)
+{
+    T* child = AOwner.findChild<T*>(AName);
+    if (child == nullptr)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(AName));
+    return child;
+}
+template <class T>
+T* Child(const QObject& AOwner, const char* AName)
+{
+    return Child<T>(AOwner, QString::fromLatin1(AName));
+}
+
+// The dialog of that kind that is open on the screen, or nullptr.
+template <class T>
+T* OpenDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<T*>(top); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
 
 // Idle source the test sets by hand.
 class TFakeIdle final : public TIdleSource {
@@ -94,6 +133,7 @@ public:
     // starts again on the same folders.
     void Restart()
     {
+        Probe.reset();
         Form.reset();
         Events.clear();
         Create();
@@ -102,8 +142,27 @@ public:
     void Create()
     {
         Form = std::make_unique<TQL_Form1>(Env);
-        QObject::connect(Form.get(), &TQL_Form1::Reported,
+        Probe = std::make_unique<TTestProbe>(*Form);
+        QObject::connect(Probe.get(), &TTestProbe::Reported,
                          [this](const QJsonObject& AEvent) { Events << AEvent; });
+    }
+
+    // The start-up sequence has run; the closing steps have run.
+    bool Started() const { return !Of(QStringLiteral("started")).isEmpty(); }
+    bool Closed() const { return !Of(QStringLiteral("closing")).isEmpty(); }
+
+    // The settings as stored in the window's settings file, and storing them there.
+    TSettingsRecord StoredSettings() const
+    {
+        QSettings store(SettingsFileName(Env.Values.ConfigDir), QSettings::IniFormat);
+        TSettingsRecord record;
+        LoadSettings(store, false, record);
+        return record;
+    }
+    void StoreSettings(const TSettingsRecord& ARecord) const
+    {
+        QSettings store(SettingsFileName(Env.Values.ConfigDir), QSettings::IniFormat);
+        SaveSettings(store, ARecord);
     }
 
     // Events of one kind reported so far.
@@ -148,6 +207,7 @@ public:
     std::shared_ptr<TFakeClock> Clock;
     TFakeIdle* Idle = nullptr;
     std::unique_ptr<TQL_Form1> Form;
+    std::unique_ptr<TTestProbe> Probe;
     QList<QJsonObject> Events;
     QUdpSocket Sender;
 };

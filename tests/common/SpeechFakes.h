@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KeyboardPlatform.h"
-#include "PowerEvents.h"
 #include "Sapi5_1.h"
 #include "Sapi5_4.h"
 #include "ScreenReaderPlatform.h"
@@ -211,57 +209,3 @@ inline std::unique_ptr<TSpeech> MakeFakeSpeech(std::shared_ptr<TFakeVoiceBackend
     return std::make_unique<TSpeech>(false, std::make_unique<TTolkSRD>(std::move(AReaders)),
                                      std::move(engine1), std::move(engine2));
 }
-
-// Keys the test presses by hand.
-class TFakeKeyboardObserver : public TKeyboardObserver {
-public:
-    struct TShared {
-        std::function<void(quint32 AKey, quint32 ATime)> Key;
-        bool Available = true;
-        int Starts = 0;
-    };
-    explicit TFakeKeyboardObserver(std::shared_ptr<TShared> AShared)
-        : Shared(std::move(AShared))
-    {
-    }
-    bool Start(std::function<void(quint32, quint32)> AKey) override
-    {
-        if (!Shared->Available)
-            return false;
-        ++Shared->Starts;
-        Shared->Key = std::move(AKey);
-        return true;
-    }
-    void Stop() override { Shared->Key = nullptr; }
-    std::shared_ptr<TShared> Shared;
-};
-
-class TFakeHotKeys : public THotKeys {
-public:
-    struct TShared {
-        std::function<void(int)> Pressed;
-        int Registrations = 0;
-    };
-    explicit TFakeHotKeys(std::shared_ptr<TShared> AShared)
-        : Shared(std::move(AShared))
-    {
-    }
-    bool Register(std::function<void(int)> APressed) override
-    {
-        ++Shared->Registrations;
-        Shared->Pressed = std::move(APressed);
-        return true;
-    }
-    void Unregister() override { Shared->Pressed = nullptr; }
-    std::shared_ptr<TShared> Shared;
-};
-
-// Suspend, resume and unlock as the test says.
-class TFakePowerEvents : public TPowerEvents {
-public:
-    int Handled = 0;
-    void SuspendHandled() override { ++Handled; }
-    void Suspend() { Q_EMIT Suspending(); }
-    void Resume() { Q_EMIT Resumed(); }
-    void Unlock() { Q_EMIT Unlocked(); }
-};

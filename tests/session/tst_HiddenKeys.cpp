@@ -1,5 +1,6 @@
 #include "Autostart.h"
 #include "HiddenKeys.h"
+#include "PlatformFakes.h"
 #include "Shell.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"

@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "Speech.h"
 #include "TestRegistry.h"
 
 #include <QFile>
@@ -261,6 +262,39 @@ private Q_SLOTS:
         QCOMPARE(admin.Befehlsquellen, QStringLiteral("198.18.0.0/25"));
         QCOMPARE(admin.AnsiCodePage, QStringLiteral("1250"));
         QVERIFY(admin.Homepage.isEmpty());
+    }
+
+    // The voice a start reads: on the very first start a running screen reader becomes the
+    // voice; the screen reader's older name is the same choice; a stored voice stays.
+    void VoiceOnStart_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("screenReader");
+        QTest::addColumn<QString>("voice");
+        const QString reader = TSpeech::ScreenReaderDescription;
+        QTest::newRow("first start with a screen reader") << QByteArray() << true << reader;
+        QTest::newRow("first start without") << QByteArray() << false << QString();
+        QTest::newRow("later start without a voice")
+            << QByteArray("Name=Anna\n") << true << QString();
+        QTest::newRow("older name")
+            << QByteArray("Stimme=ScreenReader (JAWS/NVDA)\n") << false << reader;
+        QTest::newRow("a voice of its own")
+            << QByteArray("Stimme=Eins Deutsch\n") << true << QStringLiteral("Eins Deutsch");
+    }
+    void VoiceOnStart()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, screenReader);
+        QTemporaryDir dir;
+        const QString configDir = dir.path() + QLatin1Char('/');
+        if (!ini.isEmpty()) {
+            QFile f(SettingsFileName(configDir));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[General]\n" + ini);
+        }
+        const TSettingsFile file(configDir);
+        QTEST(file.Load(false, [screenReader] { return screenReader; }).Einstellungen.Stimme,
+              "voice");
     }
 };
 

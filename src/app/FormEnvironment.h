@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Clock.h"
+#include "IdleSource.h"
+#include "KeyboardPlatform.h"
+#include "Network.h"
+#include "PowerEvents.h"
+#include "ProcessValues.h"
+#include "Speech.h"
+#include "TolkSRD.h"
+#include "UdpEndpoints.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// What the main window needs from outside: the process's values, the network, the clock and a
+// backend for every platform layer. The program takes them from MakeLinuxEnvironment; tests
+// give their own.
+struct TFormEnvironment {
+    TProcessValues Values;
+    TUdpConfig Udp;
+    std::optional<QStringList> Arguments; // nothing: the process's own command line
+    std::shared_ptr<TClock> Clock;
+    // The presence broadcast targets, asked afresh for every broadcast.
+    std::function<TBroadcastList()> BroadcastList;
+    // The workstation's interfaces, whose subnets remote commands must come from.
+    std::function<TNetworkInterfaceList()> Interfaces;
+    // Where the session's last input is read.
+    std::function<std::unique_ptr<TIdleSource>(const TClock&)> IdleSource;
+    // The speech facade, and the dispatcher for focus announcements.
+    std::function<std::unique_ptr<TSpeech>()> Speech;
+    std::function<std::unique_ptr<TTolkSRD>()> SharedTolk;
+    // Where the session's keys are observed and grabbed.
+    std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver;
+    std::function<std::unique_ptr<THotKeys>()> HotKeys;
+    // Yes-or-no questions ("Bestätigen"); nothing: a message box asks the user.
+    std::function<bool(QWidget*, const QString&)> Ask;
+    // Suspend, resume and unlock of the session; nothing: none are heard of.
+    std::function<std::unique_ptr<TPowerEvents>()> PowerEvents;
+};
+
+// This desktop's environment: the system clock, the machine's interfaces, eSpeak NG, Speech
+// Dispatcher and Orca, the X server's idle time and keys (the null backends where the session
+// has no X display), logind's suspend and unlock.
+TFormEnvironment MakeLinuxEnvironment();

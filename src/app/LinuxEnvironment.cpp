@@ -1,0 +1,53 @@
+#include "FormEnvironment.h"
+#include "LinuxPlatform.h"
+#include "NullPlatform.h"
+#include "OwnInputIdleSource.h"
+
+#include <QtGlobal>
+
+TFormEnvironment MakeLinuxEnvironment()
+{
+    TFormEnvironment environment;
+    environment.Values = ComputeProcessValues();
+    environment.Clock = std::make_shared<TSystemClock>();
+    environment.BroadcastList = [] {
+        TBroadcastList list;
+        GetBroadcastList(false, list);
+        return list;
+    };
+    environment.Interfaces = [] {
+        TNetworkInterfaceList list;
+        GetNetworkInterfaces(list);
+        return list;
+    };
+    environment.IdleSource = [](const TClock& AClock) {
+        return MakeIdleSource(AClock);
+    };
+    environment.Speech = [] {
+        return std::make_unique<TSpeech>(false,
+                                         std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform()));
+    };
+    environment.SharedTolk = [] {
+        return std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform());
+    };
+    // The keys are the X server's; a session without one has nobody to ask.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        environment.KeyboardObserver = [] {
+            return MakeX11KeyboardObserver();
+        };
+        environment.HotKeys = [] {
+            return MakeX11HotKeys();
+        };
+    } else {
+        environment.KeyboardObserver = [] {
+            return std::unique_ptr<TKeyboardObserver>(std::make_unique<TNullKeyboardObserver>());
+        };
+        environment.HotKeys = [] {
+            return std::unique_ptr<THotKeys>(std::make_unique<TNullHotKeys>());
+        };
+    }
+    environment.PowerEvents = [] {
+        return MakeLogindPowerEvents();
+    };
+    return environment;
+}

@@ -1,0 +1,272 @@
+#include "TestProbe.h"
+
+#include "Haupt.h"
+#include "TestEntry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSystemTrayIcon>
+#include <QTableWidget>
+
+namespace {
+QJsonObject Event(const char* AName,
+                  std::initializer_list<std::pair<const char*, QJsonValue>> AFields = {})
+{
+    QJsonObject event{{QStringLiteral("event"), QString::fromLatin1(AName)}};
+    for (const auto& [key, value] : AFields)
+        event.insert(QString::fromLatin1(key), value);
+    return event;
+}
+
+QString Rect(const QRect& ARect)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(ARect.x())
+        .arg(ARect.y())
+        .arg(ARect.width())
+        .arg(ARect.height());
+}
+} // namespace
+
+TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
+    : QObject(AParent)
+    , FForm(AForm)
+{
+    TQL_Form1* form = &AForm;
+    const TProcessValues& values = AForm.Values();
+    connect(form, &TQL_Form1::Started, this, [this, values](bool AShownS) {
+        Report(Event("started",
+                     {{"pc", values.PCName},
+                      {"login", values.LoginName},
+                      {"shown", AShownS},
+                      {"args", QJsonArray::fromStringList(QCoreApplication::arguments().mid(1))}}));
+    });
+    connect(form, &TQL_Form1::ListeShown, this, &TTestProbe::ReportListe);
+    connect(form, &TQL_Form1::Closing, this, [this] { Report(Event("closing")); });
+    connect(form, &TQL_Form1::Suspended, this, [this] { Report(Event("suspended")); });
+    connect(form, &TQL_Form1::Resumed, this, [this] { Report(Event("resumed")); });
+    connect(form, &TQL_Form1::BroughtToFront, this, [this] { Report(Event("front")); });
+    connect(form, &TQL_Form1::TrayChanged, this, [this](bool AHiddenS) {
+        Report(Event("tray", {{"hidden", AHiddenS}}));
+    });
+    connect(form, &TQL_Form1::BalloonShown, this,
+            [this](const QString& ATitle, const QString& AText) {
+                Report(Event("balloon", {{"title", ATitle}, {"text", AText}}));
+            });
+    connect(form, &TQL_Form1::Beeped, this, [this] { Report(Event("beep")); });
+    connect(form, &TQL_Form1::InfoShown, this, [this](const QString& AText) {
+        Report(Event("info", {{"text", AText}}));
+    });
+    connect(form, &TQL_Form1::HotKeyHandled, this, [this](int AId) {
+        Report(Event("hotkey", {{"id", AId}}));
+    });
+    connect(form, &TQL_Form1::OptionsShown, this, [this](TOptionenDlg* ADialog, double AMs) {
+        const QTableWidget* voices = ADialog->Lv1Stimmen();
+        const QTableWidgetItem* chosen = voices->currentItem();
+        const QTableWidgetItem* last =
+            voices->rowCount() > 0 ? voices->item(voices->rowCount() - 1, 0) : nullptr;
+        Report(Event(
+            "optionsShown",
+            {{"voices", voices->rowCount()},
+             {"voice", chosen != nullptr && chosen->isSelected() ? chosen->text() : QString()},
+             {"lastVoice", last != nullptr ? last->text() : QString()},
+             {"name", ADialog->GetEinstellungen().Name},
+             {"ms", AMs}}));
+    });
+    connect(form, &TQL_Form1::OptionsClosed, this, [this](bool AOkS) {
+        Report(Event("options", {{"ok", AOkS}}));
+    });
+    connect(form, &TQL_Form1::FontsShown, this, [this] { Report(Event("fontsShown")); });
+    connect(form, &TQL_Form1::FontsClosed, this, [this](bool AOkS) {
+        Report(Event("fonts", {{"ok", AOkS}}));
+    });
+    connect(form, &TQL_Form1::QuestionAsked, this, [this](const QString& AText) {
+        Report(Event("question", {{"text", AText}}));
+    });
+    connect(form, &TQL_Form1::FocusAnnounced, this, [this](const QString& AText, bool AAnnouncedS) {
+        Report(Event("focus", {{"text", AText}, {"announced", AAnnouncedS}}));
+    });
+
+    TAnnouncer& announcer = AForm.Announcer();
+    connect(&announcer.Sounds(), &TSoundBank::Played, this,
+            [this](TSound ASound, const QString& APath) {
+                Report(Event("played", {{"sound", SoundIdentifier(ASound)}, {"path", APath}}));
+            });
+    connect(&announcer, &TAnnouncer::Sounded, this, [this](TSound ASound) {
+        Report(Event("ton", {{"sound", SoundIdentifier(ASound)}}));
+    });
+    connect(&announcer, &TAnnouncer::SpeakRequested, this,
+            [this](const QString& AText, bool AMerkenS) {
+                Report(Event("speak-request", {{"text", AText}, {"merken", AMerkenS}}));
+            });
+    connect(&announcer, &TAnnouncer::Spoken, this, [this](const QString& AText) {
+        Report(Event("speak", {{"text", AText}}));
+    });
+    connect(&announcer, &TAnnouncer::Stopped, this, [this] { Report(Event("speech-stopped")); });
+
+    TPresence& presence = AForm.Presence();
+    connect(&presence, &TPresence::Broadcast, this,
+            [this](const QString& AData, const QStringList& ATargets, bool AFailedS) {
+                Report(Event("broadcast", {{"data", AData},
+                                           {"targets", QJsonArray::fromStringList(ATargets)},
+                                           {"failed", AFailedS}}));
+            });
+    connect(&presence, &TPresence::Heard, this,
+            [this](const QString& AData, const QHostAddress& APeer) {
+                Report(Event("presence", {{"data", AData}, {"peer", APeer.toString()}}));
+            });
+
+    TConversation& conversation = AForm.Conversation();
+    connect(&conversation, &TConversation::SendFinished, this,
+            [this](bool ADelivered, const QString& APC, qint64 ARoundTripUs) {
+                Report(Event("send-result",
+                             {{"delivered", ADelivered}, {"pc", APC}, {"rtt_us", ARoundTripUs}}));
+            });
+    connect(&conversation, &TConversation::MessageHandled, this,
+            [this](const TMessageItem& AItem, bool AFiledS) {
+                Report(Event("message", {{"peer", AItem.PeerIP.toString()},
+                                         {"user", AItem.UserNameR},
+                                         {"name", AItem.NameR},
+                                         {"pc", AItem.PCR},
+                                         {"text", AItem.MsgText},
+                                         {"id", AItem.MsgIDR},
+                                         {"filed", AFiledS}}));
+            });
+    connect(&conversation, &TConversation::ReceiptHeard, this, [this](const TReceiptItem& AItem) {
+        Report(
+            Event("receipt",
+                  {{"pc", AItem.AckPC}, {"id", AItem.AckID}, {"peer", AItem.PeerIP.toString()}}));
+    });
+
+    connect(&AForm.RemoteCommands(), &TRemoteCommands::Handled, this,
+            [this](const TCommandItem& AItem, bool AAccepted) {
+                Report(Event("command", {{"peer", AItem.PeerIP.toString()},
+                                         {"cmd", AItem.Cmd},
+                                         {"sek", AItem.Sek},
+                                         {"accepted", AAccepted}}));
+            });
+}
+
+void TTestProbe::Attach(TTestEntry* AEntry)
+{
+    if (AEntry == nullptr)
+        return;
+    // Queued: a command that opens a question runs outside the socket's read handler, so the
+    // socket goes on delivering (the answer among them) while the question waits.
+    connect(AEntry, &TTestEntry::CommandReceived, this, &TTestProbe::Command, Qt::QueuedConnection);
+    connect(this, &TTestProbe::Reported, AEntry, &TTestEntry::Report);
+}
+
+void TTestProbe::ReportListe()
+{
+    const auto* list = FForm.findChild<QListWidget*>(QStringLiteral("Lb1Liste"));
+    QJsonArray lines;
+    QJsonArray pcs;
+    for (int i = 0; i < list->count(); ++i)
+        lines.append(list->item(i)->text());
+    for (const TUserListeRec& user : FForm.UserListe().GetListe())
+        pcs.append(user.PC);
+    Report(Event("liste", {{"lines", lines}, {"pcs", pcs}, {"selected", list->currentRow()}}));
+}
+
+void TTestProbe::ReportState()
+{
+    const auto* tray = FForm.findChild<QSystemTrayIcon*>(QStringLiteral("Cti"));
+    Report(Event(
+        "state",
+        {{"akt_pc", FForm.AktUserName().PC},
+         {"inbox", FForm.LogListe().Count(TLogListe::Eingang)},
+         {"history", FForm.LogListe().Count(TLogListe::Verlauf)},
+         {"tray", FForm.IsInTray()},
+         {"visible", FForm.isVisible()},
+         {"autostart", FForm.AutostartS()},
+         {"departments", static_cast<int>(FForm.PCListe().GetPCUserAbteilungListe().size())},
+         {"memo", FForm.findChild<QPlainTextEdit*>(QStringLiteral("Memo1Text"))->toPlainText()},
+         {"hint", tray->toolTip()},
+         {"tray_icon", tray->isVisible()},
+         {"frame", Rect(FForm.frameGeometry())},
+         {"maximized", FForm.isMaximized()},
+         {"tray_available", QSystemTrayIcon::isSystemTrayAvailable()},
+         {"tray_geometry", Rect(tray->geometry())}}));
+}
+
+void TTestProbe::Command(const QJsonObject& ACommand)
+{
+    const QString cmd = ACommand.value(QStringLiteral("cmd")).toString();
+    if (cmd == QLatin1String("ping")) {
+        Report(Event("pong"));
+    } else if (cmd == QLatin1String("endpoints")) {
+        TUdpEndpoints& endpoints = FForm.Endpoints();
+        Report(Event("endpoints", {{"befehl", endpoints.UdpS1Befehl().Active()},
+                                   {"liste", endpoints.UdpS1Liste().Active()},
+                                   {"sender", endpoints.UdpC1Liste().Active()},
+                                   {"text", endpoints.UdpS1Text().Active()},
+                                   {"empfang", endpoints.UdpS1Empfang().Active()}}));
+    } else if (cmd == QLatin1String("status")) {
+        FForm.MenuStatusOnlineAbwesendBeschaeftigtClick(
+            ACommand.value(QStringLiteral("tag")).toInt());
+    } else if (cmd == QLatin1String("liste")) {
+        ReportListe();
+    } else if (cmd == QLatin1String("close")) {
+        FForm.MenuDateiBeendenClick(true);
+    } else if (cmd == QLatin1String("answer")) {
+        // Answers the open yes-or-no question as the user would.
+        const bool yes = ACommand.value(QStringLiteral("yes")).toBool();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == (yes ? QMessageBox::YesRole : QMessageBox::NoRole)) {
+                    QTimer::singleShot(0, button, &QAbstractButton::click);
+                    break;
+                }
+        }
+    } else if (cmd == QLatin1String("send")) {
+        // Opens the conversation with the user of that PC (or the given record) and sends.
+        TUserListeRec user =
+            FForm.UserListe().FindUser(ACommand.value(QStringLiteral("pc")).toString());
+        if (user.PC.isEmpty()) {
+            user.PC = ACommand.value(QStringLiteral("pc")).toString();
+            user.UserName = ACommand.value(QStringLiteral("user")).toString();
+            user.Name = ACommand.value(QStringLiteral("name")).toString();
+        }
+        FForm.SetAktUserName(FForm.LogListe().Find(user, true));
+        auto* memo = FForm.findChild<QPlainTextEdit*>(QStringLiteral("Memo1Text"));
+        memo->setReadOnly(false);
+        memo->setPlainText(ACommand.value(QStringLiteral("text")).toString());
+        // Enter comes a moment after the typing, as it does from a person: the window has drawn
+        // the opened conversation and the text by then.
+        QTimer::singleShot(20, &FForm, &TQL_Form1::Btn1SendenClick);
+    } else if (cmd == QLatin1String("ruhezustand")) {
+        auto* list = FForm.findChild<QListWidget*>(QStringLiteral("Lb1Liste"));
+        for (int i = 0; i < list->count(); ++i)
+            if (FForm.UserListe().FindItem(i).PC == ACommand.value(QStringLiteral("pc")).toString())
+                list->setCurrentRow(i);
+        // As the context menu offers it.
+        FForm.PuLb1Popup();
+        const auto* action = FForm.findChild<QAction*>(QStringLiteral("PuLb1Ruhezustand"));
+        if (action->isVisible() && action->isEnabled())
+            FForm.PuLb1RuhezustandClick();
+    } else if (cmd == QLatin1String("update-menu")) {
+        FForm.MenuHilfeUpdateClick();
+    } else if (cmd == QLatin1String("minimize")) {
+        FForm.FensterMinimierenWiederherstellen(true);
+    } else if (cmd == QLatin1String("restore")) {
+        FForm.FensterMinimierenWiederherstellen(false);
+    } else if (cmd == QLatin1String("maximize")) {
+        FForm.showMaximized(); // as the title bar's button does
+    } else if (cmd == QLatin1String("normal")) {
+        FForm.showNormal();
+    } else if (cmd == QLatin1String("state")) {
+        ReportState();
+    } else if (cmd == QLatin1String("screenshot")) {
+        // A picture of the window as it is, for the documentation.
+        const bool saved = FForm.grab().save(ACommand.value(QStringLiteral("path")).toString());
+        Report(Event("screenshot", {{"saved", saved}}));
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The platform's null backends with handles for the test: keys pressed, suspend, resume and
+// unlock reported when the test says so.
+#include "NullPlatform.h"
+
+#include <functional>
+#include <memory>
+
+// Keys the test presses by hand.
+class TFakeKeyboardObserver : public TNullKeyboardObserver {
+public:
+    struct TShared {
+        std::function<void(quint32 AKey, quint32 ATime)> Key;
+        bool Available = true;
+        int Starts = 0;
+    };
+    explicit TFakeKeyboardObserver(std::shared_ptr<TShared> AShared)
+        : Shared(std::move(AShared))
+    {
+    }
+    bool Start(std::function<void(quint32, quint32)> AKey) override
+    {
+        if (!Shared->Available)
+            return false;
+        ++Shared->Starts;
+        Shared->Key = std::move(AKey);
+        return true;
+    }
+    void Stop() override { Shared->Key = nullptr; }
+    std::shared_ptr<TShared> Shared;
+};
+
+class TFakeHotKeys : public TNullHotKeys {
+public:
+    struct TShared {
+        std::function<void(int)> Pressed;
+        int Registrations = 0;
+    };
+    explicit TFakeHotKeys(std::shared_ptr<TShared> AShared)
+        : Shared(std::move(AShared))
+    {
+    }
+    bool Register(std::function<void(int)> APressed) override
+    {
+        ++Shared->Registrations;
+        Shared->Pressed = std::move(APressed);
+        return true;
+    }
+    void Unregister() override { Shared->Pressed = nullptr; }
+    std::shared_ptr<TShared> Shared;
+};
+
+// Suspend, resume and unlock as the test says.
+class TFakePowerEvents : public TNullPowerEvents {
+public:
+    int Handled = 0;
+    void SuspendHandled() override { ++Handled; }
+    void Suspend() { Q_EMIT Suspending(); }
+    void Resume() { Q_EMIT Resumed(); }
+    void Unlock() { Q_EMIT Unlocked(); }
+};
