@@ -1,4 +1,5 @@
 #include "Haupt.h"
+#include "MainWindowUi.h"
 
 #include "ViewLook.h"
 
@@ -138,8 +139,8 @@ void TQL_Form1::FormCreate()
     FRuhezustandS = false;
     FSchonGestartetS = false;
 
-    CreateControls();
-    CreateMenus();
+    TMainWindowUi::SetupControls(*this);
+    TMainWindowUi::SetupMenus(*this);
     ConnectSession();
 
     SetFormCaption(false);
@@ -549,11 +550,13 @@ void TQL_Form1::PowerResume()
 void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
 {
     const TSettingsFile file(FValues.ConfigDir);
+    TSettingsRecord current;
+    current.Einstellungen = FEinstellungen;
+    current.AktFont = FAktFontStored;
+    current.AktBackColor = FAktBackColorStored;
+    current.RuhezustandS = FRuhezustandS;
     if (!ALadenS) {
-        TSettingsRecord record;
-        record.Einstellungen = FEinstellungen;
-        record.AktFont = FAktFontStored;
-        record.AktBackColor = FAktBackColorStored;
+        TSettingsRecord record = current;
         // The state the user last gave the window, also when this run never showed it; the
         // size is the outer size of the normal (not maximised) window.
         record.WindowState = FWindowMaximizedS ? 2 : 0;
@@ -564,8 +567,8 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
         return;
     }
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
-    const TSettingsRecord record =
-        file.Load(FSilentS, [this] { return !FSharedTolk->DetectScreenReader().isEmpty(); });
+    const TSettingsRecord record = file.Load(
+        current, FSilentS, [this] { return !FSharedTolk->DetectScreenReader().isEmpty(); });
     if (record.WindowState)
         FWindowMaximizedS = *record.WindowState != 0;
     const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);
@@ -815,64 +818,6 @@ void TQL_Form1::ShowInfo(const QString& AText)
 }
 
 // --- Speech and the speech keys ---------------------------------------------------------------
-
-void TQL_Form1::CreateSpeechMenu()
-{
-    FMenuSprache = menuBar()->addMenu(QStringLiteral("&Sprachsteuerung"));
-    FMenuSprache->setObjectName(QStringLiteral("MenuSprache"));
-    auto add = [this](const char* AName, const QString& ACaption, const QKeySequence& AKey,
-                      bool AVisible) {
-        auto* action = new QAction(ACaption, this);
-        action->setObjectName(QString::fromLatin1(AName));
-        action->setShortcut(AKey);
-        // A hidden item carries only its shortcut: it belongs to the window, not to the menu.
-        if (AVisible)
-            FMenuSprache->addAction(action);
-        else
-            addAction(action);
-        return action;
-    };
-    connect(add("MenuSpracheStoppen",
-                QStringLiteral("Wiedergabe &stoppen (wenn minimiert: 2 X STRG)"),
-                QKeySequence(Qt::Key_Escape), true),
-            &QAction::triggered, this, &TQL_Form1::MenuSpracheStoppenClick);
-    connect(add("MenuSpracheUngelesen", QStringLiteral("Anzahl &ungelesener Nachrichten"),
-                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageUp), true),
-            &QAction::triggered, this, &TQL_Form1::MenuSpracheUngelesenClick);
-    connect(add("MenuSpracheUngelesenJaws",
-                QStringLiteral("Anzahl ungelesener Nachrichten (&Jaws)"),
-                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F2), false),
-            &QAction::triggered, this, &TQL_Form1::MenuSpracheUngelesenClick);
-    connect(add("MenuSpracheWiederholen", QStringLiteral("Letzte Meldung &wiederholen"),
-                QKeySequence(Qt::CTRL | Qt::Key_W), true),
-            &QAction::triggered, this, &TQL_Form1::MenuSpracheWiederholenClick);
-    FMenuSprache->addSeparator()->setObjectName(QStringLiteral("MenuSpracheStricch1"));
-    const struct {
-        const char* Name;
-        const char* Caption;
-        Qt::Key Key;
-    } steps[4] = {{"MenuSpracheLauter", "Lauter sprechen", Qt::Key_F5},
-                  {"MenuSpracheLeiser", "Leiser sprechen", Qt::Key_F4},
-                  {"MenuSpracheSchneller", "Schneller sprechen", Qt::Key_F9},
-                  {"MenuSpracheLangsamer", "Langsamer sprechen", Qt::Key_F8}};
-    for (int tag = 1; tag <= 4; ++tag) {
-        QAction* action = add(steps[tag - 1].Name, QString::fromLatin1(steps[tag - 1].Caption),
-                              QKeySequence(steps[tag - 1].Key), true);
-        action->setData(tag);
-        connect(action, &QAction::triggered, this,
-                [this, tag] { MenuSpracheLauterLeiserClick(tag); });
-    }
-    connect(FMenuSprache, &QMenu::aboutToShow, this, &TQL_Form1::MenuSpracheEnable);
-    MenuSpracheEnable(); // no voice yet: the speech keys do nothing until one is chosen
-
-    FPuCtiSoundsWiedergeben = FPuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
-    FPuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
-    FPuCtiSoundsWiedergeben->setCheckable(true);
-    connect(FPuCtiSoundsWiedergeben, &QAction::triggered, this,
-            &TQL_Form1::PuCtiSoundsWiedergebenClick);
-    connect(FPuCti, &QMenu::aboutToShow, this,
-            [this] { FPuCtiSoundsWiedergeben->setChecked(FEinstellungen.SoundsWiedergebenS); });
-}
 
 QAction* TQL_Form1::SpracheAction(const char* AName) const
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Announcer.h"
-#include "Autostart.h"
 #include "BackFontDlg.h"
 #include "Clock.h"
 #include "CommandChannel.h"
@@ -32,6 +31,7 @@
 #include "UdpEndpoints.h"
 #include "UserListe.h"
 #include "UserListeRec.h"
+#include "XdgAutostart.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
@@ -248,11 +248,8 @@ protected:
 private:
     QAction* ActionNamed(const char* AName) const;
     QAction* SpracheAction(const char* AName) const;
+    friend class TMainWindowUi;
     void FormCreate();
-    void CreateControls();
-    void CreateMenus();
-    void CreateStatusMenus();
-    void CreateTray();
     void FormShow();
     bool MemoKeyPress(QKeyEvent* AKey);
     bool Le1NameKeyPress(QKeyEvent* AKey);
@@ -261,7 +258,6 @@ private:
     void Timer0StartTimer();
     void Timer1MinimierenTimer();
     void Timer1DemoOrvekTimer();
-    void CreateSpeechMenu();
     // Wires the duties below the window to the controls.
     void ConnectSession();
     // A message was filed: the views show it.

@@ -29,12 +29,5 @@ QString TempFolder();
 enum class TSpecialFolder { Startup, AppData };
 QString SpecialFolder(TSpecialFolder AFolder);
 
-// Writes a desktop entry that starts ATarget with AArguments (the autostart entry). The link
-// file gets ".desktop" unless it has it. True when it was written.
-bool CreateShortcut(const QString& ALinkFile, const QString& ATarget, const QString& AArguments,
-                    const QString& AWorkingFolder = {}, const QString& ADescription = {});
-// The target and arguments of a desktop entry written by CreateShortcut; false when unreadable.
-bool ReadShortcut(const QString& ALinkFile, QString& ATarget, QStringList& AArguments);
-
 // Splits a parameter text the way a shell would: blanks separate, double quotes group.
 QStringList SplitParameters(const QString& AParameters);

@@ -172,12 +172,12 @@ TSettingsFile::TSettingsFile(const QString& AConfigDir)
 {
 }
 
-TSettingsRecord TSettingsFile::Load(bool ASilentS,
+TSettingsRecord TSettingsFile::Load(TSettingsRecord ARecord, bool ASilentS,
                                     const std::function<bool()>& AScreenReaderRuns) const
 {
     QSettings store(FFileName, QSettings::IniFormat);
     const bool firstStart = store.allKeys().isEmpty();
-    TSettingsRecord record;
+    TSettingsRecord& record = ARecord;
     LoadSettings(store, ASilentS, record);
     if (firstStart && record.Einstellungen.Stimme.isEmpty() && AScreenReaderRuns())
         record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;

@@ -65,10 +65,12 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord);
 class TSettingsFile {
 public:
     explicit TSettingsFile(const QString& AConfigDir);
-    // The stored record. On the first start (no settings yet) of a screen-reader user
-    // (AScreenReaderRuns), messages are spoken through the screen reader from the outset; the
-    // screen reader's pseudo-voice under its earlier name is the same choice.
-    TSettingsRecord Load(bool ASilentS, const std::function<bool()>& AScreenReaderRuns) const;
+    // ARecord with every value the file holds loaded into it. On the first start (no settings
+    // yet) of a screen-reader user (AScreenReaderRuns), messages are spoken through the screen
+    // reader from the outset; the screen reader's pseudo-voice under its earlier name is the
+    // same choice.
+    TSettingsRecord Load(TSettingsRecord ARecord, bool ASilentS,
+                         const std::function<bool()>& AScreenReaderRuns) const;
     void Save(const TSettingsRecord& ARecord) const;
     TAdminSettings Admin() const;
 

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
+#include "XdgAutostart.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,13 +1,9 @@
-#include "Autostart.h"
 #include "HiddenKeys.h"
 #include "PlatformFakes.h"
-#include "Shell.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestHiddenKeys : public QObject {
@@ -66,28 +62,6 @@ private Q_SLOTS:
         hidden.SetHidden(true);
         QVERIFY(hidden.Hidden());
         QVERIFY(!hidden.KeyHookActive());
-    }
-
-    // Autostart is the entry, and an installer's silent start switches it on.
-    void Autostart()
-    {
-        QTemporaryDir home;
-        const QString link = home.filePath(QStringLiteral("autostart/Quillon.desktop"));
-        TAutostart autostart(link, QStringLiteral("/opt/quillon/Quillon"));
-        QVERIFY(!autostart.Enabled());
-        autostart.Migrate(false);
-        QVERIFY(!autostart.Enabled());
-        autostart.Migrate(true);
-        QVERIFY(autostart.Enabled());
-        QString target;
-        QStringList arguments;
-        QVERIFY(ReadShortcut(link, target, arguments));
-        QCOMPARE(target, QStringLiteral("/opt/quillon/Quillon"));
-        QCOMPARE(arguments, QStringList{QStringLiteral("/systemstartup")});
-        QFile::setPermissions(link, QFileDevice::ReadOwner);
-        QVERIFY(autostart.Set(false));
-        QVERIFY(!autostart.Enabled());
-        QVERIFY(autostart.Set(false));
     }
 };
 

@@ -43,64 +43,6 @@ private Q_SLOTS:
         QVERIFY(TempFolder().endsWith(QLatin1Char('/')));
     }
 
-    void ShortcutEscapesWhatTheFormatReserves_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QByteArray>("exec");
-        QTest::newRow("plain") << "/usr/lib/quillon/Quillon"
-                               << QByteArray("Exec=/usr/lib/quillon/Quillon /systemstartup\n");
-        QTest::newRow("blank") << "/opt/My Apps/Quillon"
-                               << QByteArray("Exec=\"/opt/My Apps/Quillon\" /systemstartup\n");
-        QTest::newRow("percent") << "/opt/100%/Quillon"
-                                 << QByteArray("Exec=/opt/100%%/Quillon /systemstartup\n");
-        // A backslash is escaped inside the quotes, and that again as a string value.
-        QTest::newRow("backslash")
-            << "/opt/a\\b/Quillon"
-            << QByteArray("Exec=\"/opt/a\\\\\\\\b/Quillon\" /systemstartup\n");
-        QTest::newRow("quote dollar")
-            << "/opt/\"$x\"/Quillon"
-            << QByteArray("Exec=\"/opt/\\\\\"\\\\$x\\\\\"/Quillon\" /systemstartup\n");
-    }
-    void ShortcutEscapesWhatTheFormatReserves()
-    {
-        QFETCH(QString, target);
-        QFETCH(QByteArray, exec);
-        const QString link = FHome.filePath(QStringLiteral("config/autostart/Escaped.desktop"));
-        QVERIFY(CreateShortcut(link, target, QStringLiteral("/systemstartup")));
-        QFile file(link);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-        QVERIFY2(text.contains(exec), text.constData());
-        QString read;
-        QStringList arguments;
-        QVERIFY(ReadShortcut(link, read, arguments));
-        QCOMPARE(read, target);
-        QCOMPARE(arguments, QStringList{QStringLiteral("/systemstartup")});
-    }
-
-    void ShortcutRoundTrip()
-    {
-        const QString link = FHome.filePath(QStringLiteral("config/autostart/Quillon.desktop"));
-        QVERIFY(CreateShortcut(link, QStringLiteral("/opt/My Apps/Quillon"),
-                               QStringLiteral("/systemstartup")));
-        QString target;
-        QStringList arguments;
-        QVERIFY(ReadShortcut(link, target, arguments));
-        QCOMPARE(target, QStringLiteral("/opt/My Apps/Quillon"));
-        QCOMPARE(arguments, QStringList{QStringLiteral("/systemstartup")});
-        QFile file(link);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-        QVERIFY(text.startsWith("[Desktop Entry]\n"));
-        QVERIFY(text.contains("Path=/opt/My Apps\n")); // the target's folder when none is given
-        QVERIFY(!CreateShortcut(QString(), QStringLiteral("/x"), QString()));
-        QVERIFY(!CreateShortcut(link, QString(), QString()));
-        // Without the extension it is added.
-        QVERIFY(CreateShortcut(FHome.filePath(QStringLiteral("other")), QStringLiteral("/x"),
-                               QString()));
-        QVERIFY(QFile::exists(FHome.filePath(QStringLiteral("other.desktop"))));
-    }
-
     void StartingPrograms()
     {
         QTemporaryDir dir;

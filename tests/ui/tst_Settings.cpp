@@ -293,8 +293,14 @@ private Q_SLOTS:
             f.write("[General]\n" + ini);
         }
         const TSettingsFile file(configDir);
-        QTEST(file.Load(false, [screenReader] { return screenReader; }).Einstellungen.Stimme,
-              "voice");
+        TSettingsRecord defaults;
+        ResetEinstellungen(defaults.Einstellungen, false, QStringLiteral("anna"));
+        const TSettingsRecord loaded =
+            file.Load(defaults, false, [screenReader] { return screenReader; });
+        QTEST(loaded.Einstellungen.Stimme, "voice");
+        // What the file does not hold keeps the value it had.
+        QCOMPARE(loaded.Einstellungen.Name,
+                 ini.contains("Name=") ? QStringLiteral("Anna") : QStringLiteral("anna"));
     }
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// Starting with the desktop session, as freedesktop.org's autostart specification has it: a
+// desktop entry in the user's autostart folder.
+#include <QString>
+#include <QStringList>
+
+// Writes a desktop entry that starts ATarget with AArguments (the autostart entry). The link
+// file gets ".desktop" unless it has it. True when it was written.
+bool CreateShortcut(const QString& ALinkFile, const QString& ATarget, const QString& AArguments,
+                    const QString& AWorkingFolder = {}, const QString& ADescription = {});
+// The target and arguments of a desktop entry written by CreateShortcut; false when unreadable.
+bool ReadShortcut(const QString& ALinkFile, QString& ATarget, QStringList& AArguments);
+
+// The program's autostart: on exactly when its entry exists.
+class TAutostart {
+public:
+    // ALink: the autostart entry; AProgram: what it starts.
+    TAutostart(const QString& ALink, const QString& AProgram);
+    bool Enabled() const;
+    // Writes or removes the entry; false when that failed.
+    bool Set(bool AEnabledS);
+    // At start-up: an entry of the older machine-wide kind gives way to the user's own, and a
+    // start with "/silent" (the installer's) switches autostart on.
+    void Migrate(bool ASilentS);
+
+private:
+    QString FLink;
+    QString FProgram;
+};
