@@ -96,7 +96,11 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FPresence = new TPresence(parts, FBroadcastList, this);
     FConversation = new TConversation(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
-    FMakeSpeech = AEnvironment.Speech;
+    FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedTolk.get(), FValues.LoginName,
+                                  FEinstellungen, FAktFontStored, FAktBackColorStored,
+                                  [this] { return FIsClosing; });
+    connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TQL_Form1::OptionenClosed);
+    connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TQL_Form1::FontsClosed);
     if (AEnvironment.PowerEvents) {
         FPowerEvents = AEnvironment.PowerEvents();
         connect(FPowerEvents.get(), &TPowerEvents::Suspending, this, [this] {
@@ -112,7 +116,8 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
 
 TQL_Form1::~TQL_Form1()
 {
-    FSpareOptionenDlg.reset();
+    // The spare options dialog uses the focus announcer: it goes first.
+    FDialogs->CloseAll();
     // Teardown: the speech keys first, then the network.
     FKeys->Teardown();
     FEndpoints->CloseAll();
@@ -158,8 +163,6 @@ void TQL_Form1::FormCreate()
     FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer, "Timer1Minimieren");
     FTimer1DemoOrvek = makeTimer(750, &TQL_Form1::Timer1DemoOrvekTimer, "Timer1DemoOrvek");
     FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer, "Timer0Start");
-    // A few seconds after start-up and after each options dialog, when the user is least busy.
-    FTimerSpareOptionen = makeTimer(3000, &TQL_Form1::MakeSpareOptionenDlg, "TimerSpareOptionen");
     if (!FSchonGestartetS)
         FTimer0Start->start();
 }
@@ -182,7 +185,7 @@ void TQL_Form1::Timer0StartTimer()
     ResetEingangVerlauf(TLogListe::Verlauf);
     SetStimme();
     FTimer1DemoOrvek->start(750);
-    FTimerSpareOptionen->start();
+    FDialogs->PlanSpareOptions();
     FPresence->Start(!FParam->HasParameter(QStringLiteral("/qls")));
     Timer1StatusBarTimer();
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
@@ -503,12 +506,7 @@ void TQL_Form1::FormClose()
     // A dialog still open goes without applying anything. It may be waiting in a question of
     // its own (this close then runs inside that question): it is closed, not destroyed, and
     // goes with the window once every call on it has returned.
-    for (QDialog* dialog : OpenDialogs()) {
-        dialog->disconnect(this);
-        dialog->reject();
-    }
-    FOptionenDlg = nullptr;
-    FBackFontDlg = nullptr;
+    FDialogs->CloseAll();
     Speech().Stop();
     FPresence->Timer1Liste()->stop();
     FTimer1StatusBar->stop();

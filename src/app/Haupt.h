@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Announcer.h"
-#include "BackFontDlg.h"
 #include "Clock.h"
 #include "CommandChannel.h"
 #include "Conversation.h"
@@ -15,7 +14,6 @@
 #include "MessageSender.h"
 #include "NameResolver.h"
 #include "Network.h"
-#include "OptionenDlgC.h"
 #include "OwnStatus.h"
 #include "PCListe.h"
 #include "Parameter.h"
@@ -31,6 +29,7 @@
 #include "UdpEndpoints.h"
 #include "UserListe.h"
 #include "UserListeRec.h"
+#include "WindowDialogs.h"
 #include "XdgAutostart.h"
 
 #include <QColor>
@@ -176,17 +175,15 @@ public:
     // The options dialog and the font and colour dialog: modal to the window, their results
     // applied when they close with OK.
     void Btn1OptionenClick();
-    // Makes the next options dialog ahead of time, hidden and without an owner. A dialog's
-    // controls raise some forty accessibility events as they are made, and a screen reader
-    // works through them all before it reads the dialog's title: made ahead, they are behind it
-    // when Ctrl+O comes.
+    // Makes the next options dialog ahead of time (otherwise a few seconds after start-up and
+    // after each one closes).
     void MakeSpareOptionenDlg();
     void MenuAnsSchrifteinstellungenClick();
+    TWindowDialogs& Dialogs() { return *FDialogs; }
     // Gives the focus back to the remembered control, announcing it anew.
     void SetActiveControl();
     // The options or font dialog that is open, if any, comes to the front.
     bool RaiseOpenDialog();
-    QList<QDialog*> OpenDialogs() const;
     // The tray icon's menu entry for autostart.
     void PuCtiAutostartClick();
     // Hides the window in the tray (AMiniS) or restores it.
@@ -230,10 +227,6 @@ Q_SIGNALS:
     void Beeped();
     void InfoShown(const QString& AText);
     void HotKeyHandled(int AId);
-    void OptionsShown(TOptionenDlg* ADialog, double AMs);
-    void OptionsClosed(bool AOkS);
-    void FontsShown();
-    void FontsClosed(bool AOkS);
     void QuestionAsked(const QString& AText);
     // A control took the focus; AAnnouncedS: the program said it, not the screen reader.
     void FocusAnnounced(const QString& AText, bool AAnnouncedS);
@@ -249,6 +242,8 @@ private:
     QAction* ActionNamed(const char* AName) const;
     QAction* SpracheAction(const char* AName) const;
     friend class TMainWindowUi;
+    void OptionenClosed(bool AOkS, const TEinstellungen& AEinstellungen);
+    void FontsClosed(bool AOkS, const TStoredFont& AFont, quint32 ABackColor);
     void FormCreate();
     void FormShow();
     bool MemoKeyPress(QKeyEvent* AKey);
@@ -324,13 +319,7 @@ private:
 
     QTimer* FTimer1StatusBar = nullptr;
     std::function<bool(QWidget*, const QString&)> FAsk;
-    std::function<std::unique_ptr<TSpeech>()> FMakeSpeech;
-    QPointer<TOptionenDlg> FOptionenDlg;
-    std::unique_ptr<TOptionenDlg> FSpareOptionenDlg;
-    TStoredFont FSpareFont;
-    quint32 FSpareBackColor = 0;
-    QTimer* FTimerSpareOptionen = nullptr;
-    QPointer<TBackFontDlg> FBackFontDlg;
+    TWindowDialogs* FDialogs = nullptr;
     QWidget* FMerkActiveControl = nullptr;
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced
     QSystemTrayIcon* FCti = nullptr;

@@ -3,13 +3,10 @@
 #include "Haupt.h"
 
 #include "AccessibleViews.h"
-#include "BackFontDlg.h"
-#include "OptionenDlgC.h"
 #include "ProgramIcon.h"
 #include "Settings.h"
 #include "ViewLook.h"
 #include <QElapsedTimer>
-#include <QTableWidget>
 
 #include "MainLayout.h"
 #include "Shell.h"
@@ -398,14 +395,7 @@ void TQL_Form1::MenuHilfeInfoClick()
 
 void TQL_Form1::MakeSpareOptionenDlg()
 {
-    if (FIsClosing || FSpareOptionenDlg || FOptionenDlg)
-        return;
-    FSpareFont = FAktFontStored;
-    FSpareBackColor = FAktBackColorStored;
-    FSpareOptionenDlg = std::make_unique<TOptionenDlg>(
-        nullptr, FMakeSpeech(), FSharedTolk.get(), FValues.LoginName, FSpareFont, FSpareBackColor);
-    // Filled now as well: filled again at Ctrl+O, only what changed meanwhile raises events.
-    FSpareOptionenDlg->SetEinstellungen(FEinstellungen);
+    FDialogs->MakeSpareOptions();
 }
 
 void TQL_Form1::Btn1OptionenClick()
@@ -413,95 +403,48 @@ void TQL_Form1::Btn1OptionenClick()
     QElapsedTimer took;
     took.start();
     Speech().Stop();
-    if (FIsClosing || RaiseOpenDialog())
+    if (FIsClosing || FDialogs->RaiseOpen())
         return;
     FEinstellungen.AutostartS = AutostartS();
-    FTimerSpareOptionen->stop();
-    TOptionenDlg* dialog = nullptr;
-    if (FSpareOptionenDlg && FSpareFont == FAktFontStored &&
-        FSpareBackColor == FAktBackColorStored) {
-        dialog = FSpareOptionenDlg.release();
-        dialog->setParent(this, dialog->windowFlags());
-    } else {
-        FSpareOptionenDlg.reset();
-        dialog = new TOptionenDlg(this, FMakeSpeech(), FSharedTolk.get(), FValues.LoginName,
-                                  FAktFontStored, FAktBackColorStored);
-    }
-    FOptionenDlg = dialog;
-    dialog->SetEinstellungen(FEinstellungen);
-    dialog->SetNameEditable(true);
-    dialog->OldName = FEinstellungen.Name;
-    // Modal to the window without a nested event loop: the network keeps being served while
-    // the dialog is open, and the result is applied when it closes.
-    connect(dialog, &QDialog::finished, this, [this, dialog](int AResult) {
-        if (AResult == QDialog::Accepted && !FIsClosing) {
-            FEinstellungen = dialog->GetEinstellungen();
-            SetAutostartS(FEinstellungen.AutostartS);
-            SetFormCaption(false);
-            RegistryLadenSpeichern(false);
-            SendBroadcastListe(true);
-            SetStimme();
-        }
-        Q_EMIT OptionsClosed(AResult == QDialog::Accepted);
-        // Gone at once for the next request, freed once control is back.
-        FOptionenDlg = nullptr;
-        dialog->deleteLater();
-        if (!FIsClosing)
-            FTimerSpareOptionen->start();
-    });
-    dialog->open();
-    Q_EMIT OptionsShown(dialog, static_cast<double>(took.nsecsElapsed()) / 1e6);
+    FDialogs->OpenOptions(took);
+}
+
+void TQL_Form1::OptionenClosed(bool AOkS, const TEinstellungen& AEinstellungen)
+{
+    if (!AOkS)
+        return;
+    FEinstellungen = AEinstellungen;
+    SetAutostartS(FEinstellungen.AutostartS);
+    SetFormCaption(false);
+    RegistryLadenSpeichern(false);
+    SendBroadcastListe(true);
+    SetStimme();
 }
 
 void TQL_Form1::MenuAnsSchrifteinstellungenClick()
 {
-    if (FIsClosing || RaiseOpenDialog())
+    if (FIsClosing || FDialogs->RaiseOpen())
         return;
     FMerkActiveControl = QApplication::focusWidget();
-    auto* dialog = new TBackFontDlg(this, FSharedTolk.get(), FAktFontStored, FAktBackColorStored);
-    FBackFontDlg = dialog;
-    dialog->Ask = [this](QWidget*, const QString& AQuestion) {
-        return Ask(AQuestion);
-    };
-    dialog->Beep = [this] {
-        Beep();
-    };
-    connect(dialog, &QDialog::finished, this, [this, dialog](int AResult) {
-        if (AResult == QDialog::Accepted && !FIsClosing) {
-            FAktBackColorStored = dialog->NewBackColor();
-            dialog->GetNewFont(FAktFontStored);
-            FAktFont = StoredFontToQFont(FAktFontStored);
-            SchriftartZuweisen();
-            RegistryLadenSpeichern(false);
-        }
-        Q_EMIT FontsClosed(AResult == QDialog::Accepted);
-        FBackFontDlg = nullptr;
-        dialog->deleteLater();
-        SetActiveControl();
-    });
-    dialog->open();
-    Q_EMIT FontsShown();
+    FDialogs->OpenFonts([this](const QString& AQuestion) { return Ask(AQuestion); },
+                        [this] { Beep(); });
+}
+
+void TQL_Form1::FontsClosed(bool AOkS, const TStoredFont& AFont, quint32 ABackColor)
+{
+    if (AOkS) {
+        FAktBackColorStored = ABackColor;
+        FAktFontStored = AFont;
+        FAktFont = StoredFontToQFont(FAktFontStored);
+        SchriftartZuweisen();
+        RegistryLadenSpeichern(false);
+    }
+    SetActiveControl();
 }
 
 bool TQL_Form1::RaiseOpenDialog()
 {
-    // One dialog at a time: asked again, the open one comes to the front.
-    const QList<QDialog*> open = OpenDialogs();
-    if (open.isEmpty())
-        return false;
-    open.first()->raise();
-    open.first()->activateWindow();
-    return true;
-}
-
-QList<QDialog*> TQL_Form1::OpenDialogs() const
-{
-    QList<QDialog*> open;
-    if (FOptionenDlg)
-        open << FOptionenDlg.data();
-    if (FBackFontDlg)
-        open << FBackFontDlg.data();
-    return open;
+    return FDialogs->RaiseOpen();
 }
 
 void TQL_Form1::SetActiveControl()

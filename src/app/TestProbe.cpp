@@ -1,6 +1,7 @@
 #include "TestProbe.h"
 
 #include "Haupt.h"
+#include "OptionenDlgC.h"
 #include "TestEntry.h"
 
 #include <QAbstractButton>
@@ -64,24 +65,26 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
     connect(form, &TQL_Form1::HotKeyHandled, this, [this](int AId) {
         Report(Event("hotkey", {{"id", AId}}));
     });
-    connect(form, &TQL_Form1::OptionsShown, this, [this](TOptionenDlg* ADialog, double AMs) {
-        const QTableWidget* voices = ADialog->Lv1Stimmen();
-        const QTableWidgetItem* chosen = voices->currentItem();
-        const QTableWidgetItem* last =
-            voices->rowCount() > 0 ? voices->item(voices->rowCount() - 1, 0) : nullptr;
-        Report(Event(
-            "optionsShown",
-            {{"voices", voices->rowCount()},
-             {"voice", chosen != nullptr && chosen->isSelected() ? chosen->text() : QString()},
-             {"lastVoice", last != nullptr ? last->text() : QString()},
-             {"name", ADialog->GetEinstellungen().Name},
-             {"ms", AMs}}));
-    });
-    connect(form, &TQL_Form1::OptionsClosed, this, [this](bool AOkS) {
+    TWindowDialogs& dialogs = AForm.Dialogs();
+    connect(
+        &dialogs, &TWindowDialogs::OptionsShown, this, [this](TOptionenDlg* ADialog, double AMs) {
+            const QTableWidget* voices = ADialog->Lv1Stimmen();
+            const QTableWidgetItem* chosen = voices->currentItem();
+            const QTableWidgetItem* last =
+                voices->rowCount() > 0 ? voices->item(voices->rowCount() - 1, 0) : nullptr;
+            Report(Event(
+                "optionsShown",
+                {{"voices", voices->rowCount()},
+                 {"voice", chosen != nullptr && chosen->isSelected() ? chosen->text() : QString()},
+                 {"lastVoice", last != nullptr ? last->text() : QString()},
+                 {"name", ADialog->GetEinstellungen().Name},
+                 {"ms", AMs}}));
+        });
+    connect(&dialogs, &TWindowDialogs::OptionsClosed, this, [this](bool AOkS) {
         Report(Event("options", {{"ok", AOkS}}));
     });
-    connect(form, &TQL_Form1::FontsShown, this, [this] { Report(Event("fontsShown")); });
-    connect(form, &TQL_Form1::FontsClosed, this, [this](bool AOkS) {
+    connect(&dialogs, &TWindowDialogs::FontsShown, this, [this] { Report(Event("fontsShown")); });
+    connect(&dialogs, &TWindowDialogs::FontsClosed, this, [this](bool AOkS) {
         Report(Event("fonts", {{"ok", AOkS}}));
     });
     connect(form, &TQL_Form1::QuestionAsked, this, [this](const QString& AText) {

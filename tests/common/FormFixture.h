@@ -1,8 +1,10 @@
 #pragma once
 
+#include "BackFontDlg.h"
 #include "FakeClock.h"
 #include "FreePorts.h"
 #include "Haupt.h"
+#include "OptionenDlgC.h"
 #include "PlatformFakes.h"
 #include "SpeechFakes.h"
 #include "TestProbe.h"
