@@ -18,7 +18,7 @@ PACKAGES=(
   # running under a desktop or a virtual display
   xvfb xauth dbus dbus-x11 libxcb-cursor0
   # tests: network namespaces and the harness
-  python3 iproute2 util-linux procps xdotool x11-utils fonts-liberation fonts-dejavu-core
+  python3 iproute2 nftables util-linux procps xdotool x11-utils fonts-liberation fonts-dejavu-core
   trayer python3-dbusmock
 )
 if [ "${1:-}" = "--tests" ]; then

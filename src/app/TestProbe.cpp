@@ -130,14 +130,15 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
                              {{"delivered", ADelivered}, {"pc", APC}, {"rtt_us", ARoundTripUs}}));
             });
     connect(&conversation, &TConversation::MessageHandled, this,
-            [this](const TMessageItem& AItem, bool AFiledS) {
+            [this](const TMessageItem& AItem, bool AFiledS, bool ACopyS) {
                 Report(Event("message", {{"peer", AItem.PeerIP.toString()},
                                          {"user", AItem.UserNameR},
                                          {"name", AItem.NameR},
                                          {"pc", AItem.PCR},
                                          {"text", AItem.MsgText},
                                          {"id", AItem.MsgIDR},
-                                         {"filed", AFiledS}}));
+                                         {"filed", AFiledS},
+                                         {"copy", ACopyS}}));
             });
     connect(&conversation, &TConversation::ReceiptHeard, this, [this](const TReceiptItem& AItem) {
         Report(

@@ -12,6 +12,9 @@ TMessageSender::TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolve
     FTimer.setTimerType(Qt::PreciseTimer);
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, [this] { Finish(false); });
+    FResendTimer.setTimerType(Qt::PreciseTimer);
+    FResendTimer.setSingleShot(true);
+    connect(&FResendTimer, &QTimer::timeout, this, &TMessageSender::Resend);
 }
 
 void TMessageSender::Start(const QString& APC, const QString& AMsgID, const QString& ADatagram)
@@ -33,8 +36,24 @@ void TMessageSender::Start(const QString& APC, const QString& AMsgID, const QStr
         FSentTo = AAddress;
         FSentAt = FClock.Tick();
         FSentTimer.start();
+        FDatagram = ADatagram;
+        FSendCount = 1;
         FTimer.start(ReceiptTimeoutMs);
+        FResendTimer.start(ResendAtMs[0]);
     });
+}
+
+void TMessageSender::Resend()
+{
+    if (!FIsSending || !FTimer.isActive() || FSendCount > static_cast<int>(ResendAtMs.size()))
+        return;
+    // A copy that cannot be sent is as good as lost: the wait goes on for the others.
+    FUdpS1Text.SendTo(FSentTo, FPortText, FDatagram);
+    ++FSendCount;
+    if (FSendCount <= static_cast<int>(ResendAtMs.size())) {
+        const qint64 elapsed = FSentTimer.elapsed();
+        FResendTimer.start(static_cast<int>(qMax<qint64>(0, ResendAtMs[FSendCount - 1] - elapsed)));
+    }
 }
 
 void TMessageSender::Receipt(const QString& AAckPC, const QString& AAckID,
@@ -63,6 +82,8 @@ void TMessageSender::Abort()
 void TMessageSender::Finish(bool ADelivered)
 {
     FTimer.stop();
+    FResendTimer.stop();
+    FDatagram.clear();
     ++FGeneration;
     FIsSending = false;
     FErwarteterAckPC.clear();

@@ -7,14 +7,20 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <array>
 
 // One message in flight: the datagram goes to the recipient's computer name, and the send
-// counts as delivered only when the matching receipt arrives within 2500 ms. The wait is a
-// state, not a loop: the program goes on handling everything else meanwhile.
+// counts as delivered only when the matching receipt arrives within 2500 ms. While no receipt
+// has come, the same datagram (same identifier) goes again a few times within the wait, so that
+// one lost datagram, the message or its receipt, does not fail the send; the recipient files
+// a message it already has only once. The wait is a state, not a loop: the program goes on
+// handling everything else meanwhile.
 class TMessageSender : public QObject {
     Q_OBJECT
 public:
     static constexpr int ReceiptTimeoutMs = 2500;
+    // When the copies go, in milliseconds after the first.
+    static constexpr std::array<int, 4> ResendAtMs{400, 900, 1500, 2000};
 
     TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver, const TClock& AClock,
                    quint16 APortText, QObject* AParent = nullptr);
@@ -35,6 +41,8 @@ public:
     quint32 LastRoundTripMs() const { return FRoundTrip; }
     // The same in microseconds, measured on the monotonic clock.
     qint64 LastRoundTripUs() const { return FRoundTripUs; }
+    // How many times the datagram of the last send went out (1 without a copy).
+    int LastSendCount() const { return FSendCount; }
 
 Q_SIGNALS:
     // The send ended: delivered, or not (no address, the send failed, no receipt in time, aborted).
@@ -42,12 +50,16 @@ Q_SIGNALS:
 
 private:
     void Finish(bool ADelivered);
+    void Resend();
 
     TUdpEndpoint& FUdpS1Text;
     TNameResolver& FResolver;
     const TClock& FClock;
     quint16 FPortText;
     QTimer FTimer;
+    QTimer FResendTimer;
+    QString FDatagram;
+    int FSendCount = 0;
     bool FIsSending = false;
     bool FEmpfangenS = false;
     QString FErwarteterAckPC;

@@ -11,6 +11,8 @@
 #include "TextUtils.h"
 #include "UdpEndpoints.h"
 
+#include "Clock.h"
+
 TConversation::TConversation(const TSessionParts& AParts, const TPresence& APresence,
                              quint16 APortText, QObject* AParent)
     : QObject(AParent)
@@ -19,6 +21,7 @@ TConversation::TConversation(const TSessionParts& AParts, const TPresence& APres
     , FPortBefehl(AParts.Endpoints.Config().PortBefehl)
     , FSender(new TMessageSender(AParts.Endpoints.UdpS1Text(), AParts.Resolver, AParts.Clock,
                                  APortText, this))
+    , FLastTick(AParts.Clock.Tick())
 {
     connect(FSender, &TMessageSender::Finished, this, &TConversation::Finished);
 }
@@ -90,8 +93,25 @@ void TConversation::Finished(bool ADelivered)
                         ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);
 }
 
+qint64 TConversation::NowMs()
+{
+    const quint32 tick = FParts.Clock.Tick();
+    FTicks += TickDiff(tick, FLastTick);
+    FLastTick = tick;
+    return FTicks;
+}
+
 void TConversation::MessageWork(const TMessageItem& AItem)
 {
+    const QString receipt = Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR);
+    if (FRecent.SeenBefore(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, NowMs())) {
+        // Its sender did not hear the first receipt: it hears this one. The message is filed
+        // and made known once.
+        FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
+                                               receipt);
+        Q_EMIT MessageHandled(AItem, false, true);
+        return;
+    }
     TUserListeRec sender;
     sender.UserName = AItem.UserNameR;
     sender.Name = AItem.NameR;
@@ -100,12 +120,11 @@ void TConversation::MessageWork(const TMessageItem& AItem)
     // What the receipt promises is written down first: it survives the program being killed
     // before the log is saved.
     FParts.Logs.NoteReceived(sender, AItem.MsgText, now);
-    FParts.Endpoints.UdpS1Empfang().SendTo(
-        AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
-        Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR));
+    FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
+                                           receipt);
     // Before the start-up sequence has loaded the logs, the journal files it with them.
     if (!FParts.Logs.Loaded()) {
-        Q_EMIT MessageHandled(AItem, false);
+        Q_EMIT MessageHandled(AItem, false, false);
         return;
     }
     FParts.Announcer.Ton(TSound::sIncoming);
@@ -117,7 +136,7 @@ void TConversation::MessageWork(const TMessageItem& AItem)
     if (notice.Speak)
         FParts.Announcer.SpeakText(notice.Spoken, true);
     Q_EMIT Received(user, notice, AItem.MsgText, inTray);
-    Q_EMIT MessageHandled(AItem, true);
+    Q_EMIT MessageHandled(AItem, true, false);
 }
 
 void TConversation::ReceiptWork(const TReceiptItem& AItem)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IncomingNotice.h"
+#include "RecentMessages.h"
 #include "SessionParts.h"
 #include "UserListeRec.h"
 
@@ -33,7 +34,9 @@ public:
     // Suspend or close: a send in flight fails at once.
     void Abort();
 
-    // What the network brings: a message, a receipt.
+    // What the network brings: a message, a receipt. A message that came before (a copy its
+    // sender sent again for want of a receipt) is answered with a receipt again and nothing
+    // more.
     void MessageWork(const TMessageItem& AItem);
     void ReceiptWork(const TReceiptItem& AItem);
 
@@ -54,13 +57,16 @@ Q_SIGNALS:
                   bool AInTrayS);
     // A note to the own computer that shows as a balloon.
     void Balloon(const QString& ATitle, const QString& AText);
-    // Every message datagram once handled; AFiledS: filed now (not left to the journal).
-    void MessageHandled(const TMessageItem& AItem, bool AFiledS);
+    // Every message datagram once handled; AFiledS: filed now (not left to the journal);
+    // ACopyS: a copy of one handled before, only answered.
+    void MessageHandled(const TMessageItem& AItem, bool AFiledS, bool ACopyS);
     void ReceiptHeard(const TReceiptItem& AItem);
     void RuhezustandSent(const QString& AName);
 
 private:
     void Finished(bool ADelivered);
+    // Milliseconds on the program's clock, without its 32-bit wrap.
+    qint64 NowMs();
 
     TSessionParts FParts;
     const TPresence& FPresence;
@@ -69,4 +75,7 @@ private:
     bool FIsSending = false;
     TUserListeRec FSendUser; // the recipient of the message in flight
     QString FSendText;
+    TRecentMessages FRecent;
+    qint64 FTicks = 0;
+    quint32 FLastTick = 0;
 };

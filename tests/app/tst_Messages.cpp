@@ -182,6 +182,10 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText(), QStringLiteral("x\n").repeated(682) + QStringLiteral("x"));
         QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Conversation().IsSending(),
                                  5000); // the first send had no receipt
+        // The first message's copies, sent again while no receipt came, are behind us.
+        while (peer.Text.hasPendingDatagrams())
+            QCOMPARE(peer.Text.receiveDatagram().data().split('|').value(4),
+                     QByteArray("a/b\r\nc"));
         QTest::keyClick(memo, Qt::Key_Return);
         const QByteArray sent = TFakePeer::Next(peer.Text).split('|').value(4);
         QVERIFY(sent.size() <= 2048 && sent.size() >= 2040);

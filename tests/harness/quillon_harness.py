@@ -14,6 +14,7 @@ QUILLON_TEST_ENTRY, which the harness listens on before the program starts.
 
 import json
 import os
+import re
 import queue
 import shutil
 import signal
@@ -427,6 +428,22 @@ class Harness:
             # No name server: names the hosts file does not know fail at once.
             with open(os.path.join(etc, "resolv.conf"), "w") as f:
                 f.write("options timeout:1 attempts:1\n")
+
+    def lose(self, percent, ports=(18182, 18183)):
+        """Drops about `percent` % of the UDP datagrams to `ports` that cross the switch, both
+        ways, at random (nftables' numgen; the kernel here has no netem). Returns a function that
+        tells how many were dropped."""
+        ns = ["ip", "netns", "exec", self.switch_ns]
+        _run(*ns, "nft", "add", "table", "bridge", "qloss")
+        _run(*ns, "nft", "add chain bridge qloss forward { type filter hook forward priority 0 ; }")
+        _run(*ns, "nft", "add rule bridge qloss forward udp dport { %s } numgen random mod 100 < %d counter drop"
+             % (", ".join(str(p) for p in ports), percent))
+
+        def dropped():
+            out = _run(*ns, "nft", "list", "chain", "bridge", "qloss", "forward").stdout
+            m = re.search(r"counter packets (\d+)", out)
+            return int(m.group(1)) if m else 0
+        return dropped
 
     def systemctl_calls(self):
         """What the workstations asked systemctl to do: lines "<host name> <arguments>"."""

@@ -138,6 +138,50 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 1);
     }
 
+    // While no receipt comes, the same datagram goes again within the wait; a receipt for any
+    // copy ends the wait and the copies.
+    void CopiesWithinTheWait()
+    {
+        TFakeClock clock;
+        TUdpEndpoint endpoint(QStringLiteral("UdpS1Text"));
+        endpoint.Configure(QHostAddress::LocalHost, 0, false, false);
+        QVERIFY(endpoint.Open());
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
+        TNameResolver resolver;
+        TMessageSender sender(endpoint, resolver, clock, peer.localPort());
+        QSignalSpy finished(&sender, &TMessageSender::Finished);
+        const QByteArray datagram("QL1|a|A|PCA|Hallo|0000ABCD");
+
+        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("0000ABCD"),
+                     QString::fromLatin1(datagram));
+        QList<QByteArray> copies;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                while (peer.hasPendingDatagrams())
+                    copies << peer.receiveDatagram().data();
+                return finished.size() == 1;
+            }(),
+            8000);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(copies, QList<QByteArray>(1 + int(TMessageSender::ResendAtMs.size()), datagram));
+        QCOMPARE(sender.LastSendCount(), 1 + int(TMessageSender::ResendAtMs.size()));
+
+        // The receipt answers the second copy: the wait ends there, and no copy follows.
+        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("0000ABCE"),
+                     QStringLiteral("QL1|a|A|PCA|Noch|0000ABCE"));
+        QTRY_VERIFY(peer.hasPendingDatagrams());
+        peer.receiveDatagram();
+        QTRY_VERIFY_WITH_TIMEOUT(peer.hasPendingDatagrams(), 2000);
+        peer.receiveDatagram();
+        sender.Receipt(QStringLiteral("127.0.0.1"), QStringLiteral("0000ABCE"),
+                       QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.at(1).at(0).toBool(), true);
+        QTest::qWait(1300);
+        QVERIFY(!peer.hasPendingDatagrams());
+    }
+
     void NoReceiptFailsAfterTheWait()
     {
         TFakeClock clock;

@@ -133,6 +133,38 @@ private Q_SLOTS:
         QCOMPARE(unloaded.Count(TLogListe::Eingang), 1);
     }
 
+    // A sender that heard no receipt sends its message again: every copy is answered, the
+    // message is filed, sounded and made known once. Another message of the same sender is new.
+    void CopiesAreFiledOnce()
+    {
+        TSessionFixture f;
+        f.Settings.NachrichtLesenS = true;
+        QSignalSpy received(&f.Conversation, &TConversation::Received);
+        QSignalSpy handled(&f.Conversation, &TConversation::MessageHandled);
+        for (int i = 0; i < 3; ++i) {
+            f.PeerText.writeDatagram("QL1|bert|Bert|PCB|Einmal bitte|0000ABCD",
+                                     QHostAddress::LocalHost, f.BasePort + 2);
+            QCOMPARE(TSessionFixture::Next(f.PeerEmpfang),
+                     QByteArray("QL1|Angekommen|PCT|0000ABCD"));
+        }
+        QTRY_COMPARE(handled.count(), 3);
+        QCOMPARE(handled[0][2].toBool(), false);
+        QCOMPARE(handled[1][2].toBool(), true);
+        QCOMPARE(handled[2][2].toBool(), true);
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(f.Sounds, QStringList{QStringLiteral("sIncoming")});
+        QCOMPARE(f.Spoken.size(), 1);
+        const TUserListeRec log = f.Logs.Find(TSessionFixture::BertRecord(), true);
+        QCOMPARE(log.Text.count(QStringLiteral("Einmal bitte")), 1);
+
+        f.PeerText.writeDatagram("QL1|bert|Bert|PCB|Einmal bitte|0000ABCE", QHostAddress::LocalHost,
+                                 f.BasePort + 2);
+        QTRY_COMPARE(received.count(), 2);
+        QCOMPARE(f.Logs.Find(TSessionFixture::BertRecord(), true)
+                     .Text.count(QStringLiteral("Einmal bitte")),
+                 2);
+    }
+
     // The hibernation command goes to the user's command port.
     void Ruhezustand()
     {

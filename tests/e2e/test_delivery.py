@@ -1,0 +1,88 @@
+"""Messages over a network that loses datagrams: the copies within the wait, filed once."""
+
+import os
+import re
+import time
+import unittest
+
+import e2e_common
+from quillon_harness import TOOL_IP
+
+COUNT = 500
+
+# A sender without copies: one datagram per message from the tool host, 20 ms apart; a
+# receipt within 300 ms counts (on this wire it takes about a millisecond).
+ONCE_SCRIPT = r"""
+import select, socket, sys, time
+target, count = sys.argv[1], int(sys.argv[2])
+out = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+acks = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+acks.bind((sys.argv[3], 18183))
+answered = set()
+def read(until):
+    while True:
+        left = until - time.monotonic()
+        if left <= 0:
+            return
+        if select.select([acks], [], [], left)[0]:
+            fields = acks.recv(2048).decode("utf-8", "replace").split("|")
+            if len(fields) >= 4 and fields[1] == "Angekommen":
+                answered.add(fields[3])
+for i in range(count):
+    ident = "%08X" % (0x10000 + i)
+    out.sendto(("QL1|probe|Probe|TOOL|Ohne Kopie %03d|%s" % (i, ident)).encode(), (target, 18182))
+    read(time.monotonic() + 0.02)
+read(time.monotonic() + 0.3)
+print(len(answered))
+"""
+
+
+class Delivery(unittest.TestCase):
+    def test_lossy_network(self):
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            for ws in h:
+                ws.start()
+            h.wait_all_see(2)
+            dropped = h.lose(10)
+
+            # The same loss without copies, as a sender that sends each message once sees it.
+            once = int(h.tool(ONCE_SCRIPT, b.ip, COUNT, TOOL_IP, timeout=120).strip())
+            dropped_once = dropped()
+
+            delivered = 0
+            in_time = 0
+            copies = 0
+            for i in range(COUNT):
+                began = time.monotonic()
+                a.entry.send({"cmd": "send", "pc": "WS2", "text": "Verlust-Probe %03d" % i})
+                result = a.entry.wait_event("send-result", timeout=8)
+                if result["delivered"]:
+                    delivered += 1
+                    # The probe's Enter comes 20 ms after the typing.
+                    if result["_t"] - began < 2.5 + 0.02:
+                        in_time += 1
+                time.sleep(0.02)
+            b_events = list(b.entry.history)
+            copies = sum(1 for e in b_events if e.get("event") == "message" and e.get("copy"))
+            print("\n%d messages with 10 %% loss each way (%d datagrams dropped):" % (COUNT, dropped() - dropped_once))
+            print("  with copies within the wait: %d delivered (%.1f %%), %d with the receipt "
+                  "inside 2500 ms; B answered %d copies" % (delivered, 100.0 * delivered / COUNT, in_time, copies))
+            print("  sent once, without copies:  %d answered (%.1f %%; %d datagrams dropped)"
+                  % (once, 100.0 * once / COUNT, dropped_once))
+            self.assertGreaterEqual(in_time, COUNT * 0.995)
+            self.assertGreater(dropped() - dropped_once, 0)  # the loss was real
+
+            # B's log holds each message once, also those it answered more than once.
+            login = next(e["user"] for e in b_events if e.get("event") == "message" and e.get("pc") == "WS1")
+            with open(os.path.join(b.app_data_dir, "%s_WS1.log" % login), "rb") as f:
+                text = f.read().decode("latin-1")
+            counts = {}
+            for n in re.findall(r"Verlust-Probe (\d{3})", text):
+                counts[n] = counts.get(n, 0) + 1
+            self.assertEqual([n for n, c in counts.items() if c > 1], [])
+            self.assertGreaterEqual(len(counts), delivered)
+
+
+if __name__ == "__main__":
+    unittest.main()
