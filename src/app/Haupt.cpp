@@ -1,5 +1,6 @@
 #include "Haupt.h"
 #include "MainWindowUi.h"
+#include "MessageViews.h"
 
 #include "ViewLook.h"
 
@@ -145,6 +146,8 @@ void TQL_Form1::FormCreate()
     FSchonGestartetS = false;
 
     TMainWindowUi::SetupControls(*this);
+    FViews = std::make_unique<TMessageViews>(FLb1Liste, FLb1Eingang, FLb1Verlauf, FRe1Log,
+                                             *FUserListe, *FLogListe, *FPCListe, *FSharedTolk);
     TMainWindowUi::SetupMenus(*this);
     ConnectSession();
 
@@ -293,26 +296,8 @@ QString TQL_Form1::GetAbteilungText(const QString& APC) const
 
 void TQL_Form1::ResetEingangVerlauf(int ANr)
 {
-    QListWidget* list = ANr == TLogListe::Eingang ? FLb1Eingang : FLb1Verlauf;
-    const int nr = ANr == TLogListe::Eingang ? TLogListe::Eingang : TLogListe::Verlauf;
-    int selected = list->currentRow();
-    list->setUpdatesEnabled(false);
-    list->clearSelection();
-    list->clear();
-    for (const TUserListeRec& log : FLogListe->Liste(nr))
-        list->addItem(
-            QStringLiteral("%1 %2auf %3 (%4)")
-                .arg(log.Name, GetAbteilungText(log.PC), log.PC, FormatDateTimeText(log.Zeit)));
-    // A selection beyond the last line goes back by one; when several lines went at once the
-    // list ends up on its last line rather than on none.
-    if (selected >= list->count())
-        selected = list->count() - 1;
-    if (selected < 0)
-        selected = 0;
-    if (list->count() > 0)
-        list->setCurrentRow(selected);
-    list->setUpdatesEnabled(true);
-    if (nr == TLogListe::Eingang) {
+    FViews->ShowLogs(ANr);
+    if (ANr == TLogListe::Eingang) {
         SetIconHint(false);
         MenuAktClick();
     }
@@ -326,37 +311,7 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
     FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
     MenuAktClick();
     ShowRecipient(FAktUserName.Name);
-    QString text = FAktUserName.Text;
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    // The log is plain text: nothing in a message is taken as markup. Line breaks of every kind
-    // show as lines, and a last empty line follows the text.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QString shown = text.isEmpty() ? QString() : text + QLatin1Char('\n');
-    const QString before = FRe1Log->toPlainText();
-    const int caretBefore = FRe1Log->textCursor().position();
-    const bool added = !before.isEmpty() && shown.size() > before.size() && shown.endsWith(before);
-    if (added) {
-        // New messages come first: only they are added, so that a screen reader does not read
-        // the whole log again.
-        QTextCursor top(FRe1Log->document());
-        top.insertText(shown.left(shown.size() - before.size()));
-    } else if (shown != before) {
-        FRe1Log->setPlainText(shown);
-    }
-    QTextCursor cursor = FRe1Log->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    // With the focus in the log, a screen reader reads the caret's line when the caret moves,
-    // but not when it stays at the start: the caret then goes to the end of the first line,
-    // so the newest message's first line is read.
-    if (shown != before && FRe1Log->hasFocus() && caretBefore == 0)
-        cursor.movePosition(QTextCursor::EndOfBlock);
-    FRe1Log->setTextCursor(cursor);
-    // A message added while the user reads the log: a screen reader that follows the caret
-    // does not read a line the program moved to, so it is told the new message's first line.
-    if (added && FRe1Log->hasFocus() && FSharedTolk->ReadsFocusItself())
-        FSharedTolk->Output(shown.section(QLatin1Char('\n'), 0, 0), true);
+    FViews->ShowLog(FAktUserName.Text);
 }
 
 void TQL_Form1::ShowRecipient(const QString& AName)
@@ -371,39 +326,8 @@ void TQL_Form1::ShowRecipient(const QString& AName)
 
 void TQL_Form1::ResetLb1Liste(const QString& APC)
 {
-    FLb1Liste->setUpdatesEnabled(false);
-    FLb1Liste->clearSelection();
-    const QString pc = FPresence->SoundS() ? APC : FValues.PCName;
     FUserListe->Sort();
-    // The lines are rewritten in place: only those whose text changed are touched, and only
-    // the difference in number is added or taken away. With thousands of users, building every
-    // line anew at each change was most of the cost of a change.
-    int selectRow = 0;
-    int row = 0;
-    FShownPCs.clear();
-    for (int i = 0; i < FUserListe->Count(); ++i) {
-        const TUserListeRec& user = FUserListe->At(i);
-        if (user.PC.isEmpty())
-            continue;
-        if (user.PC == pc)
-            selectRow = row;
-        FShownPCs << user.PC;
-        const QString text = QStringLiteral("%1 %2auf %3 %4")
-                                 .arg(user.Name, GetAbteilungText(user.PC), user.PC,
-                                      OnlineStatusText(user.StatusNr, user.Onlinezeit));
-        if (row < FLb1Liste->count()) {
-            QListWidgetItem* item = FLb1Liste->item(row);
-            if (item->text() != text)
-                item->setText(text);
-        } else {
-            FLb1Liste->addItem(text);
-        }
-        ++row;
-    }
-    while (FLb1Liste->count() > row)
-        delete FLb1Liste->takeItem(FLb1Liste->count() - 1);
-    if (FLb1Liste->count() > 0)
-        FLb1Liste->setCurrentRow(selectRow);
+    FViews->ShowListe(FPresence->SoundS() ? APC : FValues.PCName);
     FUserListe->ChangeS = false;
     // The slots as they are: Update passes over the free ones.
     const int changed = FLogListe->Update(FUserListe->Slots());
@@ -420,7 +344,6 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
             ShowRecipient(FAktUserName.Name);
         }
     }
-    FLb1Liste->setUpdatesEnabled(true);
     Q_EMIT ListeShown();
 }
 
@@ -916,7 +839,7 @@ void TQL_Form1::ConnectSession()
     connect(FPresence, &TPresence::AwayChanged, this, &TQL_Form1::SetFormCaption);
     // The line selected now stays selected, by the PC it shows.
     connect(FPresence, &TPresence::ListeChanged, this,
-            [this] { ResetLb1Liste(FShownPCs.value(FLb1Liste->currentRow())); });
+            [this] { ResetLb1Liste(FViews->ShownPC(FLb1Liste->currentRow())); });
     // The text field is writable only while the correspondent is online.
     connect(FPresence, &TPresence::OnlineChanged, this,
             [this] { FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0); });

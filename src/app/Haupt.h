@@ -53,6 +53,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
 class TDesktopNotifier;
+class TMessageViews;
 
 // The main window: owns every long-lived object and all program state.
 class TQL_Form1 : public QMainWindow, public TUdpWorkHandler {
@@ -295,8 +296,6 @@ private:
 
     std::unique_ptr<TParamClass> FParam;
     std::unique_ptr<TUserListe> FUserListe;
-    // The PC of each line of the online list, as last shown.
-    QStringList FShownPCs;
     std::unique_ptr<TPCListe> FPCListe;
     std::unique_ptr<TLogListe> FLogListe;
     std::unique_ptr<TOwnStatus> FOwnStatus;
@@ -320,6 +319,7 @@ private:
     QTimer* FTimer1StatusBar = nullptr;
     std::function<bool(QWidget*, const QString&)> FAsk;
     TWindowDialogs* FDialogs = nullptr;
+    std::unique_ptr<TMessageViews> FViews;
     QWidget* FMerkActiveControl = nullptr;
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced
     QSystemTrayIcon* FCti = nullptr;

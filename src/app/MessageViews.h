@@ -1,0 +1,42 @@
+#pragma once
+
+#include "LogListe.h"
+#include "PCListe.h"
+#include "TolkSRD.h"
+#include "UserListe.h"
+
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QPlainTextEdit;
+
+// How the lists and the log show what the program holds: the online list, the inbox or the
+// history as lines, and a conversation's log. Each is drawn so that a screen reader reads only
+// what changed.
+class TMessageViews {
+public:
+    TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWidget* AVerlauf,
+                  QPlainTextEdit* ALog, const TUserListe& AUsers, const TLogListe& ALogs,
+                  const TPCListe& ADirectory, TTolkSRD& ATolk);
+
+    // The online list in the user list's order, with the line of APC selected.
+    void ShowListe(const QString& APC);
+    // The PC that the online list's line ARow shows, as last drawn.
+    QString ShownPC(int ARow) const { return FShownPCs.value(ARow); }
+    // The inbox (TLogListe::Eingang) or the history, keeping the selected line where it can.
+    void ShowLogs(int ANr);
+    // The conversation's log text, newest first.
+    void ShowLog(const QString& AText);
+
+private:
+    QListWidget* FListe;
+    QListWidget* FEingang;
+    QListWidget* FVerlauf;
+    QPlainTextEdit* FLog;
+    const TUserListe& FUsers;
+    const TLogListe& FLogs;
+    const TPCListe& FDirectory;
+    TTolkSRD& FTolk;
+    QStringList FShownPCs;
+};
