@@ -7,11 +7,8 @@
 #include "Einstellungen.h"
 #include "FormEnvironment.h"
 #include "HiddenKeys.h"
-#include "Hooks.h"
 #include "IdleSource.h"
-#include "KeyboardPlatform.h"
 #include "LogListe.h"
-#include "MessageSender.h"
 #include "NameResolver.h"
 #include "Network.h"
 #include "OwnStatus.h"
@@ -33,11 +30,8 @@
 #include "XdgAutostart.h"
 
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QFont>
-#include <QJsonObject>
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -55,7 +49,8 @@ class QSystemTrayIcon;
 class TDesktopNotifier;
 class TMessageViews;
 
-// The main window: owns every long-lived object and all program state.
+// The main window: it owns the program's long-lived objects, wires what they signal to its
+// controls, and keeps the handlers the user reaches through keys, menus and buttons.
 class TQL_Form1 : public QMainWindow, public TUdpWorkHandler {
     Q_OBJECT
 public:

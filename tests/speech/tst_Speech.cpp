@@ -1,6 +1,6 @@
 #include "Hooks.h"
-#include "SoundBank.h"
 #include "PlatformFakes.h"
+#include "SoundBank.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
 
