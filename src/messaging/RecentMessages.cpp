@@ -16,14 +16,12 @@ bool TRecentMessages::SeenBefore(const QString& AUserName, const QString& APC,
     const QByteArray key = hash.result();
     while (!FOrder.empty() &&
            (ANowMs - FOrder.front().At > KeepMs || static_cast<int>(FOrder.size()) >= MaxKept)) {
-        const auto it = FAt.constFind(FOrder.front().Key);
-        if (it != FAt.constEnd() && it.value() == FOrder.front().At)
-            FAt.erase(it);
+        FKnown.remove(FOrder.front().Key);
         FOrder.pop_front();
     }
-    if (FAt.contains(key))
+    if (FKnown.contains(key))
         return true;
-    FAt.insert(key, ANowMs);
+    FKnown.insert(key);
     FOrder.push_back({key, ANowMs});
     return false;
 }

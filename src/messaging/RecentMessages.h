@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QSet>
 #include <QString>
 #include <deque>
 
@@ -25,6 +25,6 @@ private:
         QByteArray Key;
         qint64 At;
     };
-    std::deque<TEntry> FOrder; // oldest first
-    QHash<QByteArray, qint64> FAt;
+    std::deque<TEntry> FOrder; // oldest first; a key is in it once, as in FKnown
+    QSet<QByteArray> FKnown;
 };

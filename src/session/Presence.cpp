@@ -42,7 +42,6 @@ TPresence::TPresence(const TSessionParts& AParts, std::function<TBroadcastList()
 
 void TPresence::Start(bool ASignInS)
 {
-    FTimer1Liste->stop();
     if (FStandByS)
         return;
     if (ASignInS) {

@@ -177,14 +177,13 @@ TSettingsRecord TSettingsFile::Load(TSettingsRecord ARecord, bool ASilentS,
 {
     QSettings store(FFileName, QSettings::IniFormat);
     const bool firstStart = store.allKeys().isEmpty();
-    TSettingsRecord& record = ARecord;
-    LoadSettings(store, ASilentS, record);
-    if (firstStart && record.Einstellungen.Stimme.isEmpty() && AScreenReaderRuns())
-        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
-    if (record.Einstellungen.Stimme.compare(TSpeech::LegacyScreenReaderDescription,
-                                            Qt::CaseInsensitive) == 0)
-        record.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
-    return record;
+    LoadSettings(store, ASilentS, ARecord);
+    if (firstStart && ARecord.Einstellungen.Stimme.isEmpty() && AScreenReaderRuns())
+        ARecord.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
+    if (ARecord.Einstellungen.Stimme.compare(TSpeech::LegacyScreenReaderDescription,
+                                             Qt::CaseInsensitive) == 0)
+        ARecord.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
+    return ARecord;
 }
 
 void TSettingsFile::Save(const TSettingsRecord& ARecord) const

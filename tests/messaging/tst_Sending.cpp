@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
+#include <memory>
 
 namespace {
 // A lookup that knows a fixed table and answers after ADelayMs.
@@ -40,6 +41,22 @@ QHostAddress Resolve(TNameResolver& AResolver, const QString& AName)
     QTest::qWait(50);
     return calls == 1 ? result : QHostAddress(QStringLiteral("255.255.255.254"));
 }
+// A sender on loopback and the peer socket its messages go to.
+struct TSendRig {
+    TFakeClock Clock;
+    TUdpEndpoint Endpoint{QStringLiteral("UdpS1Text")};
+    QUdpSocket Peer;
+    TNameResolver Resolver;
+    std::unique_ptr<TMessageSender> Sender;
+    bool Ready = false;
+
+    TSendRig()
+    {
+        Endpoint.Configure(QHostAddress::LocalHost, 0, false, false);
+        Ready = Endpoint.Open() && Peer.bind(QHostAddress::LocalHost, 0);
+        Sender = std::make_unique<TMessageSender>(Endpoint, Resolver, Clock, Peer.localPort());
+    }
+};
 } // namespace
 
 class TestSending : public QObject {
@@ -93,16 +110,12 @@ private Q_SLOTS:
 
     void ReceiptCompletesTheSend()
     {
-        TFakeClock clock;
-        TUdpEndpoint endpoint(QStringLiteral("UdpS1Text"));
-        endpoint.Configure(QHostAddress::LocalHost, 0, false, false);
-        QVERIFY(endpoint.Open());
-        QUdpSocket peer;
-        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
-        TNameResolver resolver;
-        resolver.SetLookup(
+        TSendRig rig;
+        QVERIFY(rig.Ready);
+        QUdpSocket& peer = rig.Peer;
+        TMessageSender& sender = *rig.Sender;
+        rig.Resolver.SetLookup(
             FakeLookup({{QStringLiteral("PCB"), QHostAddress(QHostAddress::LocalHost)}}));
-        TMessageSender sender(endpoint, resolver, clock, peer.localPort());
         QSignalSpy finished(&sender, &TMessageSender::Finished);
 
         sender.Start(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
@@ -124,7 +137,7 @@ private Q_SLOTS:
         sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
                        QHostAddress(QStringLiteral("198.18.0.200")));
         QCOMPARE(finished.size(), 0);
-        clock.Advance(7);
+        rig.Clock.Advance(7);
         sender.Receipt(QStringLiteral("pcb"), QStringLiteral("0000abcd"),
                        from); // letter case does not matter
         QCOMPARE(finished.size(), 1);
@@ -142,14 +155,10 @@ private Q_SLOTS:
     // copy ends the wait and the copies.
     void CopiesWithinTheWait()
     {
-        TFakeClock clock;
-        TUdpEndpoint endpoint(QStringLiteral("UdpS1Text"));
-        endpoint.Configure(QHostAddress::LocalHost, 0, false, false);
-        QVERIFY(endpoint.Open());
-        QUdpSocket peer;
-        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
-        TNameResolver resolver;
-        TMessageSender sender(endpoint, resolver, clock, peer.localPort());
+        TSendRig rig;
+        QVERIFY(rig.Ready);
+        QUdpSocket& peer = rig.Peer;
+        TMessageSender& sender = *rig.Sender;
         QSignalSpy finished(&sender, &TMessageSender::Finished);
         const QByteArray datagram("QL1|a|A|PCA|Hallo|0000ABCD");
 

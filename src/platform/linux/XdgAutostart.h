@@ -1,7 +1,7 @@
 #pragma once
 
-// Starting with the desktop session, as freedesktop.org's autostart specification has it: a
-// desktop entry in the user's autostart folder.
+// Starting with the desktop session: a desktop entry in the user's autostart folder, which the
+// session starts when the user logs in.
 #include <QString>
 #include <QStringList>
 
