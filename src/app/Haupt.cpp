@@ -1,6 +1,7 @@
 #include "Haupt.h"
 #include "MainWindowUi.h"
 #include "MessageViews.h"
+#include "WaitingDialog.h"
 
 #include "ViewLook.h"
 
@@ -96,6 +97,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
                               }};
     FPresence = new TPresence(parts, FBroadcastList, this);
     FConversation = new TConversation(parts, *FPresence, AEnvironment.Udp.PortText, this);
+    FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
     FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedTolk.get(), FValues.LoginName,
                                   FEinstellungen, FAktFontStored, FAktBackColorStored,
@@ -148,6 +150,7 @@ void TQL_Form1::FormCreate()
     TMainWindowUi::SetupControls(*this);
     FViews = std::make_unique<TMessageViews>(FLb1Liste, FLb1Eingang, FLb1Verlauf, FRe1Log,
                                              *FUserListe, *FLogListe, *FPCListe, *FSharedTolk);
+    FViews->SetWaiting([this](const TUserListeRec& ALog) { return FLater->CountFor(ALog); });
     TMainWindowUi::SetupMenus(*this);
     ConnectSession();
 
@@ -179,6 +182,7 @@ void TQL_Form1::Timer0StartTimer()
     FAutostart->Migrate(FSilentS);
     FEinstellungen.AutostartS = AutostartS();
     FLogListe->LoadLogs();
+    FLater->Load();
     SetAktUserName(FLogListe->Count(TLogListe::Eingang) > 0 ? FLogListe->Get(TLogListe::Eingang, 0)
                                                             : TUserListeRec{});
     FMerkActiveControl =
@@ -308,7 +312,8 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
     FAktUserName = AUser;
     if (FAktUserName.PC.isEmpty())
         FMemo1Text->clear();
-    FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0);
+    // A correspondent who is not online can be written to as well: the message then waits.
+    FMemo1Text->setReadOnly(FAktUserName.PC.isEmpty());
     MenuAktClick();
     ShowRecipient(FAktUserName.Name);
     FViews->ShowLog(FAktUserName.Text);
@@ -407,8 +412,10 @@ bool TQL_Form1::FormCloseQuery()
 
 void TQL_Form1::LeaveNetwork()
 {
-    if (FPresence->Leave())
+    if (FPresence->Leave()) {
         FConversation->Abort();
+        FLater->Abort();
+    }
 }
 
 void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
@@ -453,6 +460,7 @@ void TQL_Form1::PowerSuspend()
     Speech().Stop();
     FPresence->Suspend();
     FConversation->Abort();
+    FLater->Abort();
     FKeys->Suspend();
     FTimer1DemoOrvek->stop();
     FTimer1StatusBar->stop();
@@ -545,6 +553,68 @@ void TQL_Form1::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
         FTimer1Minimieren->stop();
 }
 
+void TQL_Form1::SendFailed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID)
+{
+    const QString text = QStringLiteral("Der Text konnte nicht gesendet werden!");
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), text,
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("SendFailedBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(
+        QStringLiteral("Er kann zugestellt werden, sobald \"%1\" wieder angemeldet ist.")
+            .arg(AUser.Name.isEmpty() ? AUser.PC : AUser.Name));
+    QPushButton* later = box->addButton(QStringLiteral("&Später zustellen"), QMessageBox::YesRole);
+    later->setObjectName(QStringLiteral("SendFailedLater"));
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::NoRole);
+    // Enter and Esc keep the text in the input, as before; the choice is Alt+S or Tab.
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::buttonClicked, this,
+            [this, later, AUser, AText, AMsgID](QAbstractButton* AButton) {
+                if (AButton != later || FIsClosing)
+                    return;
+                // Under the identifier of the failed attempt: should that one have arrived after
+                // all, the recipient files it once.
+                if (!FLater->Add(AUser, AText, AMsgID)) {
+                    ShowInfo(QStringLiteral("Die Nachricht konnte nicht gespeichert werden!"));
+                    return;
+                }
+                if (Protocol::CleanMessageText(FMemo1Text->toPlainText().replace(
+                        QLatin1Char('\n'), QLatin1String("\r\n"))) == AText)
+                    FMemo1Text->clear();
+            });
+    box->open();
+    Q_EMIT InfoShown(text);
+    Q_EMIT SendFailedShown(text);
+}
+
+void TQL_Form1::MenuAktWartendClick()
+{
+    auto* dialog = new TWaitingDialog(*FLater, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &TWaitingDialog::Withdrawn, this, &TQL_Form1::LaterWithdrawn);
+    dialog->open();
+    Q_EMIT WaitingShown();
+}
+
+void TQL_Form1::LaterWithdrawn(const TOutboxEntry& AEntry)
+{
+    SetAktUserName(FLogListe->Find(AEntry.User(), true));
+    // Nothing typed is lost: the text comes back into an empty input.
+    if (TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty()) {
+        QString text = AEntry.Text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        FMemo1Text->setPlainText(text);
+        FMemo1Text->moveCursor(QTextCursor::End);
+    }
+    FMemo1Text->setFocus();
+    FAnnouncer->SpeakText(
+        QStringLiteral("Die Nachricht an %1 wurde zurückgezogen.").arg(AEntry.Name), true);
+}
+
 void TQL_Form1::CheckSendEnabled()
 {
     const bool enabled = !FConversation->IsSending() &&
@@ -601,6 +671,7 @@ void TQL_Form1::MessageReceived(const TUserListeRec& AUser, const TIncomingNotic
 void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
 {
     FConversation->ReceiptWork(AItem);
+    FLater->ReceiptWork(AItem);
 }
 
 // --- Remote commands ------------------------------------------------------------------------
@@ -840,23 +911,34 @@ void TQL_Form1::ConnectSession()
     // The line selected now stays selected, by the PC it shows.
     connect(FPresence, &TPresence::ListeChanged, this,
             [this] { ResetLb1Liste(FViews->ShownPC(FLb1Liste->currentRow())); });
-    // The text field is writable only while the correspondent is online.
-    connect(FPresence, &TPresence::OnlineChanged, this,
-            [this] { FMemo1Text->setReadOnly(FUserListe->FindIndex(FAktUserName.PC) < 0); });
     connect(FPresence, &TPresence::Reminder, this,
             [this](const QString& AText) { ShowBalloon(ProductName, AText); });
     // The status bar stood still while standing by; it counts and hints again from here.
     connect(FPresence, &TPresence::Reopened, this, &TQL_Form1::Timer1StatusBarTimer);
 
     connect(FConversation, &TConversation::Sent, this, &TQL_Form1::MessageSent);
-    connect(FConversation, &TConversation::Failed, this,
-            [this] { ShowInfo(QStringLiteral("Der Text konnte nicht gesendet werden!")); });
+    connect(FConversation, &TConversation::Failed, this, &TQL_Form1::SendFailed);
     connect(FConversation, &TConversation::SendFinished, this, &TQL_Form1::CheckSendEnabled);
     connect(FConversation, &TConversation::Balloon, this, &TQL_Form1::ShowBalloon);
     connect(FConversation, &TConversation::Received, this, &TQL_Form1::MessageReceived);
     connect(FConversation, &TConversation::RuhezustandSent, this, [this](const QString& AName) {
         ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
     });
+
+    // The history says who has messages waiting, the status bar how many.
+    connect(FLater, &TLaterDelivery::Changed, this, [this] {
+        ResetEingangVerlauf(TLogListe::Verlauf);
+        Timer1StatusBarTimer();
+    });
+    connect(FLater, &TLaterDelivery::Delivered, this, [this](const TUserListeRec& ALog) {
+        if (FAktUserName.PC == ALog.PC && FAktUserName.UserName == ALog.UserName)
+            SetAktUserName(ALog);
+    });
+    connect(FLater, &TLaterDelivery::Expired, this, [this](const TUserListeRec& ALog) {
+        if (FAktUserName.PC == ALog.PC && FAktUserName.UserName == ALog.UserName)
+            SetAktUserName(ALog);
+    });
+    connect(FLater, &TLaterDelivery::Balloon, this, &TQL_Form1::ShowBalloon);
 
     connect(FKeys, &THiddenKeys::DoubleCtrl, this, &TQL_Form1::MenuSpracheStoppenClick);
     connect(FKeys, &THiddenKeys::HotKey, this, &TQL_Form1::HotKeyPressed);

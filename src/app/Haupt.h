@@ -8,6 +8,7 @@
 #include "FormEnvironment.h"
 #include "HiddenKeys.h"
 #include "IdleSource.h"
+#include "LaterDelivery.h"
 #include "LogListe.h"
 #include "NameResolver.h"
 #include "Network.h"
@@ -205,10 +206,13 @@ public:
     TAnnouncer& Announcer() { return *FAnnouncer; }
     TPresence& Presence() { return *FPresence; }
     TConversation& Conversation() { return *FConversation; }
+    TLaterDelivery& Later() { return *FLater; }
     TRemoteCommands& RemoteCommands() { return *FRemoteCommands; }
     THiddenKeys& HiddenKeys() { return *FKeys; }
     // The online list's context menu is about to open: hibernation only where allowed.
     void PuLb1Popup();
+    // "Wartende Nachrichten": the messages waiting for their recipients, to take one back.
+    void MenuAktWartendClick();
 
 Q_SIGNALS:
     // What the window did, for whoever watches it (the test probe).
@@ -222,6 +226,9 @@ Q_SIGNALS:
     void BalloonShown(const QString& ATitle, const QString& AText);
     void Beeped();
     void InfoShown(const QString& AText);
+    // The box after a failed send offers delivery later.
+    void SendFailedShown(const QString& AText);
+    void WaitingShown();
     void HotKeyHandled(int AId);
     void QuestionAsked(const QString& AText);
     // A control took the focus; AAnnouncedS: the program said it, not the screen reader.
@@ -255,6 +262,10 @@ private:
     void MessageSent(const TUserListeRec& AUser, bool AOwnPCS);
     void MessageReceived(const TUserListeRec& AUser, const TIncomingNotice& ANotice,
                          const QString& AText, bool AInTrayS);
+    // The send failed: the box says so and offers delivery when the recipient is back.
+    void SendFailed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID);
+    // A waiting message was taken back: its conversation opens with its text in the input.
+    void LaterWithdrawn(const TOutboxEntry& AEntry);
     // Enables the send button and command from the text and the open conversation.
     void CheckSendEnabled();
     void Memo1TextChange();
@@ -300,6 +311,7 @@ private:
     TAnnouncer* FAnnouncer = nullptr;
     TPresence* FPresence = nullptr;
     TConversation* FConversation = nullptr;
+    TLaterDelivery* FLater = nullptr;
     THiddenKeys* FKeys = nullptr;
     std::unique_ptr<TAutostart> FAutostart;
     TDesktopNotifier* FNotifier = nullptr;

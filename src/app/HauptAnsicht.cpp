@@ -226,7 +226,10 @@ void TQL_Form1::Timer1StatusBarTimer()
     };
     set(0, QStringLiteral("Online: %1").arg(FLb1Liste->count()));
     set(1, QStringLiteral("Ungelesen: %1").arg(FLb1Eingang->count()));
-    set(2, QStringLiteral("Gelesen: %1").arg(FLb1Verlauf->count()));
+    const int waiting = FLater->Count();
+    set(2, waiting > 0
+               ? QStringLiteral("Gelesen: %1, wartend: %2").arg(FLb1Verlauf->count()).arg(waiting)
+               : QStringLiteral("Gelesen: %1").arg(FLb1Verlauf->count()));
     if (FUserListe->Status().ChangeS()) {
         FTimer1StatusBar->setInterval(2000);
         set(3, FUserListe->Status().Text());

@@ -218,6 +218,9 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     QObject::connect(add(akt, "MenuAktGelesen", QStringLiteral("Angezeigte Nachricht &gelesen"),
                          QKeySequence(Qt::CTRL | Qt::Key_G)),
                      &QAction::triggered, &F, &TQL_Form1::Btn1GelesenClick);
+    QObject::connect(add(akt, "MenuAktWartend", QStringLiteral("&Wartende Nachrichten..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_U)),
+                     &QAction::triggered, &F, &TQL_Form1::MenuAktWartendClick);
     QObject::connect(add(akt, "MenuAktOrdner", QStringLiteral("Log-Ordner öffnen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_L)),
                      &QAction::triggered, &F, &TQL_Form1::MenuAktOrdnerClick);

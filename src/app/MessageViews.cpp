@@ -65,10 +65,17 @@ void TMessageViews::ShowLogs(int ANr)
     list->setUpdatesEnabled(false);
     list->clearSelection();
     list->clear();
-    for (const TUserListeRec& log : FLogs.Liste(nr))
-        list->addItem(QStringLiteral("%1 %2auf %3 (%4)")
-                          .arg(log.Name, FDirectory.GetAbteilungText(log.PC), log.PC,
-                               FormatDateTimeText(log.Zeit)));
+    for (const TUserListeRec& log : FLogs.Liste(nr)) {
+        QString line = QStringLiteral("%1 %2auf %3 (%4)")
+                           .arg(log.Name, FDirectory.GetAbteilungText(log.PC), log.PC,
+                                FormatDateTimeText(log.Zeit));
+        const int waiting = nr == TLogListe::Verlauf && FWaiting ? FWaiting(log) : 0;
+        if (waiting == 1)
+            line += QStringLiteral(", 1 Nachricht wartet");
+        else if (waiting > 1)
+            line += QStringLiteral(", %1 Nachrichten warten").arg(waiting);
+        list->addItem(line);
+    }
     // A selection beyond the last line goes back by one; when several lines went at once the
     // list ends up on its last line rather than on none.
     if (selected >= list->count())

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QListWidget;
 class QPlainTextEdit;
@@ -24,8 +25,14 @@ public:
     void ShowListe(const QString& APC);
     // The PC that the online list's line ARow shows, as last drawn.
     QString ShownPC(int ARow) const { return FShownPCs.value(ARow); }
-    // The inbox (TLogListe::Eingang) or the history, keeping the selected line where it can.
+    // The inbox (TLogListe::Eingang) or the history, keeping the selected line where it can. A
+    // history line says how many messages wait for that correspondent.
     void ShowLogs(int ANr);
+    // How many messages wait for a correspondent.
+    void SetWaiting(std::function<int(const TUserListeRec&)> AWaiting)
+    {
+        FWaiting = std::move(AWaiting);
+    }
     // The conversation's log text, newest first.
     void ShowLog(const QString& AText);
 
@@ -39,4 +46,5 @@ private:
     const TPCListe& FDirectory;
     TTolkSRD& FTolk;
     QStringList FShownPCs;
+    std::function<int(const TUserListeRec&)> FWaiting;
 };

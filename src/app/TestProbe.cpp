@@ -3,15 +3,19 @@
 #include "Haupt.h"
 #include "OptionenDlgC.h"
 #include "TestEntry.h"
+#include "WaitingDialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 QJsonObject Event(const char* AName,
@@ -146,6 +150,39 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
                   {{"pc", AItem.AckPC}, {"id", AItem.AckID}, {"peer", AItem.PeerIP.toString()}}));
     });
 
+    // The messages that wait for their recipients.
+    TLaterDelivery& later = AForm.Later();
+    auto entryFields = [](const TOutboxEntry& AEntry) {
+        return QJsonObject{{QStringLiteral("pc"), AEntry.PC},
+                           {QStringLiteral("user"), AEntry.UserName},
+                           {QStringLiteral("id"), AEntry.MsgID},
+                           {QStringLiteral("text"), AEntry.Text}};
+    };
+    auto reportEntry = [this, entryFields](const char* AName, const TOutboxEntry& AEntry,
+                                           const QJsonObject& AMore = {}) {
+        QJsonObject event = entryFields(AEntry);
+        event.insert(QStringLiteral("event"), QString::fromLatin1(AName));
+        for (auto it = AMore.begin(); it != AMore.end(); ++it)
+            event.insert(it.key(), it.value());
+        Report(event);
+    };
+    connect(&later, &TLaterDelivery::Queued, this,
+            [reportEntry](const TOutboxEntry& AEntry) { reportEntry("queued", AEntry); });
+    connect(&later, &TLaterDelivery::Withdrawn, this,
+            [reportEntry](const TOutboxEntry& AEntry) { reportEntry("withdrawn", AEntry); });
+    connect(&later, &TLaterDelivery::Delivered, this,
+            [reportEntry](const TUserListeRec&, const TOutboxEntry& AEntry) {
+                reportEntry("later-delivered", AEntry);
+            });
+    connect(&later, &TLaterDelivery::Expired, this,
+            [reportEntry](const TUserListeRec&, const TOutboxEntry& AEntry) {
+                reportEntry("expired", AEntry);
+            });
+    connect(&later, &TLaterDelivery::AttemptFinished, this,
+            [reportEntry](const TOutboxEntry& AEntry, bool ADelivered) {
+                reportEntry("later-attempt", AEntry, {{QStringLiteral("delivered"), ADelivered}});
+            });
+
     connect(&AForm.RemoteCommands(), &TRemoteCommands::Handled, this,
             [this](const TCommandItem& AItem, bool AAccepted) {
                 Report(Event("command", {{"peer", AItem.PeerIP.toString()},
@@ -188,6 +225,8 @@ void TTestProbe::ReportState()
          {"tray", FForm.IsInTray()},
          {"visible", FForm.isVisible()},
          {"autostart", FForm.AutostartS()},
+         {"outbox", FForm.Later().Count()},
+         {"panel2", FForm.findChild<QLabel*>(QStringLiteral("Panel2"))->text()},
          {"departments", static_cast<int>(FForm.PCListe().GetPCUserAbteilungListe().size())},
          {"memo", FForm.findChild<QPlainTextEdit*>(QStringLiteral("Memo1Text"))->toPlainText()},
          {"hint", tray->toolTip()},
@@ -256,6 +295,21 @@ void TTestProbe::Command(const QJsonObject& ACommand)
         const auto* action = FForm.findChild<QAction*>(QStringLiteral("PuLb1Ruhezustand"));
         if (action->isVisible() && action->isEnabled())
             FForm.PuLb1RuhezustandClick();
+    } else if (cmd == QLatin1String("withdraw")) {
+        // As the user does it: "Wartende Nachrichten", the message's line, "Zurückziehen".
+        FForm.findChild<QAction*>(QStringLiteral("MenuAktWartend"))->trigger();
+        auto* dialog = FForm.findChild<TWaitingDialog*>(QStringLiteral("WaitingDialog"));
+        if (dialog == nullptr)
+            return;
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("WaitingList"));
+        const QString id = ACommand.value(QStringLiteral("id")).toString();
+        const QList<TOutboxEntry>& entries = FForm.Later().Outbox().Entries();
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries.at(i).MsgID == id)
+                list->setCurrentRow(i);
+        QTimer::singleShot(0,
+                           dialog->findChild<QAbstractButton*>(QStringLiteral("WaitingWithdraw")),
+                           &QAbstractButton::click);
     } else if (cmd == QLatin1String("update-menu")) {
         FForm.MenuHilfeUpdateClick();
     } else if (cmd == QLatin1String("minimize")) {

@@ -47,13 +47,13 @@ TConversation::TSend TConversation::Send(const TUserListeRec& AUser, const QStri
     FIsSending = true;
     FSendUser = AUser;
     FSendText = Protocol::CleanMessageText(text);
-    const QString msgId = Protocol::MsgIdFromTick(FParts.Clock.Tick());
-    const QString datagram = Protocol::BuildMessage(
-        {FParts.Values.LoginName, FParts.Settings.Name, FParts.Values.PCName, FSendText, msgId});
+    FSendMsgID = Protocol::MsgIdFromTick(FParts.Clock.Tick());
+    const QString datagram = Protocol::BuildMessage({FParts.Values.LoginName, FParts.Settings.Name,
+                                                     FParts.Values.PCName, FSendText, FSendMsgID});
     if (FSendUser.PC == FParts.Values.PCName)
         Finished(true); // a message to the own computer needs no network
     else
-        FSender->Start(FSendUser.PC, msgId, datagram);
+        FSender->Start(FSendUser.PC, FSendMsgID, datagram);
     return TSend::Started;
 }
 
@@ -87,7 +87,7 @@ void TConversation::Finished(bool ADelivered)
         Q_EMIT Sent(user, ownPC);
     } else {
         FIsSending = false;
-        Q_EMIT Failed();
+        Q_EMIT Failed(FSendUser, FSendText, FSendMsgID);
     }
     Q_EMIT SendFinished(ADelivered, FSendUser.PC,
                         ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);

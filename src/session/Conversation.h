@@ -48,7 +48,9 @@ public:
 Q_SIGNALS:
     // The message in flight was delivered and filed as AUser's log.
     void Sent(const TUserListeRec& AUser, bool AOwnPCS);
-    void Failed();
+    // The message in flight was not delivered: AText (as it went out) to AUser under AMsgID,
+    // for delivery later under the same identifier.
+    void Failed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID);
     // Any end of a send: delivered or not, to APC, with the round trip for a delivered one.
     void SendFinished(bool ADelivered, const QString& APC, qint64 ARoundTripUs);
     // A message was filed into AUser's log; the notice says what makes it known. AInTrayS: the
@@ -75,6 +77,7 @@ private:
     bool FIsSending = false;
     TUserListeRec FSendUser; // the recipient of the message in flight
     QString FSendText;
+    QString FSendMsgID;
     TRecentMessages FRecent;
     qint64 FTicks = 0;
     quint32 FLastTick = 0;

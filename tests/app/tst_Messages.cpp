@@ -3,11 +3,14 @@
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
+#include "WaitingDialog.h"
 
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -102,6 +105,81 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log")));
         QVERIFY(Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
         QVERIFY(!Child<QTimer>(*f.Form, "Timer1Minimieren")->isActive());
+    }
+
+    // The box of a failed send offers delivery later, chosen with its key; the message then
+    // waits where the user sees and hears it, goes out under the failed attempt's identifier
+    // when Bert is back, and until then "Wartende Nachrichten" takes it back into the input.
+    void DeliveryLaterByKeyboard()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        const QByteArray datagram = SendHalloMinimising(f, peer); // Bert does not answer
+        f.Form->show();
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((box = OpenDialog<QMessageBox>()) != nullptr, 4000);
+        QVERIFY(
+            box->informativeText().contains(QStringLiteral("sobald \"Bert\" wieder angemeldet")));
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier); // "&Später zustellen"
+        QTRY_COMPARE(f.Form->Later().Count(), 1);
+        QCOMPARE(f.Form->Later().Outbox().Entries().at(0).MsgID, Field(datagram, 6));
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(), QString());
+        QTRY_COMPARE(Child<QLabel>(*f.Form, "Panel2")->text(),
+                     QStringLiteral("Gelesen: 0, wartend: 1"));
+        QTRY_VERIFY(f.Of(QStringLiteral("speak-request")).size() > 0);
+        QCOMPARE(
+            f.Of(QStringLiteral("speak-request")).last().value(QStringLiteral("text")).toString(),
+            QStringLiteral("Die Nachricht an Bert wird zugestellt, sobald Bert angemeldet ist."));
+
+        // Escape and Enter keep the text as before.
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Zweite"));
+        f.Form->Btn1SendenClick();
+        QTRY_VERIFY_WITH_TIMEOUT((box = OpenDialog<QMessageBox>()) != nullptr, 4000);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTRY_VERIFY(OpenDialog<QMessageBox>() == nullptr);
+        QCOMPARE(f.Form->Later().Count(), 1);
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(),
+                 QStringLiteral("Zweite"));
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->clear();
+
+        f.Form->activateWindow(); // as the desktop does when the box has gone
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        QTest::keyClick(f.Form.get(), Qt::Key_U, Qt::ControlModifier);
+        TWaitingDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = OpenDialog<TWaitingDialog>()) != nullptr);
+        auto* list = Child<QListWidget>(*dialog, "WaitingList");
+        QCOMPARE(list->count(), 1);
+        QVERIFY(
+            list->item(0)->text().startsWith(QStringLiteral("An Bert auf PCB, geschrieben am ")));
+        QVERIFY(list->item(0)->text().endsWith(QStringLiteral(": Hallo")));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_VERIFY(OpenDialog<TWaitingDialog>() == nullptr);
+        QCOMPARE(f.Form->Later().Count(), 0);
+        QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(),
+                 QStringLiteral("Hallo"));
+        QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB"));
+        QCOMPARE(f.Of(QStringLiteral("withdrawn")).size(), 1);
+        QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 0); // nothing was filed
+    }
+
+    // A history entry says that messages wait for that correspondent.
+    void TheHistorySaysWhatWaits()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Erste"));
+        f.Form->Btn1SendenClick();
+        peer.SendReceipt("QL1|Angekommen|PCB|" + Field(TFakePeer::Next(peer.Text), 6).toLatin1());
+        QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
+        QVERIFY(f.Form->Later().Add(peer.Record(), QStringLiteral("eins")));
+        QVERIFY(f.Form->Later().Add(peer.Record(), QStringLiteral("zwei")));
+        QTRY_VERIFY(Child<QListWidget>(*f.Form, "Lb1Verlauf")
+                        ->item(0)
+                        ->text()
+                        .endsWith(QStringLiteral(", 2 Nachrichten warten")));
     }
 
     void SendAfterSuccessMinimisesWhenAsked()

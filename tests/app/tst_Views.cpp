@@ -53,12 +53,13 @@ private Q_SLOTS:
             Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText(),
             QStringLiteral("Nachricht von Anna (07.03.2025 09:00:00):\n<b>Hallo</b> & tschüß\n"));
         QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Re1Log")->textCursor().position(), 0);
-        QVERIFY(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->isReadOnly()); // Anna is not online
+        // Anna is not online: what is written to her waits for her.
+        QVERIFY(!Child<QPlainTextEdit>(*f.Form, "Memo1Text")->isReadOnly());
         QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
                  QStringLiteral("Quillon V1.13; Ungelesen: 1"));
     }
 
-    void PresenceRefreshesNamesAndOpensTheTextField()
+    void PresenceRefreshesNames()
     {
         TFormFixture f({}, {}, Prepare);
         QTRY_VERIFY(f.Started());

@@ -1,8 +1,10 @@
-// Helper of the log test. "loop DIR": saves two large versions of a log in turn until it is
-// killed. "limit DIR": saves a large version with the file size limited to 1 MB, so that the
-// write fails half-way; exits 0 when the save reported the error.
+// Helper of the log and outbox tests. "loop DIR": saves two large versions of a log in turn
+// until it is killed. "outbox DIR": keeps 40 or 41 messages in the outbox, adding one and
+// removing the oldest in turn, until it is killed. "limit DIR": saves a large version with the file
+// size limited to 1 MB, so that the write fails half-way; exits 0 when the save reported the error.
 #include "Clock.h"
 #include "LogListe.h"
+#include "Outbox.h"
 #include "TextFiles.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,33 @@ int main(int argc, char* argv[])
     if (argc < 3)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[1]);
-    const QString file = QString::fromLocal8Bit(argv[2]) + QStringLiteral("anna_PC1.log");
+    const QString dir = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("outbox")) {
+        TOutbox outbox(dir);
+        outbox.Load();
+        auto entry = [](quint32 ANr) {
+            TOutboxEntry e;
+            e.MsgID = QStringLiteral("%1").arg(ANr, 8, 16, QLatin1Char('0')).toUpper();
+            e.UserName = QStringLiteral("bert");
+            e.Name = QStringLiteral("Bert");
+            e.PC = QStringLiteral("PCB");
+            e.Text = QString(20000, QLatin1Char('x')) + QStringLiteral("\r\nENDE");
+            e.Geschrieben = 46000;
+            return e;
+        };
+        quint32 nr = 1;
+        for (const TOutboxEntry& e : outbox.Entries())
+            nr = qMax(nr, e.MsgID.toUInt(nullptr, 16) + 1);
+        while (outbox.Count() > 40)
+            outbox.Remove(outbox.Entries().first().MsgID, QStringLiteral("PCB"));
+        while (outbox.Count() < 40)
+            outbox.Add(entry(nr++));
+        for (;;) {
+            outbox.Add(entry(nr++));
+            outbox.Remove(outbox.Entries().first().MsgID, QStringLiteral("PCB"));
+        }
+    }
+    const QString file = dir + QStringLiteral("anna_PC1.log");
     TUserListeRec anna;
     anna.UserName = QStringLiteral("anna");
     anna.Name = QStringLiteral("Anna");

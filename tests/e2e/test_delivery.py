@@ -83,6 +83,69 @@ class Delivery(unittest.TestCase):
             self.assertEqual([n for n, c in counts.items() if c > 1], [])
             self.assertGreaterEqual(len(counts), delivered)
 
+    def test_delivery_later(self):
+        login = os.environ.get("USER", "root")
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            a.start()  # B is not running
+            a.entry.send({"cmd": "send", "pc": "WS2", "user": login, "name": "Bert",
+                          "text": "Bitte zur\u00fcckrufen\nDanke"})
+            # The box comes as the send ends.
+            a.entry.wait_event("info", timeout=8, text="Der Text konnte nicht gesendet werden!")
+            self.assertFalse(a.entry.wait_event("send-result")["delivered"])
+            a.entry.send({"cmd": "answer", "yes": True})  # "Später zustellen"
+            queued = a.entry.wait_event("queued")
+            with open(os.path.join(a.app_data_dir, "Ausgang.txt"), encoding="utf-8") as f:
+                outbox = f.read()
+            self.assertIn("PC=WS2\nGeschrieben=", outbox)
+            self.assertIn("Text=Bitte zur\u00fcckrufen\\nDanke\n", outbox)
+            state = a.entry.request({"cmd": "state"}, "state")
+            self.assertEqual((state["outbox"], state["memo"]), (1, ""))
+            self.assertTrue(state["panel2"].endswith("wartend: 1"), state)
+
+            # A restarts: the message still waits.
+            a.stop()
+            a.start()
+            self.assertEqual(a.entry.request({"cmd": "state"}, "state")["outbox"], 1)
+
+            # B comes: the message arrives once, under the identifier of the failed attempt.
+            b.start()
+            delivered = a.entry.wait_event("later-delivered", timeout=20, id=queued["id"])
+            self.assertEqual(delivered["pc"], "WS2")
+            a.entry.seen(lambda e: e.get("event") == "speak-request" and "ist zugestellt" in e.get("text", ""),
+                         what="A told of the delivery")
+            time.sleep(1)
+            messages = [e for e in b.entry.history if e.get("event") == "message"]
+            self.assertEqual(len(messages), 1, messages)
+            self.assertEqual((messages[0]["text"], messages[0]["id"], messages[0]["filed"]),
+                             ("Bitte zur\u00fcckrufen\r\nDanke", queued["id"], True))
+            self.assertEqual(b.entry.request({"cmd": "state"}, "state")["inbox"], 1)
+            with open(os.path.join(a.app_data_dir, "%s_WS2.log" % login), "rb") as f:
+                a_log = f.read().decode("latin-1")
+            self.assertIn("Nachricht an ", a_log)
+            self.assertIn("Danke\r\n(geschrieben am ", a_log)
+            self.assertIn(", sp\xe4ter zugestellt)", a_log)
+            self.assertEqual(a.entry.request({"cmd": "state"}, "state")["outbox"], 0)
+
+            # B goes for good: a message for it waits visibly and is taken back.
+            b.stop()
+            deadline = time.monotonic() + 40
+            while time.monotonic() < deadline:
+                if a.entry.request({"cmd": "liste"}, "liste")["pcs"] == ["WS1"]:
+                    break
+                time.sleep(1)
+            a.entry.send({"cmd": "send", "pc": "WS2", "user": login, "name": "Bert", "text": "Noch da?"})
+            a.entry.wait_event("info", timeout=8)
+            self.assertFalse(a.entry.wait_event("send-result")["delivered"])
+            a.entry.send({"cmd": "answer", "yes": True})
+            waiting = a.entry.wait_event("queued")
+            self.assertTrue(a.entry.request({"cmd": "state"}, "state")["panel2"].endswith("wartend: 1"))
+            a.entry.send({"cmd": "withdraw", "id": waiting["id"]})
+            a.entry.wait_event("withdrawn", id=waiting["id"])
+            state = a.entry.request({"cmd": "state"}, "state")
+            self.assertEqual((state["outbox"], state["memo"]), (0, "Noch da?"))
+            self.assertNotIn("[Nachricht]", open(os.path.join(a.app_data_dir, "Ausgang.txt"), encoding="utf-8").read())
+
 
 if __name__ == "__main__":
     unittest.main()

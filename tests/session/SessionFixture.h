@@ -5,6 +5,7 @@
 #include "Einstellungen.h"
 #include "FakeClock.h"
 #include "FreePorts.h"
+#include "LaterDelivery.h"
 #include "LogListe.h"
 #include "NameResolver.h"
 #include "OwnStatus.h"
@@ -59,7 +60,11 @@ public:
     void PresenceWork(const TPresenceItem& AItem) override { Presence.Work(AItem); }
     void PresenceTurn(bool AStarted) override { Presence.Turn(AStarted); }
     void MessageWork(const TMessageItem& AItem) override { Conversation.MessageWork(AItem); }
-    void ReceiptWork(const TReceiptItem& AItem) override { Conversation.ReceiptWork(AItem); }
+    void ReceiptWork(const TReceiptItem& AItem) override
+    {
+        Conversation.ReceiptWork(AItem);
+        Later.ReceiptWork(AItem);
+    }
     void CommandWork(const TCommandItem&) override {}
 
     // A presence item of bert on PCB with status AStatusNr (0 online, 1 away, 2 busy).
@@ -123,6 +128,7 @@ public:
                            return Targets;
                        }};
     TConversation Conversation{Parts, Presence, Config.PortText};
+    TLaterDelivery Later{Parts, Presence, Config.PortText};
     QUdpSocket PeerBefehl, PeerListe, PeerText, PeerEmpfang;
     QStringList Sounds;
     QStringList Spoken;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DateTime.h"
+#include "UserListeRec.h"
+
+#include <QList>
+#include <QString>
+
+// One message that waits to be delivered when its recipient is next seen online.
+struct TOutboxEntry {
+    QString MsgID; // the identifier of every attempt, so the recipient files it once
+    QString UserName;
+    QString Name;
+    QString PC;
+    QString Text;              // as it goes out: line breaks as CR LF, no "|"
+    TDateTime Geschrieben = 0; // when it was written
+
+    bool operator==(const TOutboxEntry&) const = default;
+    // The recipient as a user record (login, display name, PC).
+    TUserListeRec User() const;
+    // Whether the entry is for AUser's workstation and login (letter case ignored; an entry
+    // without a login is for any user of the PC).
+    bool IsFor(const TUserListeRec& AUser) const;
+};
+
+// The messages waiting for delivery, oldest first, and their file "Ausgang.txt" in the program's
+// data folder. The file is plain UTF-8 a person can read and mend: one block per message, each
+// line "Key=Value", a text's line breaks written as "\n". Every change rewrites it whole (beside
+// the old one, then renamed over it), so a crash leaves the old or the new file, never half.
+class TOutbox {
+public:
+    static constexpr const char* FileName = "Ausgang.txt";
+    // A message waits this many days; then it leaves the outbox undelivered.
+    static constexpr int MaxWaitDays = 14;
+
+    // AAppDataDir ends with "/".
+    explicit TOutbox(const QString& AAppDataDir);
+
+    QString Filename() const { return FFilename; }
+    // Reads the file; a block that cannot be read is skipped, the others are kept. A file that
+    // held blocks it could not read is kept beside as "Ausgang.txt.defekt" before it is ever
+    // written again, so nothing typed by hand is lost. False when the file could not be read.
+    bool Load();
+    // Writes the file whole; false when it could not be written (the entries stay in memory).
+    bool Save();
+
+    const QList<TOutboxEntry>& Entries() const { return FEntries; }
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    int CountFor(const TUserListeRec& AUser) const;
+    // Appends AEntry and saves. False when an entry with its identifier and recipient waits
+    // already, or the file could not be written (the entry is then not kept).
+    bool Add(const TOutboxEntry& AEntry);
+    // Removes the entry with AMsgID for APC and saves; false when there was none.
+    bool Remove(const QString& AMsgID, const QString& APC);
+
+    // The file's text for AEntries, and back.
+    static QString Format(const QList<TOutboxEntry>& AEntries);
+    // The entries of AText; ABrokenS tells whether a block was skipped.
+    static QList<TOutboxEntry> Parse(const QString& AText, bool* ABrokenS = nullptr);
+
+private:
+    QString FFilename;
+    QList<TOutboxEntry> FEntries;
+};

@@ -1,0 +1,233 @@
+#include "LaterDelivery.h"
+
+#include "Announcer.h"
+#include "Einstellungen.h"
+#include "LogListe.h"
+#include "MessageSender.h"
+#include "OwnStatus.h"
+#include "Presence.h"
+#include "ProcessValues.h"
+#include "Protocol.h"
+#include "UdpEndpoints.h"
+#include "UserListe.h"
+
+#include "Clock.h"
+
+TLaterDelivery::TLaterDelivery(const TSessionParts& AParts, const TPresence& APresence,
+                               quint16 APortText, QObject* AParent)
+    : QObject(AParent)
+    , FParts(AParts)
+    , FPresence(APresence)
+    , FOutbox(AParts.Values.AppDataDir)
+    , FSender(new TMessageSender(AParts.Endpoints.UdpS1Text(), AParts.Resolver, AParts.Clock,
+                                 APortText, this))
+    , FLastTick(AParts.Clock.Tick())
+{
+    connect(FSender, &TMessageSender::Finished, this, &TLaterDelivery::Finished);
+    connect(&APresence, &TPresence::OnlineChanged, this, &TLaterDelivery::Check);
+    FTimer.setInterval(CheckMs);
+    connect(&FTimer, &QTimer::timeout, this, &TLaterDelivery::Check);
+}
+
+bool TLaterDelivery::Load()
+{
+    // The data folder is known by now.
+    FOutbox = TOutbox(FParts.Values.AppDataDir);
+    const bool read = FOutbox.Load();
+    FLoadedS = true;
+    FTimer.start();
+    ExpireOld();
+    if (FOutbox.Count() > 0)
+        Q_EMIT Changed();
+    return read;
+}
+
+qint64 TLaterDelivery::NowMs()
+{
+    const quint32 tick = FParts.Clock.Tick();
+    FTicks += TickDiff(tick, FLastTick);
+    FLastTick = tick;
+    return FTicks;
+}
+
+bool TLaterDelivery::Add(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID)
+{
+    if (AUser.PC.isEmpty() || AText.isEmpty())
+        return false;
+    TOutboxEntry entry;
+    entry.MsgID = AMsgID;
+    if (entry.MsgID.isEmpty()) {
+        // A fresh identifier, unlike any that waits for the same workstation.
+        quint32 tick = FParts.Clock.Tick();
+        auto taken = [&](const QString& AId) {
+            for (const TOutboxEntry& e : FOutbox.Entries())
+                if (e.MsgID == AId && e.PC.compare(AUser.PC, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        while (taken(Protocol::MsgIdFromTick(tick)))
+            ++tick;
+        entry.MsgID = Protocol::MsgIdFromTick(tick);
+    }
+    entry.UserName = AUser.UserName;
+    entry.Name = AUser.Name;
+    entry.PC = AUser.PC;
+    entry.Text = Protocol::CleanMessageText(AText);
+    entry.Geschrieben = FParts.Clock.Now();
+    if (!FOutbox.Add(entry))
+        return false;
+    Q_EMIT Queued(entry);
+    Q_EMIT Changed();
+    FParts.Announcer.SpeakText(
+        QStringLiteral("Die Nachricht an %1 wird zugestellt, sobald %1 angemeldet ist.")
+            .arg(entry.Name.isEmpty() ? entry.PC : entry.Name),
+        true);
+    // A recipient who is online now (a send that failed for a lost datagram) is tried at once,
+    // unless it failed a moment ago.
+    QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
+    return true;
+}
+
+bool TLaterDelivery::Withdraw(const QString& AMsgID, const QString& APC)
+{
+    TOutboxEntry entry;
+    for (const TOutboxEntry& e : FOutbox.Entries())
+        if (e.MsgID == AMsgID && e.PC.compare(APC, Qt::CaseInsensitive) == 0)
+            entry = e;
+    if (entry.MsgID.isEmpty())
+        return false;
+    // One already under way is past taking back only once its receipt is in; until then the
+    // attempt is given up, and a receipt that still comes is not counted.
+    if (FInFlightS && FInFlight.MsgID == entry.MsgID &&
+        FInFlight.PC.compare(entry.PC, Qt::CaseInsensitive) == 0) {
+        FInFlightS = false;
+        FSender->Abort();
+    }
+    FOutbox.Remove(entry.MsgID, entry.PC);
+    Q_EMIT Withdrawn(entry);
+    Q_EMIT Changed();
+    return true;
+}
+
+bool TLaterDelivery::IsOnline(const TUserListeRec& AUser) const
+{
+    for (const TUserListeRec& user : FParts.Users.Slots()) {
+        if (!user.PC.isEmpty() && user.PC.compare(AUser.PC, Qt::CaseInsensitive) == 0 &&
+            (AUser.UserName.isEmpty() ||
+             user.UserName.compare(AUser.UserName, Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
+}
+
+void TLaterDelivery::Check()
+{
+    if (!FLoadedS || FInFlightS || FPresence.StandByS() || FSender->IsSending())
+        return;
+    ExpireOld();
+    const qint64 now = NowMs();
+    QSet<QString> passed; // a recipient's messages go in order: only the oldest is tried
+    for (const TOutboxEntry& entry : FOutbox.Entries()) {
+        const QString pc = entry.PC.toLower();
+        if (passed.contains(pc))
+            continue;
+        passed.insert(pc);
+        if (FRetryAt.value(pc, 0) > now || !IsOnline(entry.User()))
+            continue;
+        FInFlight = entry;
+        FInFlightS = true;
+        const QString datagram =
+            Protocol::BuildMessage({FParts.Values.LoginName, FParts.Settings.Name,
+                                    FParts.Values.PCName, entry.Text, entry.MsgID});
+        FSender->Start(entry.PC, entry.MsgID, datagram);
+        return;
+    }
+}
+
+void TLaterDelivery::Finished(bool ADelivered)
+{
+    if (!FInFlightS)
+        return; // withdrawn meanwhile
+    FInFlightS = false;
+    const TOutboxEntry entry = FInFlight;
+    if (!ADelivered) {
+        FRetryAt.insert(entry.PC.toLower(), NowMs() + RetryMs);
+        Q_EMIT AttemptFinished(entry, false);
+        QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
+        return;
+    }
+    FRetryAt.remove(entry.PC.toLower());
+    // Out of the outbox first: whatever happens next, it is not sent again.
+    FOutbox.Remove(entry.MsgID, entry.PC);
+    FParts.Announcer.Ton(TSound::sOutgoing);
+    // Filed under the name the recipient has now.
+    TUserListeRec user = entry.User();
+    for (const TUserListeRec& online : FParts.Users.Slots())
+        if (!online.PC.isEmpty() && entry.IsFor(online) && !online.Name.isEmpty())
+            user.Name = online.Name;
+    const TUserListeRec log =
+        FParts.Logs.AddMessage(user, false, DeliveredText(entry), FParts.Clock.Now());
+    Q_EMIT AttemptFinished(entry, true);
+    Q_EMIT Delivered(log, entry);
+    Q_EMIT Changed();
+    Tell(QStringLiteral("Nachricht an %1 zugestellt").arg(user.Name),
+         QStringLiteral("Die Nachricht an %1 vom %2 ist zugestellt.")
+             .arg(user.Name, FormatDateTimeText(entry.Geschrieben)));
+    QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
+}
+
+void TLaterDelivery::ExpireOld()
+{
+    const TDateTime now = FParts.Clock.Now();
+    const QList<TOutboxEntry> entries = FOutbox.Entries();
+    for (const TOutboxEntry& entry : entries) {
+        if (now - entry.Geschrieben < TOutbox::MaxWaitDays)
+            continue;
+        if (FInFlightS && FInFlight == entry)
+            continue; // its attempt ends first
+        FOutbox.Remove(entry.MsgID, entry.PC);
+        const TUserListeRec log =
+            FParts.Logs.AddMessage(entry.User(), false, ExpiredText(entry), now);
+        Q_EMIT Expired(log, entry);
+        Q_EMIT Changed();
+        Tell(QStringLiteral("Nachricht an %1 nicht zugestellt").arg(entry.Name),
+             QStringLiteral("Die Nachricht an %1 vom %2 wurde in %3 Tagen nicht zugestellt. Sie "
+                            "steht im Verlauf.")
+                 .arg(entry.Name, FormatDateTimeText(entry.Geschrieben))
+                 .arg(TOutbox::MaxWaitDays));
+    }
+}
+
+void TLaterDelivery::Tell(const QString& ATitle, const QString& AText)
+{
+    if (FParts.Status.IsBusy())
+        return;
+    FParts.Announcer.SpeakText(AText, true);
+    if (FParts.InTray())
+        Q_EMIT Balloon(ATitle, AText);
+}
+
+void TLaterDelivery::ReceiptWork(const TReceiptItem& AItem)
+{
+    if (FInFlightS)
+        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.PeerIP);
+}
+
+void TLaterDelivery::Abort()
+{
+    FSender->Abort();
+}
+
+QString TLaterDelivery::DeliveredText(const TOutboxEntry& AEntry)
+{
+    return AEntry.Text + QStringLiteral("\r\n(geschrieben am %1, später zugestellt)")
+                             .arg(FormatDateTimeText(AEntry.Geschrieben));
+}
+
+QString TLaterDelivery::ExpiredText(const TOutboxEntry& AEntry)
+{
+    return QStringLiteral("NICHT ZUGESTELLT (geschrieben am %1, %2 Tage gewartet):\r\n")
+               .arg(FormatDateTimeText(AEntry.Geschrieben))
+               .arg(TOutbox::MaxWaitDays) +
+           AEntry.Text;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Outbox.h"
+#include "SessionParts.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TMessageSender;
+class TPresence;
+struct TReceiptItem;
+
+// Messages for a recipient who is not online: they wait in the outbox file and go out, oldest
+// first, when the recipient's workstation is seen online again, each with its receipt and the
+// copies within the wait, always under the identifier it was written with, so the recipient
+// files it once. A delivered message is filed into the history at its delivery time with its
+// writing time noted; one that waited MaxWaitDays is filed there as not delivered. The user is
+// told of each.
+class TLaterDelivery : public QObject {
+    Q_OBJECT
+public:
+    // After a failed attempt, the same recipient is tried again this much later while online.
+    static constexpr int RetryMs = 30000;
+    // How often the outbox is looked at besides every change of who is online.
+    static constexpr int CheckMs = 5000;
+
+    TLaterDelivery(const TSessionParts& AParts, const TPresence& APresence, quint16 APortText,
+                   QObject* AParent = nullptr);
+
+    // Reads the outbox and starts looking for recipients. False when the file could not be read.
+    bool Load();
+    // Puts AText (as it goes out) for AUser into the outbox under AMsgID (an empty one gets a
+    // new identifier); false when it could not be written down.
+    bool Add(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID = {});
+    // Takes the waiting message back; false when it is not waiting (any more).
+    bool Withdraw(const QString& AMsgID, const QString& APC);
+    // Looks for a waiting message whose recipient is online and sends it.
+    void Check();
+    void ReceiptWork(const TReceiptItem& AItem);
+    // Suspend or close: the message in flight stays in the outbox.
+    void Abort();
+
+    const TOutbox& Outbox() const { return FOutbox; }
+    int Count() const { return FOutbox.Count(); }
+    int CountFor(const TUserListeRec& AUser) const { return FOutbox.CountFor(AUser); }
+    // Whether AUser (PC and login) is in the online list.
+    bool IsOnline(const TUserListeRec& AUser) const;
+    TMessageSender& Sender() { return *FSender; }
+
+    // What the history shows of a delivered message, and of one that was never delivered.
+    static QString DeliveredText(const TOutboxEntry& AEntry);
+    static QString ExpiredText(const TOutboxEntry& AEntry);
+
+Q_SIGNALS:
+    // The outbox changed: a message came, went or was withdrawn.
+    void Changed();
+    void Queued(const TOutboxEntry& AEntry);
+    void Withdrawn(const TOutboxEntry& AEntry);
+    // AEntry was delivered (or gave up waiting) and filed as ALog into the history.
+    void Delivered(const TUserListeRec& ALog, const TOutboxEntry& AEntry);
+    void Expired(const TUserListeRec& ALog, const TOutboxEntry& AEntry);
+    // For the tray: what a hidden window shows as a balloon.
+    void Balloon(const QString& ATitle, const QString& AText);
+    // Every attempt's end.
+    void AttemptFinished(const TOutboxEntry& AEntry, bool ADelivered);
+
+private:
+    void Finished(bool ADelivered);
+    void ExpireOld();
+    // Tells the user, as an arriving message would be: spoken unless busy, a balloon from the tray.
+    void Tell(const QString& ATitle, const QString& AText);
+    qint64 NowMs();
+
+    TSessionParts FParts;
+    const TPresence& FPresence;
+    TOutbox FOutbox;
+    TMessageSender* FSender;
+    QTimer FTimer;
+    bool FLoadedS = false;
+    bool FInFlightS = false;
+    TOutboxEntry FInFlight;
+    QHash<QString, qint64> FRetryAt; // by PC in lower case: not before this time
+    qint64 FTicks = 0;
+    quint32 FLastTick = 0;
+    quint32 FIdCounter = 0;
+};

@@ -1,0 +1,156 @@
+#include "Outbox.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TOutboxEntry Entry(const QString& AId, const QString& AText, const QString& AUser = "bert",
+                   const QString& APC = "PCB")
+{
+    TOutboxEntry entry;
+    entry.MsgID = AId;
+    entry.UserName = AUser;
+    entry.Name = QStringLiteral("Bert Böhm");
+    entry.PC = APC;
+    entry.Text = AText;
+    entry.Geschrieben = DateTimeFromQt(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15)));
+    return entry;
+}
+
+} // namespace
+
+class TestOutbox : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FRoot;
+    QString FDir;
+
+private Q_SLOTS:
+    void init()
+    {
+        FDir = FRoot.filePath(QString::number(QRandomGenerator::global()->generate())) + "/";
+        QDir().mkpath(FDir);
+    }
+
+    // Whatever a text holds comes back as it was written, through the file and a new program.
+    void TextsComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lines") << QStringLiteral("Zeile 1\r\nZeile 2\r\n\r\nZeile 4");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\neu\\temp \\\\ und \\n wörtlich");
+        QTest::newRow("umlauts, signs")
+            << QStringLiteral("Grüße = Größe; [Nachricht] # kein Kommentar");
+        QTest::newRow("blank ends") << QStringLiteral("  eingerückt  ");
+    }
+    void TextsComeBackAsWritten()
+    {
+        QFETCH(QString, text);
+        {
+            TOutbox outbox(FDir);
+            QVERIFY(outbox.Add(Entry("0000AAAA", text)));
+            QVERIFY(outbox.Add(Entry("0000BBBB", QStringLiteral("zweite"), "", "PCC")));
+        }
+        TOutbox outbox(FDir);
+        QVERIFY(outbox.Load());
+        QCOMPARE(outbox.Count(), 2);
+        QCOMPARE(outbox.Entries().at(0), Entry("0000AAAA", text));
+        QCOMPARE(outbox.Entries().at(1).UserName, QString());
+        QVERIFY(!QFile::exists(outbox.Filename() + ".defekt"));
+    }
+
+    // The file is for people too: one block per message in plain UTF-8, and a file mended by
+    // hand (CR LF, a byte-order mark, other letter case, a key of its own) reads as meant. A
+    // block that cannot be used is left out, the others stay, and the file as it was is kept
+    // beside before anything writes over it.
+    void TheFileIsReadableAndMendable()
+    {
+        TOutbox outbox(FDir);
+        QVERIFY(outbox.Add(Entry("0000AAAA", QStringLiteral("Hallo\r\nWelt"))));
+        const QString written = QString::fromUtf8(ReadBytes(outbox.Filename()));
+        QVERIFY(
+            written.contains(QStringLiteral("[Nachricht]\nID=0000AAAA\nAn=bert\nName=Bert Böhm\n"
+                                            "PC=PCB\nGeschrieben=01.12.2026 09:30:15\n"
+                                            "Text=Hallo\\nWelt\n")));
+
+        const QByteArray mended =
+            "\xEF\xBB\xBF# von Hand\r\n"
+            "[nachricht]\r\nid=0000CCCC\r\nAN=anna\r\nPC=PCA\r\nGeschrieben=02.12.2026 08:00:00\r\n"
+            "Gelesen=nein\r\nText=eins|zwei\r\n\r\n"
+            "[Nachricht]\r\nID=0000DDDD\r\nGeschrieben=02.12.2026 08:00:00\r\nText=ohne PC\r\n"
+            "[Nachricht]\r\nID=0000EEEE\r\nPC=PCE\r\nGeschrieben=32.12.2026 08:00:00\r\nText=x\r\n"
+            "[Nachricht]\r\nID=0000FFFF\r\nPC=PCF\r\nGeschrieben=03.12.2026 "
+            "08:00:00\r\nText=gut\r\n";
+        QFile file(outbox.Filename());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mended);
+        file.close();
+        QVERIFY(outbox.Load());
+        QCOMPARE(outbox.Count(), 2);
+        QCOMPARE(outbox.Entries().at(0).MsgID, QStringLiteral("0000CCCC"));
+        QCOMPARE(outbox.Entries().at(0).UserName, QStringLiteral("anna"));
+        QCOMPARE(outbox.Entries().at(0).Text, QStringLiteral("eins/zwei")); // "|" cannot travel
+        QCOMPARE(outbox.Entries().at(1).PC, QStringLiteral("PCF"));
+        QCOMPARE(ReadBytes(outbox.Filename() + ".defekt"), mended);
+        // The next change writes the two that could be read.
+        QVERIFY(outbox.Remove(QStringLiteral("0000FFFF"), QStringLiteral("pcf")));
+        QCOMPARE(TOutbox::Parse(QString::fromUtf8(ReadBytes(outbox.Filename()))).size(), 1);
+        QCOMPARE(ReadBytes(outbox.Filename() + ".defekt"), mended);
+    }
+
+    // One message is kept once; what cannot be written down is not kept either.
+    void AddAndRemove()
+    {
+        TOutbox outbox(FDir);
+        QVERIFY(outbox.Load()); // no file yet
+        QVERIFY(outbox.Add(Entry("0000AAAA", "eins")));
+        QVERIFY(!outbox.Add(Entry("0000AAAA", "noch einmal", "bert", "pcb")));
+        QVERIFY(outbox.Add(Entry("0000AAAA", "an Cleo", "cleo", "PCC")));
+        QCOMPARE(outbox.CountFor(Entry("", "", "BERT", "pcb").User()), 1);
+        QVERIFY(!outbox.Remove(QStringLiteral("0000AAAA"), QStringLiteral("PCX")));
+        QVERIFY(outbox.Remove(QStringLiteral("0000AAAA"), QStringLiteral("PCB")));
+        QCOMPARE(outbox.Count(), 1);
+
+        TOutbox nowhere(FDir + QStringLiteral("fehlt/nicht/"));
+        QVERIFY(!nowhere.Add(Entry("0000AAAA", "eins")));
+        QCOMPARE(nowhere.Count(), 0);
+    }
+
+    // A program killed at random moments while it rewrites the outbox again and again leaves a
+    // whole file every time: every block complete, none lost.
+    void KilledWhileWriting()
+    {
+        const QString writer =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
+        QVERIFY(QFile::exists(writer));
+        for (int round = 0; round < 10; ++round) {
+            QProcess process;
+            process.start(writer, {QStringLiteral("outbox"), FDir});
+            QVERIFY(process.waitForStarted());
+            QTest::qWait(200 + QRandomGenerator::global()->bounded(400));
+            process.kill();
+            process.waitForFinished();
+            TOutbox outbox(FDir);
+            QVERIFY(outbox.Load());
+            QVERIFY2(!QFile::exists(outbox.Filename() + ".defekt"),
+                     qPrintable(QString::number(round)));
+            // The writer keeps 40 or 41 messages (fewer while it fills the outbox at first),
+            // numbered without a gap, each ending "ENDE".
+            QVERIFY2(outbox.Count() <= 41 && (round == 0 || outbox.Count() >= 40),
+                     qPrintable(QString::number(outbox.Count())));
+            for (int i = 0; i < outbox.Count(); ++i) {
+                QVERIFY(outbox.Entries().at(i).Text.endsWith(QStringLiteral("ENDE")));
+                QCOMPARE(outbox.Entries().at(i).MsgID.toUInt(nullptr, 16),
+                         outbox.Entries().at(0).MsgID.toUInt(nullptr, 16) + i);
+            }
+        }
+    }
+};
+
+QUILLON_TEST(TestOutbox)
+#include "tst_Outbox.moc"

@@ -1,0 +1,150 @@
+#include "MessageSender.h"
+#include "SessionFixture.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
+
+namespace {
+
+// The identifier of a message datagram.
+QByteArray IdOf(const QByteArray& ADatagram)
+{
+    return ADatagram.split('|').value(5);
+}
+
+void Receipt(TSessionFixture& f, const QByteArray& AId)
+{
+    f.PeerEmpfang.writeDatagram("QL1|Angekommen|PCB|" + AId, QHostAddress::LocalHost,
+                                f.BasePort + 3);
+}
+
+} // namespace
+
+class TestLaterDelivery : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A message for someone not online waits in the file, goes out when he is seen, in the
+    // order written, each under its own identifier; each is filed as sent when its receipt
+    // comes, with its writing time, and the user hears of it.
+    void WaitsForTheRecipientAndGoesInOrder()
+    {
+        TSessionFixture f;
+        QVERIFY(f.Later.Load());
+        QSignalSpy delivered(&f.Later, &TLaterDelivery::Delivered);
+        QVERIFY(f.Later.Add(TSessionFixture::BertRecord(), QStringLiteral("Erste\r\nZeile")));
+        f.Clock.Advance(1000);
+        QVERIFY(f.Later.Add(TSessionFixture::BertRecord(), QStringLiteral("Zweite")));
+        QCOMPARE(f.Later.Count(), 2);
+        QVERIFY(f.Spoken.contains(
+            QStringLiteral("Die Nachricht an Bert wird zugestellt, sobald Bert angemeldet ist.")));
+        QCOMPARE(TSessionFixture::Next(f.PeerText, 200), QByteArray()); // Bert is not online
+
+        f.Clock.Advance(60000);
+        f.Presence.Work(TSessionFixture::Bert(0));
+        const QByteArray first = TSessionFixture::Next(f.PeerText);
+        QCOMPARE(first.split('|').value(4), QByteArray("Erste\r\nZeile"));
+        QCOMPARE(f.Later.Outbox().Entries().at(0).MsgID.toLatin1(), IdOf(first));
+        QCOMPARE(TSessionFixture::Next(f.PeerText, 200), QByteArray()); // one at a time
+        Receipt(f, IdOf(first));
+        QTRY_COMPARE(delivered.count(), 1);
+        const QByteArray second = TSessionFixture::Next(f.PeerText);
+        QCOMPARE(second.split('|').value(4), QByteArray("Zweite"));
+        QVERIFY(IdOf(second) != IdOf(first));
+        Receipt(f, IdOf(second));
+        QTRY_COMPARE(delivered.count(), 2);
+
+        QCOMPARE(f.Later.Count(), 0);
+        QCOMPARE(TOutbox::Parse(QString::fromUtf8(ReadBytes(f.Later.Outbox().Filename()))).size(),
+                 0);
+        QCOMPARE(f.Logs.Count(TLogListe::Verlauf), 1);
+        const QString log = f.Logs.Get(TLogListe::Verlauf, 0).Text;
+        QVERIFY2(
+            log.startsWith(QStringLiteral("Nachricht an Bert (07.03.2025 10:01:01):\rZweite\r\n"
+                                          "(geschrieben am 07.03.2025 10:00:01, später "
+                                          "zugestellt)\r")),
+            qPrintable(log));
+        QVERIFY(
+            log.contains(QStringLiteral("Erste\r\nZeile\r\n(geschrieben am 07.03.2025 10:00:00")));
+        QCOMPARE(f.Sounds.count(QStringLiteral("sOutgoing")), 2);
+        QVERIFY(f.Spoken.contains(
+            QStringLiteral("Die Nachricht an Bert vom 07.03.2025 10:00:00 ist zugestellt.")));
+    }
+
+    // An attempt without a receipt leaves the message waiting; the recipient is tried again
+    // a while later, under the same identifier, so a copy that did arrive is filed once.
+    void AFailedAttemptIsRetriedUnderTheSameIdentifier()
+    {
+        TSessionFixture f;
+        f.Presence.Work(TSessionFixture::Bert(0));
+        QVERIFY(f.Later.Load());
+        QSignalSpy attempts(&f.Later, &TLaterDelivery::AttemptFinished);
+        QVERIFY(f.Later.Add(TSessionFixture::BertRecord(), QStringLiteral("Hallo"),
+                            QStringLiteral("0000ABCD")));
+        QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), QByteArray("0000ABCD"));
+        QTRY_COMPARE_WITH_TIMEOUT(attempts.count(), 1, TMessageSender::ReceiptTimeoutMs + 1000);
+        QCOMPARE(attempts[0][1].toBool(), false);
+        QCOMPARE(f.Later.Count(), 1);
+        while (f.PeerText.hasPendingDatagrams())
+            f.PeerText.receiveDatagram(); // the copies within the wait
+        f.Later.Check();
+        QCOMPARE(TSessionFixture::Next(f.PeerText, 200), QByteArray()); // not yet
+        f.Clock.Advance(TLaterDelivery::RetryMs);
+        f.Later.Check();
+        QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), QByteArray("0000ABCD"));
+        Receipt(f, "0000ABCD");
+        QTRY_COMPARE(f.Later.Count(), 0);
+    }
+
+    // A message can be taken back while it waits, also while an attempt is under way: a receipt
+    // that still comes for it files nothing.
+    void Withdrawn()
+    {
+        TSessionFixture f;
+        QVERIFY(f.Later.Load());
+        QVERIFY(f.Later.Add(TSessionFixture::BertRecord(), QStringLiteral("Doch nicht")));
+        const QString id = f.Later.Outbox().Entries().at(0).MsgID;
+        f.Presence.Work(TSessionFixture::Bert(0));
+        QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), id.toLatin1());
+        QVERIFY(f.Later.Withdraw(id, QStringLiteral("pcb")));
+        QVERIFY(!f.Later.Withdraw(id, QStringLiteral("PCB")));
+        Receipt(f, id.toLatin1());
+        QTest::qWait(100);
+        QCOMPARE(f.Later.Count(), 0);
+        QCOMPARE(f.Logs.Count(TLogListe::Verlauf), 0);
+    }
+
+    // Nothing waits for ever: after its days a message leaves the outbox, is filed into the
+    // history marked as not delivered, and the user is told.
+    void AnOldMessageStopsWaiting()
+    {
+        TSessionFixture f;
+        {
+            TLaterDelivery earlier(f.Parts, f.Presence, f.Config.PortText);
+            QVERIFY(earlier.Load());
+            QVERIFY(earlier.Add(TSessionFixture::BertRecord(), QStringLiteral("Alt")));
+            TUserListeRec cleo;
+            cleo.PC = QStringLiteral("PCC");
+            cleo.UserName = QStringLiteral("cleo");
+            cleo.Name = QStringLiteral("Cleo");
+            QVERIFY(earlier.Add(cleo, QStringLiteral("Jünger")));
+        }
+        f.Clock.NowValue += TOutbox::MaxWaitDays - 0.5;
+        QVERIFY(f.Later.Load());
+        QCOMPARE(f.Later.Count(), 2); // it waits its days, surviving the restart
+        f.InTray = true;
+        QSignalSpy expired(&f.Later, &TLaterDelivery::Expired);
+        QSignalSpy balloons(&f.Later, &TLaterDelivery::Balloon);
+        f.Clock.NowValue += 0.5;
+        f.Later.Check();
+        QCOMPARE(expired.count(), 2);
+        QCOMPARE(f.Later.Count(), 0);
+        QCOMPARE(f.Logs.Count(TLogListe::Verlauf), 2);
+        QVERIFY(f.Logs.Find(TSessionFixture::BertRecord(), false)
+                    .Text.contains(QStringLiteral("NICHT ZUGESTELLT (geschrieben am 07.03.2025 "
+                                                  "10:00:00, 14 Tage gewartet):\r\nAlt")));
+        QCOMPARE(balloons.count(), 2);
+        QCOMPARE(balloons[0][0].toString(), QStringLiteral("Nachricht an Bert nicht zugestellt"));
+    }
+};
+
+QUILLON_TEST(TestLaterDelivery)
+#include "tst_LaterDelivery.moc"
