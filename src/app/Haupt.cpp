@@ -522,6 +522,10 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     FAktFont = StoredFontToQFont(FAktFontStored);
     // The administrator's list of command sources, read like "Ruhezustand" and never written.
     FRemoteCommands->SetSources(ParseAddressList(file.Admin().Befehlsquellen));
+    // The hibernation command of the online list is signed with the same key.
+    const QByteArray key = file.Admin().Befehlsschluessel.toUtf8();
+    FRemoteCommands->SetKey(key);
+    FConversation->SetCommandKey(key);
 }
 
 // --- Messages -------------------------------------------------------------------------------

@@ -184,11 +184,12 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
             });
 
     connect(&AForm.RemoteCommands(), &TRemoteCommands::Handled, this,
-            [this](const TCommandItem& AItem, bool AAccepted) {
+            [this](const TCommandItem& AItem, bool AAccepted, const QString& AWhy) {
                 Report(Event("command", {{"peer", AItem.PeerIP.toString()},
                                          {"cmd", AItem.Cmd},
                                          {"sek", AItem.Sek},
-                                         {"accepted", AAccepted}}));
+                                         {"accepted", AAccepted},
+                                         {"why", AWhy}}));
             });
 }
 

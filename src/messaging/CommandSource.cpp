@@ -9,6 +9,12 @@ bool CommandSourceAllowed(const QHostAddress& APeer, const TNetworkInterfaceList
     const quint32 peer = APeer.toIPv4Address(&ok);
     if (!ok)
         return false;
+    if (!AAllowed.isEmpty()) {
+        for (const QHostAddress& allowed : AAllowed)
+            if (allowed.toIPv4Address() == peer)
+                return true;
+        return false;
+    }
     bool inSubnet = false;
     for (const TNetworkInterface& iface : AInterfaces) {
         if (!iface.IsInterfaceUp)
@@ -20,14 +26,7 @@ bool CommandSourceAllowed(const QHostAddress& APeer, const TNetworkInterfaceList
             break;
         }
     }
-    if (!inSubnet)
-        return false;
-    if (AAllowed.isEmpty())
-        return true;
-    for (const QHostAddress& allowed : AAllowed)
-        if (allowed.toIPv4Address() == peer)
-            return true;
-    return false;
+    return inSubnet;
 }
 
 QList<QHostAddress> ParseAddressList(const QString& AText)

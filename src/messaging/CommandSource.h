@@ -6,9 +6,10 @@
 #include <QList>
 #include <QString>
 
-// Remote commands are obeyed only from the workstation's own network: the source address must
-// lie in the subnet of one of its IPv4 interfaces that are up (the loopback included, for tools
-// on the same machine). An administrator may narrow the sources further to listed addresses.
+// Unsigned remote commands are obeyed only from the workstation's own network: the source
+// address must lie in the subnet of one of its IPv4 interfaces that are up (the loopback
+// included, for tools on the same machine). Where an administrator lists addresses, exactly
+// those are obeyed, wherever they are (an administrator's tool on another subnet).
 bool CommandSourceAllowed(const QHostAddress& APeer, const TNetworkInterfaceList& AInterfaces,
                           const QList<QHostAddress>& AAllowed);
 

@@ -19,9 +19,19 @@ TRemoteCommands::TRemoteCommands(const QString& AProgramDir, const QString& APro
 
 bool TRemoteCommands::Handle(const TCommandItem& AItem)
 {
-    // Only the workstation's own network may command it.
-    const bool allowed = CommandSourceAllowed(AItem.PeerIP, FInterfaces(), FSources);
-    Q_EMIT Handled(AItem, allowed);
+    bool allowed = false;
+    QString why;
+    if (FVerifier.HasKey()) {
+        // With a key, the signature decides, not the address.
+        const TCommandVerifier::TResult result = FVerifier.Verify(AItem.Text);
+        allowed = result == TCommandVerifier::TResult::Valid;
+        why = TCommandVerifier::ResultText(result);
+    } else {
+        // Only the workstation's own network, or the administrator's listed senders.
+        allowed = CommandSourceAllowed(AItem.PeerIP, FInterfaces(), FSources);
+        why = allowed ? QStringLiteral("source") : QStringLiteral("foreign source");
+    }
+    Q_EMIT Handled(AItem, allowed, why);
     if (!allowed)
         return false;
     if (AItem.Cmd == QLatin1String("update")) {

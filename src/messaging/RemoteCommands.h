@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandSignature.h"
 #include "Network.h"
 #include "UdpEndpoints.h"
 
@@ -28,8 +29,16 @@ public:
                     std::function<TNetworkInterfaceList()> AInterfaces, TActions AActions,
                     QObject* AParent = nullptr);
 
-    // The administrator's narrower list of senders; empty: the workstation's own networks.
+    // The administrator's list of senders; empty: the workstation's own networks.
     void SetSources(const QList<QHostAddress>& ASources) { FSources = ASources; }
+    // The administrator's shared key: with one, only commands signed with it are obeyed, from
+    // wherever they come, each once and only while fresh.
+    void SetKey(const QByteArray& AKey) { FVerifier.SetKey(AKey); }
+    // Sets the wall clock the signatures are checked against (seconds since 1970).
+    void SetClock(std::function<qint64()> ANowSecs)
+    {
+        FVerifier = TCommandVerifier(std::move(ANowSecs));
+    }
 
     // Carries out the command of AItem when its sender may command this workstation, after
     // Handled; returns whether the sender may.
@@ -40,7 +49,9 @@ public:
     void RestartThroughStarter(const QString& ASek);
 
 Q_SIGNALS:
-    void Handled(const TCommandItem& AItem, bool AAccepted);
+    // AWhy: "signed", "unsigned", "wrong signature", "stale", "replayed" with a key, else
+    // "source" or "foreign source".
+    void Handled(const TCommandItem& AItem, bool AAccepted, const QString& AWhy);
 
 private:
     QString FProgramDir;
@@ -48,4 +59,5 @@ private:
     std::function<TNetworkInterfaceList()> FInterfaces;
     TActions FActions;
     QList<QHostAddress> FSources;
+    TCommandVerifier FVerifier;
 };

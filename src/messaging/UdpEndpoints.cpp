@@ -125,5 +125,6 @@ void TUdpEndpoints::UdpS1BefehlUDPRead(const QByteArray& AData, const QHostAddre
     item.PeerIP = APeer;
     item.Cmd = command.Cmd;
     item.Sek = command.Sek;
+    item.Text = *text;
     Run(item, [this](const TCommandItem& AItem) { FHandler.CommandWork(AItem); });
 }

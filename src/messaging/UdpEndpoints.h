@@ -36,6 +36,7 @@ struct TCommandItem {
     QHostAddress PeerIP;
     QString Cmd;
     QString Sek;
+    QString Text; // the whole datagram, for its signature
 };
 
 // The owner of the network state: it tells the generation and stand-by guard and does the work.

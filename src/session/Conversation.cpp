@@ -12,6 +12,9 @@
 #include "UdpEndpoints.h"
 
 #include "Clock.h"
+#include "CommandSignature.h"
+
+#include <QDateTime>
 
 TConversation::TConversation(const TSessionParts& AParts, const TPresence& APresence,
                              quint16 APortText, QObject* AParent)
@@ -153,8 +156,13 @@ void TConversation::SendRuhezustand(const TUserListeRec& AUser)
     FParts.Resolver.Resolve(AUser.PC, [this, AUser](const QHostAddress& AAddress) {
         if (AAddress.isNull() || FPresence.StandByS())
             return;
-        if (FParts.Endpoints.UdpS1Text().SendTo(
-                AAddress, FPortBefehl, Protocol::BuildCommand(QStringLiteral("ruhezustand"))))
+        const QString command =
+            FCommandKey.isEmpty()
+                ? Protocol::BuildCommand(QStringLiteral("ruhezustand"))
+                : CommandSignature::Sign(QStringLiteral("ruhezustand"), QString(), FCommandKey,
+                                         QDateTime::currentSecsSinceEpoch(),
+                                         CommandSignature::NewNonce());
+        if (FParts.Endpoints.UdpS1Text().SendTo(AAddress, FPortBefehl, command))
             Q_EMIT RuhezustandSent(AUser.Name);
     });
 }

@@ -40,8 +40,9 @@ public:
     void MessageWork(const TMessageItem& AItem);
     void ReceiptWork(const TReceiptItem& AItem);
 
-    // Sends the hibernation command to AUser's computer.
+    // Sends the hibernation command to AUser's computer, signed when a key is set.
     void SendRuhezustand(const TUserListeRec& AUser);
+    void SetCommandKey(const QByteArray& AKey) { FCommandKey = AKey; }
 
     TMessageSender& Sender() { return *FSender; }
 
@@ -79,6 +80,7 @@ private:
     QString FSendText;
     QString FSendMsgID;
     TRecentMessages FRecent;
+    QByteArray FCommandKey;
     qint64 FTicks = 0;
     quint32 FLastTick = 0;
 };

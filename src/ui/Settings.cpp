@@ -163,6 +163,7 @@ TAdminSettings LoadAdminSettings(const QSettings& AStore)
     admin.Homepage = text("Homepage");
     admin.Spenden = text("Spenden");
     admin.Befehlsquellen = text("Befehlsquellen");
+    admin.Befehlsschluessel = text("Befehlsschluessel");
     admin.AnsiCodePage = text("AnsiCodePage");
     return admin;
 }

@@ -38,11 +38,12 @@ struct TSettingsRecord {
 // Values an administrator puts into the settings file: the program reads them and never
 // writes them.
 struct TAdminSettings {
-    QString Kontakt;        // mail address behind the help menu's mail entry
-    QString Homepage;       // address behind its homepage entry
-    QString Spenden;        // address behind its donations entry
-    QString Befehlsquellen; // addresses and networks that may send remote commands
-    QString AnsiCodePage;   // name of the code page of files shared with other workstations
+    QString Kontakt;           // mail address behind the help menu's mail entry
+    QString Homepage;          // address behind its homepage entry
+    QString Spenden;           // address behind its donations entry
+    QString Befehlsquellen;    // addresses that may send remote commands
+    QString Befehlsschluessel; // the shared key remote commands are signed with; a secret
+    QString AnsiCodePage;      // name of the code page of files shared with other workstations
 };
 
 // The settings file of the configuration folder AConfigDir (which ends with a separator).

@@ -1,3 +1,4 @@
+#include "Protocol.h"
 #include "RemoteCommands.h"
 #include "TestRegistry.h"
 
@@ -43,7 +44,7 @@ struct TCommandsFixture {
             Dir.path() + QLatin1Char('/'), QStringLiteral("/opt/quillon/Quillon"),
             [lan] { return TNetworkInterfaceList{lan}; }, actions);
         QObject::connect(Commands.get(), &TRemoteCommands::Handled,
-                         [this](const TCommandItem& AItem, bool AAccepted) {
+                         [this](const TCommandItem& AItem, bool AAccepted, const QString&) {
                              Handled.append({AItem.Cmd, AAccepted});
                          });
     }
@@ -60,6 +61,18 @@ struct TCommandsFixture {
         item.PeerIP = QHostAddress(QString::fromLatin1(APeer));
         item.Cmd = QString::fromLatin1(ACmd);
         item.Sek = QString::fromLatin1(ASek);
+        return Commands->Handle(item);
+    }
+
+    // A datagram as the network brings it, parsed as the listener does.
+    bool SendText(const QString& AText, const char* APeer = "198.18.0.10")
+    {
+        const Protocol::TCommand command = Protocol::ParseCommand(AText);
+        TCommandItem item;
+        item.PeerIP = QHostAddress(QString::fromLatin1(APeer));
+        item.Cmd = command.Cmd;
+        item.Sek = command.Sek;
+        item.Text = AText;
         return Commands->Handle(item);
     }
 };
@@ -129,12 +142,54 @@ private Q_SLOTS:
         QVERIFY(!f.Send("kick", "", "198.18.0.200"));
         QVERIFY(f.Log.isEmpty());
         QCOMPARE(f.Handled, (QList<std::pair<QString, bool>>{{QStringLiteral("kick"), false}}));
-        // The administrator's list narrows the own network.
-        f.Commands->SetSources({QHostAddress(QStringLiteral("198.18.0.12"))});
+        // The administrator's list names exactly the senders, on the own network or elsewhere.
+        f.Commands->SetSources({QHostAddress(QStringLiteral("198.18.0.12")),
+                                QHostAddress(QStringLiteral("198.18.1.5"))});
         QVERIFY(!f.Send("kick", "", "198.18.0.10"));
         QVERIFY(f.Log.isEmpty());
         QVERIFY(f.Send("kick", "", "198.18.0.12"));
-        QCOMPARE(f.Log, QStringList{QStringLiteral("close")});
+        QVERIFY(f.Send("loaduser", "", "198.18.1.5"));
+        QCOMPARE(f.Log, (QStringList{QStringLiteral("close"), QStringLiteral("loaduser")}));
+    }
+
+    // With the administrator's key only a command signed with it acts, from wherever it comes,
+    // once, and while its time is near the workstation's clock. A workstation that does not
+    // know signatures reads the signed datagram's command and delay as before.
+    void SignedCommands()
+    {
+        TCommandsFixture f;
+        f.Helper();
+        qint64 now = 1800000000;
+        f.Commands->SetClock([&now] { return now; });
+        f.Commands->SetKey("geheim");
+        const QString nonce = QStringLiteral("0123456789abcdef");
+        const QString update = CommandSignature::Sign(QStringLiteral("update"),
+                                                      QStringLiteral("30"), "geheim", now, nonce);
+        QCOMPARE(Protocol::ParseCommand(update).Cmd, QStringLiteral("update"));
+        QCOMPARE(Protocol::ParseCommand(update).Sek, QStringLiteral("30"));
+
+        QVERIFY(!f.SendText(QStringLiteral("QL1|kick"))); // unsigned
+        QVERIFY(
+            !f.SendText(CommandSignature::Sign(QStringLiteral("kick"), {}, "falsch", now, nonce)));
+        QString tampered = update;
+        tampered.replace(QLatin1String("|30|"), QLatin1String("|3|"));
+        QVERIFY(!f.SendText(tampered));
+        QVERIFY(!f.SendText(CommandSignature::Sign(QStringLiteral("kick"), {}, "geheim",
+                                                   now - CommandSignature::WindowSecs - 1, nonce)));
+        QVERIFY(!f.SendText(CommandSignature::Sign(QStringLiteral("kick"), {}, "geheim",
+                                                   now + CommandSignature::WindowSecs + 1, nonce)));
+        QVERIFY(!f.SendText(update + QStringLiteral("|mehr")));
+        QVERIFY(f.Log.isEmpty());
+
+        QVERIFY(f.SendText(update, "198.18.5.7")); // another network: the signature decides
+        QCOMPARE(f.Log.size(), 2);                 // the helper started, the program closed
+        QVERIFY(!f.SendText(update));              // the same datagram again
+        now += 30;
+        QVERIFY(!f.SendText(update));
+        QCOMPARE(f.Log.size(), 2);
+        QVERIFY(f.SendText(CommandSignature::Sign(QStringLiteral("loaduser"), {}, "geheim", now,
+                                                  CommandSignature::NewNonce())));
+        QCOMPARE(f.Log.last(), QStringLiteral("loaduser"));
     }
 
     void NoHelperNoRestart()
