@@ -526,6 +526,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     const QByteArray key = file.Admin().Befehlsschluessel.toUtf8();
     FRemoteCommands->SetKey(key);
     FConversation->SetCommandKey(key);
+    FPresence->SetExtraTargets(ParseAddressList(file.Admin().Praesenzziele));
 }
 
 // --- Messages -------------------------------------------------------------------------------

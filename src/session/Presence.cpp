@@ -1,6 +1,7 @@
 #include "Presence.h"
 
 #include "Announcer.h"
+#include "Clock.h"
 #include "Einstellungen.h"
 #include "Fields.h"
 #include "LogListe.h"
@@ -35,6 +36,7 @@ TPresence::TPresence(const TSessionParts& AParts, std::function<TBroadcastList()
     , FTimer1Sounds(MakeTimer(this, "Timer1Sounds", 2900))
     , FTimer1UdpTimer(MakeTimer(this, "Timer1UdpTimer", 6000))
 {
+    FLastTick = AParts.Clock.Tick();
     connect(FTimer1Liste, &QTimer::timeout, this, &TPresence::Timer1ListeTimer);
     connect(FTimer1Sounds, &QTimer::timeout, this, &TPresence::Timer1SoundsTimer);
     connect(FTimer1UdpTimer, &QTimer::timeout, this, &TPresence::Timer1UdpTimerTimer);
@@ -94,10 +96,16 @@ void TPresence::SendBroadcastListe(bool AOnlineS)
                                                            : endpoints.UdpS1Liste().LocalPort();
     bool failed = false;
     QStringList targets;
-    for (const TBroadcastRec& target : FTargets()) {
+    FOwn = FTargets();
+    for (const TBroadcastRec& target : FOwn) {
         if (!endpoints.UdpC1Liste().SendTo(QHostAddress(target.BroadcastIP), port, datagram))
             failed = true;
         targets << target.BroadcastIP;
+    }
+    // Beyond the own subnets: a target that cannot be reached now does not slow the beacon.
+    for (const QHostAddress& target : FExtra.Targets(FOwn, NowMs())) {
+        endpoints.UdpC1Liste().SendTo(target, port, datagram);
+        targets << target.toString();
     }
     if (failed)
         FTimer1Liste->setInterval(6000);
@@ -126,9 +134,19 @@ void TPresence::Timer1SoundsTimer()
         Q_EMIT Reminder(text);
 }
 
+qint64 TPresence::NowMs()
+{
+    const quint32 tick = FParts.Clock.Tick();
+    FTicks += TickDiff(tick, FLastTick);
+    FLastTick = tick;
+    return FTicks;
+}
+
 void TPresence::Work(const TPresenceItem& AItem)
 {
     Q_EMIT Heard(AItem.Data, AItem.PeerIP);
+    // A workstation beyond the own subnets hears the own presence directly while it announces.
+    FExtra.Heard(AItem.PeerIP, FOwn, NowMs());
     const QString pc = CleanReceivedName(ExtractField(AItem.Data, 4, QLatin1Char('|')));
     FParts.Resolver.Remember(pc, AItem.PeerIP);
     TUserListe& users = FParts.Users;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Network.h"
+#include "PresenceTargets.h"
 #include "SessionParts.h"
 
 #include <QHostAddress>
@@ -40,6 +41,10 @@ public:
     // Leaving the network for good: false when already left (or suspended).
     bool Leave();
 
+    // The administrator's extra presence targets (other subnets, single workstations).
+    void SetExtraTargets(const QList<QHostAddress>& ATargets) { FExtra.SetExtra(ATargets); }
+    const TPresenceTargets& ExtraTargets() const { return FExtra; }
+
     // While standing by no datagram is handled and nothing is sent.
     bool StandByS() const { return FStandByS; }
     // The generation of queued network work; raised on suspend and on resume.
@@ -67,11 +72,17 @@ Q_SIGNALS:
     void Reopened();
 
 private:
+    // Milliseconds on the program's clock, without its 32-bit wrap.
+    qint64 NowMs();
     void Timer1SoundsTimer();
     void Timer1UdpTimerTimer();
 
     TSessionParts FParts;
     std::function<TBroadcastList()> FTargets;
+    TBroadcastList FOwn; // the own subnets as of the last broadcast
+    TPresenceTargets FExtra;
+    qint64 FTicks = 0;
+    quint32 FLastTick = 0;
     bool FStandByS = false;
     qint32 FGeneration = 0;
     bool FSoundS = false;

@@ -164,6 +164,7 @@ TAdminSettings LoadAdminSettings(const QSettings& AStore)
     admin.Spenden = text("Spenden");
     admin.Befehlsquellen = text("Befehlsquellen");
     admin.Befehlsschluessel = text("Befehlsschluessel");
+    admin.Praesenzziele = text("Praesenzziele");
     admin.AnsiCodePage = text("AnsiCodePage");
     return admin;
 }

@@ -43,6 +43,7 @@ struct TAdminSettings {
     QString Spenden;           // address behind its donations entry
     QString Befehlsquellen;    // addresses that may send remote commands
     QString Befehlsschluessel; // the shared key remote commands are signed with; a secret
+    QString Praesenzziele;     // extra presence targets: other subnets' broadcasts, workstations
     QString AnsiCodePage;      // name of the code page of files shared with other workstations
 };
 

@@ -8,8 +8,8 @@ def quillon():
     return os.path.join(os.environ["QUILLON_BIN_DIR"], "Quillon")
 
 
-def harness(workstations=2):
-    return quillon_harness.Harness(quillon(), workstations)
+def harness(workstations=2, far=()):
+    return quillon_harness.Harness(quillon(), workstations, far)
 
 
 def poll(read, done, timeout=5.0):

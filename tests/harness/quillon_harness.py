@@ -6,7 +6,8 @@ Addresses come from 198.18.0.0/24: the workstations and the tool host share 198.
 a "foreign" host of 198.18.0.128/25 on the same wire plays a machine outside the LAN. Each workstation has its own host name (hence its own
 computer name), a hosts file naming all others, its own home folder and runtime folder, and
 runs Quillon on Qt's offscreen platform inside a private D-Bus session. A "tool" namespace on
-the same bridge, without Quillon, sends and captures datagrams for the tests.
+the same bridge, without Quillon, sends and captures datagrams for the tests. Workstations asked
+for as "far" sit on 198.18.1.0/24 behind a second bridge and a router namespace.
 
 Quillon reports what it handles through its test entry: a Unix socket named in
 QUILLON_TEST_ENTRY, which the harness listens on before the program starts.
@@ -30,6 +31,9 @@ PREFIX = 25                       # workstations and the tool share 198.18.0.0/2
 TOOL_IP = NET + ".10"
 BROADCAST = NET + ".127"
 FOREIGN_IP = NET + ".200"         # a host of another subnet (198.18.0.128/25) on the same wire
+FAR_NET = "198.18.1"              # a second subnet behind a router, for workstations asked for
+ROUTER_IP = NET + ".1"
+FAR_ROUTER_IP = FAR_NET + ".1"
 
 
 class HarnessUnavailable(Exception):
@@ -348,8 +352,13 @@ class Workstation:
 class Harness:
     """A switch, a tool host and N workstations; use as a context manager."""
 
-    def __init__(self, quillon, workstations=2):
+    def __init__(self, quillon, workstations=2, far=()):
+        """far: numbers (from 1) of the workstations that sit on 198.18.1.0/24, a subnet of its
+        own behind a router namespace; broadcasts do not cross the router, unicast does."""
         require_root()
+        self.far = set(far)
+        self.switch2_ns = None
+        self.router_ns = None
         self.quillon = os.path.abspath(quillon)
         self.prefix = "qlh%d" % (os.getpid() % 100000)
         self.switch_ns = self.prefix + "-sw"
@@ -384,19 +393,22 @@ class Harness:
         self._namespaces.append(name)
         _run("ip", "-n", name, "link", "set", "lo", "up")
 
-    def _attach(self, ns, index, ip):
+    def _attach(self, ns, index, ip, switch=None, prefix=None, broadcast=None):
         # veth names are short and unique per harness: the switch end is renamed inside its namespace.
         host_if = "q%dh%d" % (os.getpid() % 100000, index)
         sw_if = "q%ds%d" % (os.getpid() % 100000, index)
         _run("ip", "link", "add", host_if, "type", "veth", "peer", "name", sw_if)
         _run("ip", "link", "set", host_if, "netns", ns)
-        _run("ip", "link", "set", sw_if, "netns", self.switch_ns)
-        _run("ip", "-n", ns, "link", "set", host_if, "name", "eth0")
-        prefix, broadcast = (PREFIX, BROADCAST) if ip != FOREIGN_IP else (25, NET + ".255")
-        _run("ip", "-n", ns, "addr", "add", "%s/%d" % (ip, prefix), "broadcast", broadcast, "dev", "eth0")
-        _run("ip", "-n", ns, "link", "set", "eth0", "up")
-        _run("ip", "-n", self.switch_ns, "link", "set", sw_if, "master", "br0")
-        _run("ip", "-n", self.switch_ns, "link", "set", sw_if, "up")
+        switch = switch or self.switch_ns
+        _run("ip", "link", "set", sw_if, "netns", switch)
+        name = "eth0" if ns != self.router_ns else "eth%d" % (index % 2)
+        _run("ip", "-n", ns, "link", "set", host_if, "name", name)
+        if prefix is None:
+            prefix, broadcast = (PREFIX, BROADCAST) if ip != FOREIGN_IP else (25, NET + ".255")
+        _run("ip", "-n", ns, "addr", "add", "%s/%d" % (ip, prefix), "broadcast", broadcast, "dev", name)
+        _run("ip", "-n", ns, "link", "set", name, "up")
+        _run("ip", "-n", switch, "link", "set", sw_if, "master", "br0")
+        _run("ip", "-n", switch, "link", "set", sw_if, "up")
 
     def _build(self):
         self._add_ns(self.switch_ns)
@@ -408,10 +420,31 @@ class Harness:
         self._attach(self.foreign_ns, 99, FOREIGN_IP)
         # The foreign host reaches the workstations' subnet directly on the wire.
         _run("ip", "-n", self.foreign_ns, "route", "add", NET + ".0/25", "dev", "eth0")
+        if self.far:
+            # A second switch for 198.18.1.0/24 and a router between the two.
+            self.switch2_ns = self.prefix + "-sw2"
+            self.router_ns = self.prefix + "-rt"
+            self._add_ns(self.switch2_ns)
+            _run("ip", "-n", self.switch2_ns, "link", "add", "br0", "type", "bridge")
+            _run("ip", "-n", self.switch2_ns, "link", "set", "br0", "up")
+            self._add_ns(self.router_ns)
+            self._attach(self.router_ns, 96, ROUTER_IP)
+            self._attach(self.router_ns, 97, FAR_ROUTER_IP, switch=self.switch2_ns, prefix=24,
+                         broadcast=FAR_NET + ".255")
+            _run("ip", "netns", "exec", self.router_ns, "sysctl", "-q", "-w", "net.ipv4.ip_forward=1")
+            _run("ip", "-n", self.tool_ns, "route", "add", FAR_NET + ".0/24", "via", ROUTER_IP)
         for i in range(1, self.count + 1):
             ws = Workstation(self, i)
             self._add_ns(ws.ns)
-            self._attach(ws.ns, i, ws.ip)
+            if i in self.far:
+                ws.ip = "%s.%d" % (FAR_NET, 10 + i)
+                self._attach(ws.ns, i, ws.ip, switch=self.switch2_ns, prefix=24,
+                             broadcast=FAR_NET + ".255")
+                _run("ip", "-n", ws.ns, "route", "add", "default", "via", FAR_ROUTER_IP)
+            else:
+                self._attach(ws.ns, i, ws.ip)
+                if self.far:
+                    _run("ip", "-n", ws.ns, "route", "add", FAR_NET + ".0/24", "via", ROUTER_IP)
             # Datagrams from the foreign subnet arrive although no route leads back there.
             for conf in ("all", "default", "eth0"):
                 _run("ip", "netns", "exec", ws.ns, "sysctl", "-q", "-w",
