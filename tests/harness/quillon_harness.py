@@ -186,7 +186,8 @@ class Workstation:
         os.makedirs(self.home, exist_ok=True)
         # A program folder of its own (User.txt, the helper and the updater lie beside the program).
         shutil.copytree(os.path.dirname(harness.quillon), self.program_dir,
-                        ignore=lambda d, names: [n for n in names if n not in ("Quillon", "QuillonStarter", "sounds")])
+                        ignore=lambda d, names: [n for n in names
+                                                 if n not in ("Quillon", "QuillonStarter", "quillonctl", "sounds")])
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         os.chmod(self.runtime, 0o700)
 
@@ -477,6 +478,28 @@ class Harness:
             m = re.search(r"counter packets (\d+)", out)
             return int(m.group(1)) if m else 0
         return dropped
+
+    def ctl(self, *args, ws=None, stdin=b"", timeout=60):
+        """Runs quillonctl (beside Quillon) on the tool host, or inside workstation ws as its user
+        would; returns (exit status, standard output, standard error)."""
+        program = os.path.join(os.path.dirname(self.quillon), "quillonctl")
+        if ws is not None:
+            argv = ws.command([program] + [str(a) for a in args])
+            env = ws.environment()
+        else:
+            home = os.path.join(self.tmp, "tool-home")
+            os.makedirs(home, exist_ok=True)
+            argv = ["ip", "netns", "exec", self.tool_ns, "unshare", "--uts", "--", "sh", "-c",
+                    'hostname tool && exec "$@"', "ctl", program] + [str(a) for a in args]
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+                   "LANG": "C.UTF-8",
+                   "XDG_CONFIG_HOME": os.path.join(home, ".config")}
+            for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+                if key in os.environ:
+                    env[key] = os.environ[key]
+        proc = subprocess.run(argv, input=stdin, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout)
+        return proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace")
 
     def systemctl_calls(self):
         """What the workstations asked systemctl to do: lines "<host name> <arguments>"."""

@@ -1,0 +1,492 @@
+#include "Ctl.h"
+
+#include "Clock.h"
+#include "CommandSignature.h"
+#include "CommandSource.h"
+#include "Doctor.h"
+#include "MessageSender.h"
+#include "NameResolver.h"
+#include "ProcessValues.h"
+#include "Protocol.h"
+#include "Settings.h"
+#include "UdpEndpoint.h"
+#include "UserListe.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTimer>
+#include <algorithm>
+
+namespace Ctl {
+
+namespace {
+
+// The options that may stand anywhere, and what is left.
+struct TOptions {
+    bool Help = false;
+    bool Json = false;
+    int Seconds = 4; // one beacon period (3 s) and a little
+    QString KeyFile;
+    QString Name;
+    bool Broadcast = false;
+    QStringList Words;
+    QString Error;
+};
+
+TOptions Parse(const QStringList& AArguments, TPorts& APorts)
+{
+    TOptions options;
+    for (int i = 0; i < AArguments.size(); ++i) {
+        const QString& arg = AArguments.at(i);
+        auto value = [&](const char* AName) {
+            if (i + 1 >= AArguments.size()) {
+                options.Error = QStringLiteral("%1 braucht einen Wert.").arg(QLatin1String(AName));
+                return QString();
+            }
+            return AArguments.at(++i);
+        };
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.Help = true;
+        } else if (arg == QLatin1String("--json")) {
+            options.Json = true;
+        } else if (arg == QLatin1String("--broadcast")) {
+            options.Broadcast = true;
+        } else if (arg == QLatin1String("--seconds")) {
+            bool ok = false;
+            options.Seconds = value("--seconds").toInt(&ok);
+            if (!ok || options.Seconds < 1 || options.Seconds > 3600)
+                options.Error = QStringLiteral("--seconds erwartet eine Zahl von 1 bis 3600.");
+        } else if (arg == QLatin1String("--key-file")) {
+            options.KeyFile = value("--key-file");
+        } else if (arg == QLatin1String("--name")) {
+            options.Name = value("--name");
+        } else if (arg == QLatin1String("--ports")) {
+            // The four ports from this one on: for tests on the loopback.
+            bool ok = false;
+            const int base = value("--ports").toInt(&ok);
+            if (!ok || base < 1 || base > 65532) {
+                options.Error = QStringLiteral("--ports erwartet eine Portnummer.");
+            } else {
+                APorts = {static_cast<quint16>(base), static_cast<quint16>(base + 1),
+                          static_cast<quint16>(base + 2), static_cast<quint16>(base + 3)};
+            }
+        } else if (arg.startsWith(QLatin1String("--")) && arg.size() > 2) {
+            options.Error = QStringLiteral("Unbekannte Option %1.").arg(arg);
+        } else {
+            options.Words << arg;
+        }
+        if (!options.Error.isEmpty())
+            break;
+    }
+    return options;
+}
+
+QString StatusName(int AStatusNr)
+{
+    switch (AStatusNr) {
+    case 1:
+        return StatusText(TStatusMode::smAway);
+    case 2:
+        return StatusText(TStatusMode::smBusy);
+    default:
+        return StatusText(TStatusMode::smOnline);
+    }
+}
+
+// The station whose PC or login is ATarget (letter case ignored).
+const TStation* Find(const QList<TStation>& AStations, const QString& ATarget)
+{
+    for (const TStation& station : AStations)
+        if (station.PC.compare(ATarget, Qt::CaseInsensitive) == 0 ||
+            station.Login.compare(ATarget, Qt::CaseInsensitive) == 0)
+            return &station;
+    return nullptr;
+}
+
+QString PortBusy(quint16 APort)
+{
+    return QStringLiteral("Port %1 ist belegt: ein anderes Programm (etwa ein laufendes Quillon) "
+                          "hält ihn. \"quillonctl doctor\" nennt es.")
+        .arg(APort);
+}
+
+int Who(TContext& C, const TOptions& AOptions)
+{
+    bool bound = false;
+    const QList<TStation> stations = ListenPresence(C, AOptions.Seconds * 1000, bound);
+    if (!bound) {
+        C.Err << PortBusy(C.Ports.Liste) << Qt::endl;
+        return ExitPortBusy;
+    }
+    if (AOptions.Json) {
+        QJsonArray list;
+        for (const TStation& s : stations)
+            list.append(QJsonObject{{QStringLiteral("name"), s.Name},
+                                    {QStringLiteral("login"), s.Login},
+                                    {QStringLiteral("pc"), s.PC},
+                                    {QStringLiteral("status"), StatusName(s.StatusNr)},
+                                    {QStringLiteral("since"), s.Since},
+                                    {QStringLiteral("address"), s.Address.toString()}});
+        C.Out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+        return ExitDone;
+    }
+    if (stations.isEmpty()) {
+        C.Out << QStringLiteral("Niemand hat sich in %1 Sekunden gemeldet.").arg(AOptions.Seconds)
+              << Qt::endl;
+        return ExitDone;
+    }
+    const QStringList head{QStringLiteral("Name"), QStringLiteral("Login"),
+                           QStringLiteral("PC"),   QStringLiteral("Status"),
+                           QStringLiteral("seit"), QStringLiteral("Adresse")};
+    QList<QStringList> rows{head};
+    for (const TStation& s : stations)
+        rows << QStringList{
+            s.Name, s.Login, s.PC, StatusName(s.StatusNr), s.Since, s.Address.toString()};
+    QList<qsizetype> widths(head.size(), 0);
+    for (const QStringList& row : rows)
+        for (int i = 0; i < row.size(); ++i)
+            widths[i] = qMax(widths[i], row.at(i).size());
+    for (const QStringList& row : rows) {
+        QString line;
+        for (int i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row.at(i).leftJustified(widths[i] + 2) : row.at(i);
+        C.Out << line << Qt::endl;
+    }
+    return ExitDone;
+}
+
+int Send(TContext& C, const TOptions& AOptions)
+{
+    if (AOptions.Words.size() < 2) {
+        C.Err << QStringLiteral("send braucht einen Empfänger (PC oder Login).") << Qt::endl;
+        return ExitUsage;
+    }
+    const QString target = AOptions.Words.at(1);
+    QString text = AOptions.Words.mid(2).join(QLatin1Char(' '));
+    if (text.isEmpty() || text == QLatin1String("-"))
+        text = C.ReadInput ? C.ReadInput() : QString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    text = Protocol::FitMessageLength(Protocol::CleanMessageText(text));
+    if (text.isEmpty()) {
+        C.Err << QStringLiteral("Der Text ist leer.") << Qt::endl;
+        return ExitUsage;
+    }
+
+    // Receipts come to port 18183 of this machine.
+    TUdpEndpoint endpoint(QStringLiteral("quillonctl"));
+    endpoint.Configure(QHostAddress(QHostAddress::AnyIPv4), C.Ports.Empfang, false, false);
+    if (!endpoint.Open()) {
+        C.Err << PortBusy(C.Ports.Empfang) << Qt::endl;
+        return ExitPortBusy;
+    }
+    // Where the recipient is: from its presence, else its computer name through the resolver.
+    TNameResolver resolver;
+    bool bound = false;
+    const QList<TStation> stations =
+        ListenPresence(C, AOptions.Seconds * 1000, bound, [&](const QList<TStation>& AHeard) {
+            return Find(AHeard, target) != nullptr;
+        });
+    QString pc = target;
+    QString shown = target;
+    if (const TStation* station = Find(stations, target)) {
+        pc = station->PC;
+        shown = QStringLiteral("%1 (%2)").arg(station->Name, station->PC);
+        resolver.Remember(station->PC, station->Address);
+    }
+
+    TSystemClock clock;
+    TMessageSender sender(endpoint, resolver, clock, C.Ports.Text);
+    QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived,
+                     [&](const QByteArray& AData, const QHostAddress& APeer, bool) {
+                         if (const auto receipt = Protocol::ParseReceipt(QString::fromUtf8(AData)))
+                             sender.Receipt(receipt->AckPC, receipt->AckID, APeer);
+                     });
+    const QString name = AOptions.Name.isEmpty() ? C.LoginName : AOptions.Name;
+    const QString msgId = Protocol::MsgIdFromTick(clock.Tick());
+    const QString datagram = Protocol::BuildMessage({C.LoginName, name, C.PCName, text, msgId});
+    QEventLoop loop;
+    bool delivered = false;
+    QObject::connect(&sender, &TMessageSender::Finished, &loop, [&](bool ADelivered) {
+        delivered = ADelivered;
+        loop.quit();
+    });
+    sender.Start(pc, msgId, datagram);
+    if (sender.IsSending())
+        loop.exec();
+    if (delivered) {
+        C.Out << QStringLiteral("Zugestellt an %1 nach %2 ms.")
+                     .arg(shown)
+                     .arg(sender.LastRoundTripMs())
+              << Qt::endl;
+        return ExitDone;
+    }
+    C.Err << QStringLiteral("Nicht zugestellt: %1 hat den Empfang nicht innerhalb von %2 Sekunden "
+                            "bestätigt.")
+                 .arg(shown, QString::number(TMessageSender::ReceiptTimeoutMs / 1000.0, 'f', 1)
+                                 .replace(QLatin1Char('.'), QLatin1Char(',')))
+          << Qt::endl;
+    return ExitNotDone;
+}
+
+QByteArray ReadKey(const TContext& C, const TOptions& AOptions, QString& AError)
+{
+    if (!AOptions.KeyFile.isEmpty()) {
+        QFile file(AOptions.KeyFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            AError =
+                QStringLiteral("Die Schlüsseldatei %1 ist nicht lesbar.").arg(AOptions.KeyFile);
+            return {};
+        }
+        return file.readLine().trimmed();
+    }
+    return TSettingsFile(C.ConfigDir).Admin().Befehlsschluessel.toUtf8();
+}
+
+int Command(TContext& C, const TOptions& AOptions)
+{
+    // command (PC | ADDRESS | --broadcast) WORD [ARG]
+    QStringList words = AOptions.Words.mid(1);
+    QString target;
+    if (!AOptions.Broadcast) {
+        if (words.isEmpty()) {
+            C.Err << QStringLiteral("command braucht ein Ziel: PC, Adresse oder --broadcast.")
+                  << Qt::endl;
+            return ExitUsage;
+        }
+        target = words.takeFirst();
+    }
+    const QString word = words.value(0);
+    QString cmd;
+    QString arg;
+    if (word == QLatin1String("kick") || word == QLatin1String("loaduser") ||
+        word == QLatin1String("ruhezustand")) {
+        cmd = word;
+    } else if (word == QLatin1String("update")) {
+        cmd = word;
+        arg = words.value(1);
+        bool ok = false;
+        const int seconds = arg.toInt(&ok);
+        if (!ok || seconds < 0 || arg.startsWith(QLatin1Char('+'))) {
+            C.Err << QStringLiteral("update braucht die Wartezeit in Sekunden.") << Qt::endl;
+            return ExitUsage;
+        }
+    } else if (word == QLatin1String("autostart") &&
+               (words.value(1) == QLatin1String("on") || words.value(1) == QLatin1String("off"))) {
+        cmd = words.value(1) == QLatin1String("on") ? QStringLiteral("autostartein")
+                                                    : QStringLiteral("autostartaus");
+    } else {
+        C.Err << QStringLiteral("Unbekannter Befehl. Möglich: kick, update SEKUNDEN, loaduser, "
+                                "autostart on|off, ruhezustand.")
+              << Qt::endl;
+        return ExitUsage;
+    }
+
+    QString error;
+    const QByteArray key = ReadKey(C, AOptions, error);
+    if (!error.isEmpty()) {
+        C.Err << error << Qt::endl;
+        return ExitUsage;
+    }
+    const QString datagram =
+        key.isEmpty() ? Protocol::BuildCommand(cmd, arg)
+                      : CommandSignature::Sign(cmd, arg, key, QDateTime::currentSecsSinceEpoch(),
+                                               CommandSignature::NewNonce());
+
+    QList<QHostAddress> addresses;
+    if (AOptions.Broadcast) {
+        for (const TBroadcastRec& own : C.Broadcasts())
+            addresses << QHostAddress(own.BroadcastIP);
+        if (addresses.isEmpty()) {
+            C.Err << QStringLiteral("Diese Arbeitsstation hat kein Netz mit Broadcast-Adresse.")
+                  << Qt::endl;
+            return ExitNotDone;
+        }
+    } else if (const QHostAddress address(target);
+               !address.isNull() && address.protocol() == QAbstractSocket::IPv4Protocol) {
+        addresses << address;
+    } else {
+        // A computer name: from its presence, else from the resolver.
+        bool bound = false;
+        const QList<TStation> stations =
+            ListenPresence(C, AOptions.Seconds * 1000, bound, [&](const QList<TStation>& AHeard) {
+                return Find(AHeard, target) != nullptr;
+            });
+        TNameResolver resolver;
+        if (const TStation* station = Find(stations, target))
+            resolver.Remember(station->PC, station->Address);
+        QEventLoop loop;
+        QHostAddress found;
+        resolver.Resolve(target, [&](const QHostAddress& AAddress) {
+            found = AAddress;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        if (found.isNull()) {
+            C.Err
+                << QStringLiteral("%1 ist weder zu hören noch im Namensdienst bekannt.").arg(target)
+                << Qt::endl;
+            return ExitNotDone;
+        }
+        addresses << found;
+    }
+
+    TUdpEndpoint endpoint(QStringLiteral("quillonctl"));
+    endpoint.Configure(QHostAddress(QHostAddress::AnyIPv4), 0, true, false);
+    if (!endpoint.Open()) {
+        C.Err << QStringLiteral("Es konnte kein UDP-Socket geöffnet werden.") << Qt::endl;
+        return ExitNotDone;
+    }
+    int sent = 0;
+    QStringList to;
+    for (const QHostAddress& address : addresses) {
+        if (endpoint.SendTo(address, C.Ports.Befehl, datagram)) {
+            ++sent;
+            to << address.toString();
+        }
+    }
+    if (sent == 0) {
+        C.Err << QStringLiteral("Der Befehl konnte nicht gesendet werden.") << Qt::endl;
+        return ExitNotDone;
+    }
+    C.Out << QStringLiteral("Befehl \"%1\" an %2 gesendet, %3. Befehle werden nicht beantwortet.")
+                 .arg(arg.isEmpty() ? cmd : cmd + QLatin1Char(' ') + arg,
+                      to.join(QStringLiteral(", ")),
+                      key.isEmpty() ? QStringLiteral("ohne Signatur") : QStringLiteral("signiert"))
+          << Qt::endl;
+    return ExitDone;
+}
+
+} // namespace
+
+TContext SystemContext(QTextStream& AOut, QTextStream& AErr)
+{
+    const TProcessValues values = ComputeProcessValues();
+    return TContext{AOut,
+                    AErr,
+                    [] {
+                        QFile in;
+                        if (!in.open(stdin, QIODevice::ReadOnly))
+                            return QString();
+                        return QString::fromUtf8(in.readAll());
+                    },
+                    TPorts{},
+                    [] {
+                        TBroadcastList list;
+                        GetBroadcastList(false, list);
+                        return list;
+                    },
+                    [] {
+                        TNetworkInterfaceList list;
+                        GetNetworkInterfaces(list);
+                        return list;
+                    },
+                    values.ConfigDir,
+                    values.LoginName,
+                    values.PCName};
+}
+
+QString HelpText()
+{
+    return QStringLiteral(
+        "Aufruf: quillonctl BEFEHL [OPTIONEN]\n"
+        "\n"
+        "Befehle:\n"
+        "  who [--seconds N] [--json]\n"
+        "      Hört N Sekunden (Vorgabe 4) auf die Anwesenheitsmeldungen und listet, wer online "
+        "ist:\n"
+        "      Name, Login, PC, Status, seit, Adresse.\n"
+        "  send PC|LOGIN [TEXT]\n"
+        "      Sendet TEXT (ohne TEXT oder mit \"-\": die Standardeingabe) und wartet auf die\n"
+        "      Empfangsbestätigung; Rückgabewert 0 nur, wenn sie kam. --name NAME setzt den\n"
+        "      angezeigten Absender (Vorgabe: das Login).\n"
+        "  command (PC | ADRESSE | --broadcast) kick | update SEKUNDEN | loaduser |\n"
+        "          autostart on|off | ruhezustand\n"
+        "      Sendet einen Fernbefehl, signiert, wenn ein Schlüssel bekannt ist: aus\n"
+        "      --key-file DATEI (erste Zeile) oder dem Wert \"Befehlsschluessel\" in "
+        "Quillon.conf.\n"
+        "  doctor [PC]\n"
+        "      Erklärt, wohin diese Arbeitsstation sich meldet, was sie hört, welche Ports belegt\n"
+        "      sind und was Meldungen aufhält; mit PC auch, ob und woher dieser zu hören ist.\n"
+        "\n"
+        "Ports: 18180 Befehle, 18181 Anwesenheit, 18182 Nachrichten, 18183 Empfangsbestätigungen.\n"
+        "Rückgabewerte: 0 erledigt, 1 nicht erledigt, 2 falscher Aufruf, 3 Port belegt.\n");
+}
+
+QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,
+                               const std::function<bool(const QList<TStation>&)>& ADone)
+{
+    TUdpEndpoint endpoint(QStringLiteral("quillonctl-liste"));
+    // Shared: a Quillon on this workstation keeps hearing presence as well.
+    endpoint.Configure(QHostAddress(QHostAddress::AnyIPv4), AContext.Ports.Liste, false, true);
+    ABound = endpoint.Open();
+    if (!ABound)
+        return {};
+    QMap<QString, TStation> heard; // by PC in lower case
+    auto list = [&heard] {
+        QList<TStation> result = heard.values();
+        std::sort(result.begin(), result.end(), [](const TStation& A, const TStation& B) {
+            return TUserListe::CompareNames(A.Name, B.Name) < 0;
+        });
+        return result;
+    };
+    QEventLoop loop;
+    QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived,
+                     [&](const QByteArray& AData, const QHostAddress& APeer, bool) {
+                         const QString text = QString::fromUtf8(AData);
+                         if (!text.startsWith(QLatin1String("QL1|")))
+                             return;
+                         bool online = false;
+                         const TUserListeRec user = TUserListe::ParsePresence(
+                             text, TimeOfDay(DateTimeFromQt(QDateTime::currentDateTime())), online);
+                         if (user.PC.isEmpty())
+                             return;
+                         if (!online) {
+                             heard.remove(user.PC.toLower());
+                             return;
+                         }
+                         heard.insert(user.PC.toLower(),
+                                      TStation{user.Name, user.UserName, user.PC, user.StatusNr,
+                                               FormatTime(user.Onlinezeit), APeer});
+                         if (ADone && ADone(list()))
+                             loop.quit();
+                     });
+    QTimer::singleShot(AMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return list();
+}
+
+int Run(TContext& AContext, const QStringList& AArguments)
+{
+    TOptions options = Parse(AArguments, AContext.Ports);
+    if (!options.Error.isEmpty()) {
+        AContext.Err << options.Error << Qt::endl << HelpText();
+        return ExitUsage;
+    }
+    if (options.Help) {
+        AContext.Out << HelpText();
+        return ExitDone;
+    }
+    const QString command = options.Words.value(0);
+    if (command == QLatin1String("who"))
+        return Who(AContext, options);
+    if (command == QLatin1String("send"))
+        return Send(AContext, options);
+    if (command == QLatin1String("command"))
+        return Command(AContext, options);
+    if (command == QLatin1String("doctor"))
+        return Doctor(AContext, options.Words.value(1), options.Seconds);
+    AContext.Err << (command.isEmpty() ? QStringLiteral("Es fehlt ein Befehl.")
+                                       : QStringLiteral("Unbekannter Befehl %1.").arg(command))
+                 << Qt::endl
+                 << HelpText();
+    return ExitUsage;
+}
+
+} // namespace Ctl
