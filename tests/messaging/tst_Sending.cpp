@@ -242,8 +242,9 @@ private Q_SLOTS:
                                 << "192.168.1.5, 192.168.1.6" << true;
         QTest::newRow("not listed") << "192.168.1.7"
                                     << "192.168.1.5;192.168.1.6" << false;
-        QTest::newRow("listed but foreign") << "192.168.9.9"
-                                            << "192.168.9.9" << false;
+        // An administrator's tool on another subnet, listed by name.
+        QTest::newRow("listed on another subnet") << "192.168.9.9"
+                                                  << "192.168.9.9" << true;
         QTest::newRow("list of junk only") << "192.168.1.7"
                                            << "junk ,, ;" << true;
     }
