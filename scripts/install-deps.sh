@@ -23,6 +23,8 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(libreoffice-writer-nogui pandoc unrtf
+    # the Debian package and the distribution's checks of it
+    lintian desktop-file-utils appstream
     # what a blind user hears: the real Orca on a virtual display with a window manager
     orca openbox at-spi2-core)
 fi

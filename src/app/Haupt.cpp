@@ -9,6 +9,7 @@
 #include "DesktopNotifier.h"
 #include "Fields.h"
 #include "IncomingNotice.h"
+#include "ProgramIcon.h"
 #include "Protocol.h"
 #include "Settings.h"
 #include "Shell.h"
@@ -79,9 +80,8 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FUserListe = std::make_unique<TUserListe>(*FClock);
     FPCListe = std::make_unique<TPCListe>(FValues.UserFileName);
     FLogListe = std::make_unique<TLogListe>(FValues.AppDataDir, *FClock);
-    FAnnouncer =
-        new TAnnouncer(AEnvironment.Speech(), FValues.ProgramDir + QStringLiteral("sounds/"),
-                       FEinstellungen, *FOwnStatus, this);
+    FAnnouncer = new TAnnouncer(AEnvironment.Speech(), FindSoundDir(FValues.ProgramDir),
+                                FEinstellungen, *FOwnStatus, this);
     FKeys = new THiddenKeys(AEnvironment.KeyboardObserver(), AEnvironment.HotKeys, this);
     const TSessionParts parts{FValues,
                               *FClock,
@@ -256,6 +256,14 @@ void TQL_Form1::SetFormCaption(bool AAbwesendS)
     if (QApplication::applicationDisplayName() != texts.Caption)
         QApplication::setApplicationDisplayName(texts.Caption);
     ShowIconHint(texts.Hint);
+    // The tray icon shows the status as the caption does.
+    const TIconKind kind = texts.AwayS   ? TIconKind::Away
+                           : texts.BusyS ? TIconKind::Busy
+                                         : TIconKind::Online;
+    if (FCti != nullptr && static_cast<int>(kind) != FTrayIconKind) {
+        FTrayIconKind = static_cast<int>(kind);
+        FCti->setIcon(ProgramIcon(kind));
+    }
 }
 
 void TQL_Form1::SetIconHint(bool AAbwesendS)

@@ -293,6 +293,7 @@ private:
     TUserListeRec FAktUserName;
     TEinstellungen FEinstellungen;
     QString FIconHint;
+    int FTrayIconKind = -1; // the kind the tray icon shows, as a TIconKind
     QFont FAktFont;
     TStoredFont FAktFontStored;
     quint32 FAktBackColorStored = ColorWhite;

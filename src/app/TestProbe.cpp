@@ -48,6 +48,7 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
                      {{"pc", values.PCName},
                       {"login", values.LoginName},
                       {"shown", AShownS},
+                      {"program", values.ProgramFile},
                       {"args", QJsonArray::fromStringList(QCoreApplication::arguments().mid(1))}}));
     });
     connect(form, &TQL_Form1::ListeShown, this, &TTestProbe::ReportListe);
@@ -101,7 +102,9 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
     TAnnouncer& announcer = AForm.Announcer();
     connect(&announcer.Sounds(), &TSoundBank::Played, this,
             [this](TSound ASound, const QString& APath) {
-                Report(Event("played", {{"sound", SoundIdentifier(ASound)}, {"path", APath}}));
+                Report(Event("played", {{"sound", SoundIdentifier(ASound)},
+                                        {"path", APath},
+                                        {"file", FForm.Announcer().Sounds().File(ASound)}}));
             });
     connect(&announcer, &TAnnouncer::Sounded, this, [this](TSound ASound) {
         Report(Event("ton", {{"sound", SoundIdentifier(ASound)}}));

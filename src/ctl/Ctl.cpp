@@ -8,6 +8,7 @@
 #include "NameResolver.h"
 #include "ProcessValues.h"
 #include "Protocol.h"
+#include "QuillonCtlHelp.h"
 #include "Settings.h"
 #include "UdpEndpoint.h"
 #include "UserListe.h"
@@ -394,29 +395,7 @@ TContext SystemContext(QTextStream& AOut, QTextStream& AErr)
 
 QString HelpText()
 {
-    return QStringLiteral(
-        "Aufruf: quillonctl BEFEHL [OPTIONEN]\n"
-        "\n"
-        "Befehle:\n"
-        "  who [--seconds N] [--json]\n"
-        "      Hört N Sekunden (Vorgabe 4) auf die Anwesenheitsmeldungen und listet, wer online "
-        "ist:\n"
-        "      Name, Login, PC, Status, seit, Adresse.\n"
-        "  send PC|LOGIN [TEXT]\n"
-        "      Sendet TEXT (ohne TEXT oder mit \"-\": die Standardeingabe) und wartet auf die\n"
-        "      Empfangsbestätigung; Rückgabewert 0 nur, wenn sie kam. --name NAME setzt den\n"
-        "      angezeigten Absender (Vorgabe: das Login).\n"
-        "  command (PC | ADRESSE | --broadcast) kick | update SEKUNDEN | loaduser |\n"
-        "          autostart on|off | ruhezustand\n"
-        "      Sendet einen Fernbefehl, signiert, wenn ein Schlüssel bekannt ist: aus\n"
-        "      --key-file DATEI (erste Zeile) oder dem Wert \"Befehlsschluessel\" in "
-        "Quillon.conf.\n"
-        "  doctor [PC]\n"
-        "      Erklärt, wohin diese Arbeitsstation sich meldet, was sie hört, welche Ports belegt\n"
-        "      sind und was Meldungen aufhält; mit PC auch, ob und woher dieser zu hören ist.\n"
-        "\n"
-        "Ports: 18180 Befehle, 18181 Anwesenheit, 18182 Nachrichten, 18183 Empfangsbestätigungen.\n"
-        "Rückgabewerte: 0 erledigt, 1 nicht erledigt, 2 falscher Aufruf, 3 Port belegt.\n");
+    return QuillonCtlHelp();
 }
 
 QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,

@@ -75,6 +75,8 @@ TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAw
                          : ABusyS ? QStringLiteral("Beschäftigt")
                                   : QStringLiteral("Online");
     TStatusTexts texts;
+    texts.AwayS = AAwayS;
+    texts.BusyS = ABusyS && !AAwayS;
     texts.Caption = QStringLiteral("%1 (%2) - %3").arg(AName, word, AProduct);
     texts.Hint = AProduct;
     if (AAwayS || ABusyS)

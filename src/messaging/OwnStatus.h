@@ -56,6 +56,8 @@ private:
 struct TStatusTexts {
     QString Caption;
     QString Hint;
+    bool AwayS = false; // the word the caption shows: away before busy
+    bool BusyS = false;
 };
 TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAwayS, bool ABusyS,
                          int AUnread);

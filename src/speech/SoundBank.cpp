@@ -84,6 +84,8 @@ TSoundBank::TSoundBank(const QString& ASoundFolder, QObject* AParent)
         FStreams[i] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (FStreams[i].isEmpty())
             FStreams[i] = EmptyWave();
+        else
+            FFiles[i] = QFileInfo(path).absoluteFilePath();
         FStreamPlayers[i] = new TPcmPlayer(this);
         if (!QFileInfo(path).isFile())
             continue;

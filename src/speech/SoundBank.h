@@ -29,6 +29,8 @@ public:
 
     const QByteArray& Stream(TSound ASound) const { return FStreams[static_cast<size_t>(ASound)]; }
     bool HasPlayer(TSound ASound) const { return FPlayers[static_cast<size_t>(ASound)] != nullptr; }
+    // The file the sound was read from; empty when it was missing.
+    QString File(TSound ASound) const { return FFiles[static_cast<size_t>(ASound)]; }
 
     // "RIFF", 38, "WAVE", a PCM format of one 8-bit channel at 11025 Hz, and no data: 46 bytes.
     static QByteArray EmptyWave();
@@ -48,6 +50,7 @@ Q_SIGNALS:
 
 private:
     std::array<QByteArray, SoundCount> FStreams;
+    std::array<QString, SoundCount> FFiles;
     std::array<QMediaPlayer*, SoundCount> FPlayers{};
     std::array<QAudioOutput*, SoundCount> FOutputs{};
     std::array<TPcmPlayer*, SoundCount> FStreamPlayers{};

@@ -37,3 +37,14 @@ TProcessValues ComputeProcessValues()
     values.UserFileName = values.ProgramDir + QStringLiteral("User.txt");
     return values;
 }
+
+QString FindSoundDir(const QString& AProgramDir)
+{
+    const QString beside = AProgramDir + QStringLiteral("sounds/");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString shared =
+        QDir::cleanPath(AProgramDir + QStringLiteral("../../share/quillon/sounds")) +
+        QLatin1Char('/');
+    return shared;
+}

@@ -17,5 +17,10 @@ struct TProcessValues {
 // Computes the values from the system and the XDG environment.
 TProcessValues ComputeProcessValues();
 
+// The folder of the event sounds, with a trailing "/": beside the program (a build, a copy),
+// else in the installation's share folder ("/usr/lib/quillon/Quillon" takes
+// "/usr/share/quillon/sounds/"); the share folder's path when neither exists.
+QString FindSoundDir(const QString& AProgramDir);
+
 // The full path of the running executable.
 QString RunningProgramFile();

@@ -2,6 +2,8 @@
 
 #include "Speech.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <array>
 
@@ -169,8 +171,28 @@ TAdminSettings LoadAdminSettings(const QSettings& AStore)
     return admin;
 }
 
+QString SystemSettingsFileName()
+{
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    const QStringList folders = dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& folder : folders) {
+        const QString name = folder + QStringLiteral("/Quillon/Quillon.conf");
+        if (QFileInfo::exists(name))
+            return name;
+    }
+    return folders.value(0, QStringLiteral("/etc/xdg")) + QStringLiteral("/Quillon/Quillon.conf");
+}
+
 TSettingsFile::TSettingsFile(const QString& AConfigDir)
+    : TSettingsFile(AConfigDir, SystemSettingsFileName())
+{
+}
+
+TSettingsFile::TSettingsFile(const QString& AConfigDir, const QString& ASystemFile)
     : FFileName(SettingsFileName(AConfigDir))
+    , FSystemFile(ASystemFile)
 {
 }
 
@@ -180,6 +202,10 @@ TSettingsRecord TSettingsFile::Load(TSettingsRecord ARecord, bool ASilentS,
     QSettings store(FFileName, QSettings::IniFormat);
     const bool firstStart = store.allKeys().isEmpty();
     LoadSettings(store, ASilentS, ARecord);
+    if (QFileInfo::exists(FSystemFile)) {
+        QSettings system(FSystemFile, QSettings::IniFormat);
+        ReadBool(system, QStringLiteral("Ruhezustand"), ARecord.RuhezustandS);
+    }
     if (firstStart && ARecord.Einstellungen.Stimme.isEmpty() && AScreenReaderRuns())
         ARecord.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
     if (ARecord.Einstellungen.Stimme.compare(TSpeech::LegacyScreenReaderDescription,
@@ -197,5 +223,22 @@ void TSettingsFile::Save(const TSettingsRecord& ARecord) const
 TAdminSettings TSettingsFile::Admin() const
 {
     const QSettings store(FFileName, QSettings::IniFormat);
-    return LoadAdminSettings(store);
+    TAdminSettings admin = LoadAdminSettings(store);
+    if (!QFileInfo::exists(FSystemFile))
+        return admin;
+    // The system's values hold wherever it names one.
+    const QSettings system(FSystemFile, QSettings::IniFormat);
+    const TAdminSettings fixed = LoadAdminSettings(system);
+    const std::pair<const char*, QString TAdminSettings::*> fields[] = {
+        {"Kontakt", &TAdminSettings::Kontakt},
+        {"Homepage", &TAdminSettings::Homepage},
+        {"Spenden", &TAdminSettings::Spenden},
+        {"Befehlsquellen", &TAdminSettings::Befehlsquellen},
+        {"Befehlsschluessel", &TAdminSettings::Befehlsschluessel},
+        {"Praesenzziele", &TAdminSettings::Praesenzziele},
+        {"AnsiCodePage", &TAdminSettings::AnsiCodePage}};
+    for (const auto& [key, field] : fields)
+        if (system.contains(QLatin1String(key)))
+            admin.*field = fixed.*field;
+    return admin;
 }

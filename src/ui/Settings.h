@@ -64,9 +64,15 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord);
 
 // The program's settings file in the configuration folder AConfigDir: what a start reads, what a
 // change writes, and the administrator's values.
+//
+// An administrator presets the values for every user of the machine in the system's file
+// (SystemSettingsFileName): where it holds one of the administrator's values ("Ruhezustand"
+// and those of TAdminSettings), that value holds and the user's own file cannot change it.
 class TSettingsFile {
 public:
+    // ASystemFile: the system's file; by default the one of the XDG configuration folders.
     explicit TSettingsFile(const QString& AConfigDir);
+    TSettingsFile(const QString& AConfigDir, const QString& ASystemFile);
     // ARecord with every value the file holds loaded into it. On the first start (no settings
     // yet) of a screen-reader user (AScreenReaderRuns), messages are spoken through the screen
     // reader from the outset; the screen reader's pseudo-voice under its earlier name is the
@@ -78,4 +84,9 @@ public:
 
 private:
     QString FFileName;
+    QString FSystemFile;
 };
+
+// "Quillon/Quillon.conf" in the first folder of XDG_CONFIG_DIRS (by default /etc/xdg) that
+// holds one; that name in the first folder when none does.
+QString SystemSettingsFileName();

@@ -71,6 +71,33 @@ private Q_SLOTS:
     }
 
     // Autostart is the entry, and an installer's silent start switches it on.
+    // An administrator's entry for every user starts the program until the user switches
+    // autostart off, which hides it for that user alone; switching on again unhides it.
+    void TheAdministratorsEntry()
+    {
+        QTemporaryDir system;
+        const QString systemLink = system.filePath(QStringLiteral("de.quillon.Quillon.desktop"));
+        QVERIFY(CreateShortcut(systemLink, QStringLiteral("/usr/bin/quillon"),
+                               QStringLiteral("/systemstartup")));
+        const QString link = FHome.filePath(QStringLiteral("admin/autostart/Quillon.desktop"));
+        const QString hide =
+            FHome.filePath(QStringLiteral("admin/autostart/de.quillon.Quillon.desktop"));
+        TAutostart autostart(link, QStringLiteral("/usr/lib/quillon/Quillon"), systemLink);
+        QVERIFY(autostart.Enabled());
+        QVERIFY(autostart.Set(false));
+        QVERIFY(!autostart.Enabled());
+        QVERIFY(QFile::exists(systemLink));
+        QVERIFY(!QFile::exists(link));
+        QFile hidden(hide);
+        QVERIFY(hidden.open(QIODevice::ReadOnly));
+        QVERIFY(hidden.readAll().contains("Hidden=true"));
+        hidden.close();
+        QVERIFY(autostart.Set(true));
+        QVERIFY(autostart.Enabled());
+        QVERIFY(!QFile::exists(hide));
+        QVERIFY(!QFile::exists(link)); // started once, by the administrator's entry
+    }
+
     void Autostart()
     {
         const QString link = FHome.filePath(QStringLiteral("autostart/Quillon.desktop"));

@@ -264,6 +264,34 @@ private Q_SLOTS:
         QVERIFY(admin.Homepage.isEmpty());
     }
 
+    // The system's file presets the administrator's values for every user: where it names one,
+    // the user's own file cannot change it; where it does not, the user's file counts.
+    void TheSystemsValuesHold()
+    {
+        QTemporaryDir dir;
+        {
+            QSettings user(SettingsFileName(dir.path() + QLatin1Char('/')), QSettings::IniFormat);
+            user.setValue(QStringLiteral("Befehlsschluessel"), QStringLiteral("vom Benutzer"));
+            user.setValue(QStringLiteral("Praesenzziele"), QStringLiteral("198.18.1.12"));
+            user.setValue(QStringLiteral("Ruhezustand"), 1);
+            QSettings system(dir.filePath(QStringLiteral("system.conf")), QSettings::IniFormat);
+            system.setValue(QStringLiteral("Befehlsschluessel"), QStringLiteral("vom Admin"));
+            system.setValue(QStringLiteral("Ruhezustand"), 0);
+        }
+        const TSettingsFile file(dir.path() + QLatin1Char('/'),
+                                 dir.filePath(QStringLiteral("system.conf")));
+        const TAdminSettings admin = file.Admin();
+        QCOMPARE(admin.Befehlsschluessel, QStringLiteral("vom Admin"));
+        QCOMPARE(admin.Praesenzziele, QStringLiteral("198.18.1.12"));
+        TSettingsRecord record;
+        QVERIFY(!file.Load(record, false, [] { return false; }).RuhezustandS);
+        // Without a system file the user's values count.
+        const TSettingsFile alone(dir.path() + QLatin1Char('/'),
+                                  dir.filePath(QStringLiteral("fehlt.conf")));
+        QCOMPARE(alone.Admin().Befehlsschluessel, QStringLiteral("vom Benutzer"));
+        QVERIFY(alone.Load(record, false, [] { return false; }).RuhezustandS);
+    }
+
     // The voice a start reads: on the very first start a running screen reader becomes the
     // voice; the screen reader's older name is the same choice; a stored voice stays.
     void VoiceOnStart_data()

@@ -155,24 +155,74 @@ bool ReadShortcut(const QString& ALinkFile, QString& ATarget, QStringList& AArgu
     return false;
 }
 
+namespace {
+const QString SystemEntryName = QStringLiteral("de.quillon.Quillon.desktop");
+
+QString DefaultSystemLink()
+{
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    return dirs.section(QLatin1Char(':'), 0, 0) + QStringLiteral("/autostart/") + SystemEntryName;
+}
+
+// An entry that says "Hidden=true" is as if it were not there, and hides its namesakes.
+bool HiddenEntry(const QString& AFile)
+{
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.trimmed() == "Hidden=true")
+            return true;
+    return false;
+}
+} // namespace
+
 TAutostart::TAutostart(const QString& ALink, const QString& AProgram)
+    : TAutostart(ALink, AProgram, DefaultSystemLink())
+{
+}
+
+TAutostart::TAutostart(const QString& ALink, const QString& AProgram, const QString& ASystemLink)
     : FLink(ALink)
     , FProgram(AProgram)
+    , FSystemLink(ASystemLink)
+    , FHideLink(QFileInfo(ALink).absolutePath() + QLatin1Char('/') +
+                QFileInfo(ASystemLink).fileName())
 {
+}
+
+bool TAutostart::SystemEntryActive() const
+{
+    return QFileInfo::exists(FSystemLink) && !HiddenEntry(FSystemLink) && !HiddenEntry(FHideLink);
 }
 
 bool TAutostart::Enabled() const
 {
-    return QFileInfo::exists(FLink);
+    return QFileInfo::exists(FLink) || SystemEntryActive();
 }
 
 bool TAutostart::Set(bool AEnabledS)
 {
     if (QFileInfo::exists(FLink))
         QFile::setPermissions(FLink, QFile::permissions(FLink) | QFileDevice::WriteOwner);
-    if (AEnabledS)
+    const bool systemEntry = QFileInfo::exists(FSystemLink) && !HiddenEntry(FSystemLink);
+    if (AEnabledS) {
+        // The administrator's entry starts the program once the user's hiding entry is gone.
+        if (systemEntry)
+            return !QFileInfo::exists(FHideLink) || QFile::remove(FHideLink);
         return CreateShortcut(FLink, FProgram, QStringLiteral("/systemstartup"));
-    return !QFileInfo::exists(FLink) || QFile::remove(FLink);
+    }
+    if (QFileInfo::exists(FLink) && !QFile::remove(FLink))
+        return false;
+    if (!systemEntry || HiddenEntry(FHideLink))
+        return true;
+    // The administrator's entry stays; the user's own of that name hides it for this user.
+    QSaveFile file(FHideLink);
+    const QByteArray text = "[Desktop Entry]\nType=Application\nName=Quillon\nHidden=true\n";
+    return QDir().mkpath(QFileInfo(FHideLink).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(text) == text.size() && file.commit();
 }
 
 void TAutostart::Migrate(bool ASilentS)

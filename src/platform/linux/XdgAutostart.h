@@ -15,10 +15,15 @@ bool ReadShortcut(const QString& ALinkFile, QString& ATarget, QStringList& AArgu
 // The program's autostart: on exactly when its entry exists.
 class TAutostart {
 public:
-    // ALink: the autostart entry; AProgram: what it starts.
+    // ALink: the user's autostart entry; AProgram: what it starts; ASystemLink: the entry an
+    // administrator put in place for every user, "de.quillon.Quillon.desktop" in the first
+    // folder of XDG_CONFIG_DIRS by default. A user hides it with an entry of that name of his
+    // own that says "Hidden=true".
     TAutostart(const QString& ALink, const QString& AProgram);
+    TAutostart(const QString& ALink, const QString& AProgram, const QString& ASystemLink);
     bool Enabled() const;
-    // Writes or removes the entry; false when that failed.
+    // Writes or removes the user's entry; with the administrator's entry in place, switching
+    // off writes one that hides it. False when that failed.
     bool Set(bool AEnabledS);
     // At start-up: an entry of the older machine-wide kind gives way to the user's own, and a
     // start with "/silent" (the installer's) switches autostart on.
@@ -27,4 +32,7 @@ public:
 private:
     QString FLink;
     QString FProgram;
+    QString FSystemLink;
+    QString FHideLink; // the user's entry that hides the administrator's
+    bool SystemEntryActive() const;
 };
