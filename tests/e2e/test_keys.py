@@ -73,10 +73,12 @@ class SpeechKeys(unittest.TestCase):
 
             ctrl_twice(0.1)
             e.wait_event("speech-stopped", timeout=3)
-            ctrl_twice(0.6)
+            # Twice the double press's half second apart: even a loaded X server that handles
+            # the two presses late, and so closer together, keeps them apart.
+            ctrl_twice(1.0)
             # Apart from the last press by more than the double press's half second, so that
             # only the "a" between its two presses is tried.
-            time.sleep(0.7)
+            time.sleep(1.2)
             x.xdotool("key", "Control_L", "a", "Control_L")
             time.sleep(1.0)
             self.assertEqual(sum(1 for ev in e.history if ev["event"] == "speech-stopped"), 1)
