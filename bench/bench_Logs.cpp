@@ -19,7 +19,10 @@ class TBenchClock final : public TClock {
 public:
     quint32 Tick() const override { return 1000; }
     // 16 December 2026, noon.
-    TDateTime Now() const override { return DateTimeFromQt(QDateTime(QDate(2026, 12, 16), QTime(12, 0))); }
+    TDateTime Now() const override
+    {
+        return DateTimeFromQt(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+    }
 };
 
 const QStringList Texts{
@@ -113,7 +116,12 @@ void BM_LoadFolder(benchmark::State& AState)
     }
     AState.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_LoadFolder)->Arg(1)->Arg(0)->ArgName("cold")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadFolder)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("cold")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // One received message into a conversation of AState.range(0) messages, as the program files it:
 // the journal line before the receipt, then the log with the message at its head and the inbox
