@@ -52,9 +52,9 @@ bool RuleTakesPort(const QString& ARule, quint16 APort)
         QStringLiteral("(?:dport|--dport|--dports)\\s+(\\{[^}]*\\}|[0-9:,\\-]+)"));
     auto it = dport.globalMatch(ARule);
     while (it.hasNext()) {
-        QString spec = it.next().captured(1);
-        spec.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-        for (QString part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QString ports = it.next().captured(1);
+        ports.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        for (QString part : ports.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             part = part.trimmed();
             part.replace(QLatin1Char(':'), QLatin1Char('-'));
             const QStringList range = part.split(QLatin1Char('-'));

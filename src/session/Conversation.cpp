@@ -24,7 +24,6 @@ TConversation::TConversation(const TSessionParts& AParts, const TPresence& APres
     , FPortBefehl(AParts.Endpoints.Config().PortBefehl)
     , FSender(new TMessageSender(AParts.Endpoints.UdpS1Text(), AParts.Resolver, AParts.Clock,
                                  APortText, this))
-    , FLastTick(AParts.Clock.Tick())
 {
     connect(FSender, &TMessageSender::Finished, this, &TConversation::Finished);
 }
@@ -96,18 +95,10 @@ void TConversation::Finished(bool ADelivered)
                         ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);
 }
 
-qint64 TConversation::NowMs()
-{
-    const quint32 tick = FParts.Clock.Tick();
-    FTicks += TickDiff(tick, FLastTick);
-    FLastTick = tick;
-    return FTicks;
-}
-
 void TConversation::MessageWork(const TMessageItem& AItem)
 {
     const QString receipt = Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR);
-    if (FRecent.SeenBefore(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, NowMs())) {
+    if (FRecent.SeenBefore(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, FTime.Ms())) {
         // Its sender did not hear the first receipt: it hears this one. The message is filed
         // and made known once.
         FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "IncomingNotice.h"
 #include "RecentMessages.h"
 #include "SessionParts.h"
@@ -68,8 +69,6 @@ Q_SIGNALS:
 
 private:
     void Finished(bool ADelivered);
-    // Milliseconds on the program's clock, without its 32-bit wrap.
-    qint64 NowMs();
 
     TSessionParts FParts;
     const TPresence& FPresence;
@@ -81,6 +80,5 @@ private:
     QString FSendMsgID;
     TRecentMessages FRecent;
     QByteArray FCommandKey;
-    qint64 FTicks = 0;
-    quint32 FLastTick = 0;
+    TTickTime FTime{FParts.Clock}; // milliseconds since start, for ages of things
 };

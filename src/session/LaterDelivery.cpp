@@ -21,7 +21,6 @@ TLaterDelivery::TLaterDelivery(const TSessionParts& AParts, const TPresence& APr
     , FOutbox(AParts.Values.AppDataDir)
     , FSender(new TMessageSender(AParts.Endpoints.UdpS1Text(), AParts.Resolver, AParts.Clock,
                                  APortText, this))
-    , FLastTick(AParts.Clock.Tick())
 {
     connect(FSender, &TMessageSender::Finished, this, &TLaterDelivery::Finished);
     connect(&APresence, &TPresence::OnlineChanged, this, &TLaterDelivery::Check);
@@ -40,14 +39,6 @@ bool TLaterDelivery::Load()
     if (FOutbox.Count() > 0)
         Q_EMIT Changed();
     return read;
-}
-
-qint64 TLaterDelivery::NowMs()
-{
-    const quint32 tick = FParts.Clock.Tick();
-    FTicks += TickDiff(tick, FLastTick);
-    FLastTick = tick;
-    return FTicks;
 }
 
 bool TLaterDelivery::Add(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID)
@@ -125,7 +116,7 @@ void TLaterDelivery::Check()
     if (!FLoadedS || FInFlightS || FPresence.StandByS() || FSender->IsSending())
         return;
     ExpireOld();
-    const qint64 now = NowMs();
+    const qint64 now = FTime.Ms();
     QSet<QString> passed; // a recipient's messages go in order: only the oldest is tried
     for (const TOutboxEntry& entry : FOutbox.Entries()) {
         const QString pc = entry.PC.toLower();
@@ -151,7 +142,7 @@ void TLaterDelivery::Finished(bool ADelivered)
     FInFlightS = false;
     const TOutboxEntry entry = FInFlight;
     if (!ADelivered) {
-        FRetryAt.insert(entry.PC.toLower(), NowMs() + RetryMs);
+        FRetryAt.insert(entry.PC.toLower(), FTime.Ms() + RetryMs);
         Q_EMIT AttemptFinished(entry, false);
         QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
         return;

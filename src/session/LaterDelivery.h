@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "Outbox.h"
 #include "SessionParts.h"
 
@@ -71,7 +72,6 @@ private:
     void ExpireOld();
     // Tells the user, as an arriving message would be: spoken unless busy, a balloon from the tray.
     void Tell(const QString& ATitle, const QString& AText);
-    qint64 NowMs();
 
     TSessionParts FParts;
     const TPresence& FPresence;
@@ -82,7 +82,6 @@ private:
     bool FInFlightS = false;
     TOutboxEntry FInFlight;
     QHash<QString, qint64> FRetryAt; // by PC in lower case: not before this time
-    qint64 FTicks = 0;
-    quint32 FLastTick = 0;
+    TTickTime FTime{FParts.Clock};   // milliseconds since start, for ages of things
     quint32 FIdCounter = 0;
 };

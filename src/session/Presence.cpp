@@ -36,7 +36,6 @@ TPresence::TPresence(const TSessionParts& AParts, std::function<TBroadcastList()
     , FTimer1Sounds(MakeTimer(this, "Timer1Sounds", 2900))
     , FTimer1UdpTimer(MakeTimer(this, "Timer1UdpTimer", 6000))
 {
-    FLastTick = AParts.Clock.Tick();
     connect(FTimer1Liste, &QTimer::timeout, this, &TPresence::Timer1ListeTimer);
     connect(FTimer1Sounds, &QTimer::timeout, this, &TPresence::Timer1SoundsTimer);
     connect(FTimer1UdpTimer, &QTimer::timeout, this, &TPresence::Timer1UdpTimerTimer);
@@ -103,7 +102,7 @@ void TPresence::SendBroadcastListe(bool AOnlineS)
         targets << target.BroadcastIP;
     }
     // Beyond the own subnets: a target that cannot be reached now does not slow the beacon.
-    for (const QHostAddress& target : FExtra.Targets(FOwn, NowMs())) {
+    for (const QHostAddress& target : FExtra.Targets(FOwn, FTime.Ms())) {
         endpoints.UdpC1Liste().SendTo(target, port, datagram);
         targets << target.toString();
     }
@@ -134,19 +133,11 @@ void TPresence::Timer1SoundsTimer()
         Q_EMIT Reminder(text);
 }
 
-qint64 TPresence::NowMs()
-{
-    const quint32 tick = FParts.Clock.Tick();
-    FTicks += TickDiff(tick, FLastTick);
-    FLastTick = tick;
-    return FTicks;
-}
-
 void TPresence::Work(const TPresenceItem& AItem)
 {
     Q_EMIT Heard(AItem.Data, AItem.PeerIP);
     // A workstation beyond the own subnets hears the own presence directly while it announces.
-    FExtra.Heard(AItem.PeerIP, FOwn, NowMs());
+    FExtra.Heard(AItem.PeerIP, FOwn, FTime.Ms());
     const QString pc = CleanReceivedName(ExtractField(AItem.Data, 4, QLatin1Char('|')));
     FParts.Resolver.Remember(pc, AItem.PeerIP);
     TUserListe& users = FParts.Users;

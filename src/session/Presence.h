@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "Network.h"
 #include "PresenceTargets.h"
 #include "SessionParts.h"
@@ -72,8 +73,6 @@ Q_SIGNALS:
     void Reopened();
 
 private:
-    // Milliseconds on the program's clock, without its 32-bit wrap.
-    qint64 NowMs();
     void Timer1SoundsTimer();
     void Timer1UdpTimerTimer();
 
@@ -81,8 +80,7 @@ private:
     std::function<TBroadcastList()> FTargets;
     TBroadcastList FOwn; // the own subnets as of the last broadcast
     TPresenceTargets FExtra;
-    qint64 FTicks = 0;
-    quint32 FLastTick = 0;
+    TTickTime FTime{FParts.Clock}; // milliseconds since start, for ages of things
     bool FStandByS = false;
     qint32 FGeneration = 0;
     bool FSoundS = false;

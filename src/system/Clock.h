@@ -31,3 +31,27 @@ inline quint32 TickDiff(quint32 ATo, quint32 AFrom)
 {
     return ATo - AFrom;
 }
+
+// Milliseconds on a clock's tick counter since this object was made, without the counter's
+// 32-bit wrap: each reading adds the ticks since the one before (read more often than every
+// 49 days).
+class TTickTime {
+public:
+    explicit TTickTime(const TClock& AClock)
+        : FClock(AClock)
+        , FLast(AClock.Tick())
+    {
+    }
+    qint64 Ms()
+    {
+        const quint32 tick = FClock.Tick();
+        FMs += TickDiff(tick, FLast);
+        FLast = tick;
+        return FMs;
+    }
+
+private:
+    const TClock& FClock;
+    quint32 FLast;
+    qint64 FMs = 0;
+};
