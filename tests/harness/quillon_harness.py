@@ -331,6 +331,16 @@ class Workstation:
         if self.alive():
             os.killpg(self.process.pid, sig)
 
+    def _group_gone(self, timeout):
+        """Waits until no process of the program's group is left; False if one still is."""
+        deadline = time.monotonic() + timeout
+        while True:
+            if not _group_members(self.process.pid):
+                return True
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.02)
+
     def stop(self, timeout=10):
         for proc in (getattr(self, "_logind", None), getattr(self, "_bus", None)):
             if proc is not None and proc.poll() is None:
@@ -345,9 +355,35 @@ class Workstation:
             except subprocess.TimeoutExpired:
                 self.signal(signal.SIGKILL)
                 self.process.wait(5)
+        # The process started may be a wrapper (dbus-run-session) that ends at once on SIGTERM
+        # while the program is still saving its files: stopped means the whole group is gone.
+        if not self._group_gone(timeout):
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self._group_gone(5)
         if self.entry:
             self.entry.close()
         self.process = None
+
+
+def _group_members(pgid):
+    """The running processes of a process group; a zombie (ended, not yet reaped) is none."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # pid (comm) state ppid pgrp ...: comm may hold spaces and parentheses.
+        fields = stat[stat.rfind(")") + 2:].split()
+        if len(fields) > 2 and fields[0] != "Z" and int(fields[2]) == pgid:
+            members.append(int(entry))
+    return members
 
 
 class Harness:
