@@ -70,7 +70,7 @@ void WriteFolder(const QString& ADir, int ACount, int AMessages, const TClock& A
         user.Text = LogText(n, AMessages, AClock.Now());
         const QString file = logs.LogFileName(user);
         const QString content = TLogListe::LogFileText(user);
-        WriteTextFile(file, content, FaithfulTextType(content));
+        WriteFaithfulTextFile(file, content);
     }
     QString inbox;
     for (int n = 0; n < ACount / 2; ++n)
@@ -137,7 +137,7 @@ void BM_FileReceived(benchmark::State& AState)
     anna.Text = LogText(900, messages, clock.Now());
     {
         const QString content = TLogListe::LogFileText(anna);
-        WriteTextFile(TLogListe(path, clock).LogFileName(anna), content, FaithfulTextType(content));
+        WriteFaithfulTextFile(TLogListe(path, clock).LogFileName(anna), content);
     }
     TLogListe logs(path, clock);
     logs.LoadLogs();

@@ -395,19 +395,47 @@ QStringList TLogListe::SplitLines(const QString& AText)
 
 QString TLogListe::LogFileText(const TUserListeRec& AUser)
 {
-    QStringList lines{AUser.UserName + QLatin1Char('|') + AUser.Name + QLatin1Char('|') + AUser.PC};
-    lines += SplitLines(AUser.Text);
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // The header line, then the text's lines, each ended by CR LF whatever break it had. One
+    // pass into one buffer: a log runs to megabytes and is written at every message.
+    const QString header =
+        AUser.UserName + QLatin1Char('|') + AUser.Name + QLatin1Char('|') + AUser.PC;
+    const QString& text = AUser.Text;
+    QString result;
+    result.reserve(header.size() + text.size() + text.size() / 16 + 4);
+    result += header;
+    result += QLatin1String("\r\n");
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* line = begin;
+    for (const QChar* p = begin; p != end; ++p) {
+        if (*p != u'\r' && *p != u'\n')
+            continue;
+        result.append(line, p - line);
+        result += QLatin1String("\r\n");
+        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
+            ++p;
+        line = p + 1;
+    }
+    if (line != end) {
+        result.append(line, end - line);
+        result += QLatin1String("\r\n");
+    }
+    return result;
 }
 
 bool TLogListe::SaveInbox()
 {
     try {
-        MakeWritable(FEingangFilename);
         QString inbox;
         for (const QString& key : FEingangSl)
             inbox += key + QStringLiteral("\r\n");
-        WriteTextFile(FEingangFilename, inbox, FaithfulTextType(inbox));
+        // A message into a conversation that is unread already leaves the file as it is: no
+        // second wait for the disk.
+        if (FInboxSaved == inbox && QFileInfo::exists(FEingangFilename))
+            return true;
+        MakeWritable(FEingangFilename);
+        WriteFaithfulTextFile(FEingangFilename, inbox);
+        FInboxSaved = inbox;
         return true;
     } catch (const ETextFile&) {
         // Saving never reports errors; the next save tries again.
@@ -421,9 +449,8 @@ bool TLogListe::SaveLogUser(const TUserListeRec& AUser)
     try {
         const QString fileName = LogFileName(AUser);
         MakeWritable(fileName);
-        const QString text = LogFileText(AUser);
         // ANSI as always where the text fits; what does not fit is kept whole in UTF-8.
-        WriteTextFile(fileName, text, FaithfulTextType(text));
+        WriteFaithfulTextFile(fileName, LogFileText(AUser));
         return inbox;
     } catch (const ETextFile&) {
         return false;
@@ -518,6 +545,7 @@ void TLogListe::RemoveInterruptedSaves()
 void TLogListe::LoadLogs()
 {
     Clear();
+    FInboxSaved.reset();
     RemoveInterruptedSaves();
     if (QFileInfo::exists(FEingangFilename)) {
         try {

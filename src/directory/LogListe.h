@@ -125,6 +125,7 @@ private:
     const TClock& FClock;
     QStringList FEingangSl;
     QString FEingangFilename;
+    std::optional<QString> FInboxSaved; // the inbox file's text as this object last wrote it
     QString FJournalFilename;
     std::unique_ptr<QFile> FJournal; // opened for appending at the first note
     QList<TJournalEntry> FJournalEntries;

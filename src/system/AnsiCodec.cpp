@@ -64,18 +64,49 @@ QString DecodeCodePage(const QByteArray& ABytes, TAnsiCodePage ACodePage)
     return text;
 }
 
+namespace {
+
+// Encodes AText; with AExactS it stops at the first character the code page cannot hold and
+// returns false. Written into a buffer of the final size: logs run to megabytes.
+bool Encode(const QString& AText, TAnsiCodePage ACodePage, bool AExactS, QByteArray& ABytes)
+{
+    ABytes.resize(AText.size());
+    char* out = ABytes.data();
+    const QChar* in = AText.constData();
+    const QChar* const end = in + AText.size();
+    for (; in != end; ++in) {
+        const char16_t c = in->unicode();
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        // A character outside the basic plane is one "?", not two.
+        if (in->isHighSurrogate() && in + 1 != end && (in + 1)->isLowSurrogate()) {
+            if (AExactS)
+                return false;
+            ++in;
+        }
+        const char byte = EncodeOne(c, ACodePage);
+        if (AExactS && byte == '?')
+            return false;
+        *out++ = byte;
+    }
+    ABytes.truncate(out - ABytes.constData());
+    return true;
+}
+
+} // namespace
+
 QByteArray EncodeCodePage(const QString& AText, TAnsiCodePage ACodePage)
 {
     QByteArray bytes;
-    bytes.reserve(AText.size());
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText.at(i);
-        // A character outside the basic plane is one "?", not two.
-        if (c.isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate())
-            ++i;
-        bytes.append(EncodeOne(c.unicode(), ACodePage));
-    }
+    Encode(AText, ACodePage, false, bytes);
     return bytes;
+}
+
+bool AnsiEncodeExact(const QString& AText, QByteArray& ABytes)
+{
+    return Encode(AText, CurrentCodePage, true, ABytes);
 }
 
 QString AnsiDecode(const QByteArray& ABytes)

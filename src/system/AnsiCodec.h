@@ -15,6 +15,9 @@ bool AnsiCodePageFromName(const QString& AName, TAnsiCodePage& ACodePage);
 
 QString AnsiDecode(const QByteArray& ABytes);
 QByteArray AnsiEncode(const QString& AText);
+// AText in the ANSI code page when every character of it has its own byte there (read back,
+// the bytes give AText again); false, with ABytes undefined, when one has not.
+bool AnsiEncodeExact(const QString& AText, QByteArray& ABytes);
 // Decoding and encoding in a given code page.
 QString DecodeCodePage(const QByteArray& ABytes, TAnsiCodePage ACodePage);
 QByteArray EncodeCodePage(const QString& AText, TAnsiCodePage ACodePage);

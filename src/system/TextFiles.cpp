@@ -122,15 +122,20 @@ QString DecodeUtf8AsStored(const QByteArray& ABytes)
     return decoder.decode(ABytes);
 }
 
-int FaithfulTextType(const QString& AText)
+namespace {
+
+// The faithful encoding of AText; for ANSI, AAnsi holds the bytes.
+int FaithfulEncoding(const QString& AText, QByteArray& AAnsi)
 {
-    const QByteArray ansi = AnsiEncode(AText);
-    if (ansi.startsWith("{\\rt") || ansi.contains('\0') || AnsiDecode(ansi) != AText)
+    if (AText.startsWith(QLatin1String("{\\rt")) || AText.contains(QChar(u'\0')) ||
+        !AnsiEncodeExact(AText, AAnsi))
         return TextFileType::Utf8Bom;
-    const bool high = std::any_of(ansi.cbegin(), ansi.cend(),
+    const bool high = std::any_of(AAnsi.cbegin(), AAnsi.cend(),
                                   [](char C) { return static_cast<quint8>(C) >= 0x80; });
-    return high && IsValidUtf8(ansi) ? TextFileType::Utf8Bom : TextFileType::Ansi;
+    return high && IsValidUtf8(AAnsi) ? TextFileType::Utf8Bom : TextFileType::Ansi;
 }
+
+} // namespace
 
 QString ReadTextFile(const QString& AFileName, int& ACode)
 {
@@ -162,34 +167,37 @@ QString ReadTextFile(const QString& AFileName)
     return ReadTextFile(AFileName, code);
 }
 
-void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
-                   const std::optional<TRtfFont>& AFont)
+namespace {
+
+// AText's bytes in the encoding ACode.
+QByteArray EncodeText(const QString& AText, int ACode,
+                      const std::optional<TRtfFont>& AFont = std::nullopt)
 {
-    QByteArray data;
     switch (ACode) {
     case TextFileType::Utf16: {
-        data = QByteArray("\xFF\xFE", 2);
+        QByteArray data("\xFF\xFE", 2);
         data.reserve(2 + AText.size() * 2);
         for (const QChar c : AText) {
             data.append(static_cast<char>(c.unicode() & 0xFF));
             data.append(static_cast<char>(c.unicode() >> 8));
         }
-        break;
+        return data;
     }
     case TextFileType::Rtf:
-        data = PlainTextToRtf(AText, AFont);
-        break;
+        return PlainTextToRtf(AText, AFont);
     case TextFileType::Utf8:
-        data = AText.toUtf8();
-        break;
+        return AText.toUtf8();
     case TextFileType::Utf8Bom:
-        data = QByteArray("\xEF\xBB\xBF") + AText.toUtf8();
-        break;
+        return QByteArray("\xEF\xBB\xBF") + AText.toUtf8();
     default:
-        data = AnsiEncode(AText);
-        break;
+        return AnsiEncode(AText);
     }
+}
 
+// Replaces the file's whole content with AData: beside the old version, flushed to the disk,
+// renamed over it.
+void ReplaceFile(const QString& AFileName, const QByteArray& AData)
+{
     const QFileInfo info(AFileName);
     if (info.exists() && !info.isFile())
         throw ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
@@ -198,7 +206,7 @@ void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
         QFile::setPermissions(AFileName, QFile::permissions(AFileName) | QFileDevice::WriteOwner);
 
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(AData) != AData.size() || !file.flush() ||
         ::fsync(file.handle()) != 0 || !file.commit()) {
         file.cancelWriting();
         throw ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
@@ -210,4 +218,22 @@ void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+} // namespace
+
+void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
+                   const std::optional<TRtfFont>& AFont)
+{
+    ReplaceFile(AFileName, EncodeText(AText, ACode, AFont));
+}
+
+void WriteFaithfulTextFile(const QString& AFileName, const QString& AText)
+{
+    // The text is encoded once: the check for ANSI yields its bytes.
+    QByteArray ansi;
+    if (FaithfulEncoding(AText, ansi) == TextFileType::Ansi)
+        ReplaceFile(AFileName, ansi);
+    else
+        ReplaceFile(AFileName, EncodeText(AText, TextFileType::Utf8Bom));
 }

@@ -40,15 +40,14 @@ QString ReadTextFile(const QString& AFileName);
 // byte-order mark to drop (the file's own mark is removed before).
 QString DecodeUtf8AsStored(const QByteArray& ABytes);
 
-// The encoding that keeps AText whole for every reader: ANSI (the files stay as they always
-// were) where the text fits the code page and is read back as ANSI, otherwise UTF-8 with a
-// byte-order mark. Text beyond the code page, NUL characters and a start that reads as RTF
-// ("{\rt") or as UTF-8 would not survive ANSI.
-int FaithfulTextType(const QString& AText);
-
 // Replaces the file's whole content with AText in the encoding ACode (unknown codes are
 // written as ANSI; AFont only for RTF). The file is written beside its old version and then
 // renamed over it, so it is replaced whole or not at all. A read-only file is replaced too.
 // Raises ETextFile on any error (missing folder, invalid path, access denied).
 void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
                    const std::optional<TRtfFont>& AFont = std::nullopt);
+// WriteTextFile in the encoding that keeps AText whole for every reader: ANSI (the files stay
+// as they always were) where the text fits the code page and is read back as ANSI, otherwise
+// UTF-8 with a byte-order mark. Text beyond the code page, NUL characters and a start that
+// reads as RTF ("{\rt") or as UTF-8 would not survive ANSI.
+void WriteFaithfulTextFile(const QString& AFileName, const QString& AText);

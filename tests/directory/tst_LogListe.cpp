@@ -178,6 +178,42 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
         QCOMPARE(logs.Count(1), 1);
         QCOMPARE(logs.Count(2), 1);
+
+        // A further message into the unread conversation leaves the inbox file alone, but one
+        // that has gone is written again.
+        const TUserListeRec anna = logs.Get(1, 0);
+        QVERIFY(QFile::remove(FDir + QStringLiteral("Eingang.txt")));
+        logs.AddMessage(anna, true, QStringLiteral("noch eine"), FClock.Now());
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
+        // Loaded again from a file that says more than the list: the next save corrects it.
+        WriteFile(QStringLiteral("Eingang.txt"), QStringLiteral("anna_PC1\r\nghost_PC0\r\n"));
+        logs.LoadLogs();
+        logs.AddMessage(anna, true, QStringLiteral("und noch eine"), FClock.Now());
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
+    }
+
+    void LineBreaksInTheFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("one line") << "a" << QByteArray("a\r\n");
+        QTest::newRow("CR LF kept, no second break at the end") << "a\r\nb\r\n"
+                                                                << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR and LF alone") << "a\rb\nc" << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << QByteArray("a\r\n\r\nb\r\n");
+        QTest::newRow("empty lines stay") << "a\r\n\r\n\rb" << QByteArray("a\r\n\r\n\r\nb\r\n");
+        QTest::newRow("empty last line stays") << "a\r\n\r\n" << QByteArray("a\r\n\r\n");
+        QTest::newRow("a lone CR at the end") << "a\r" << QByteArray("a\r\n");
+        QTest::newRow("breaks only") << "\n\r" << QByteArray("\r\n\r\n");
+    }
+    void LineBreaksInTheFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, lines);
+        const TUserListeRec anna =
+            Log(QStringLiteral("anna"), QStringLiteral("PC1"), QStringLiteral("Anna"), text);
+        QCOMPARE(TLogListe::LogFileText(anna).toLatin1(), QByteArray("anna|Anna|PC1\r\n") + lines);
     }
 
     void FileFormat()
@@ -420,6 +456,13 @@ private Q_SLOTS:
         QTest::newRow("ANSI that reads as UTF-8")
             << "u"
             << "U" << QString::fromUtf16(u"\u00C3\u00BC") << false;
+        // Windows-1252 leaves five bytes of 0x80..0x9F unassigned; they stand for the control
+        // of that number. The others hold printable signs, so U+0080 has no byte.
+        QTest::newRow("a control 1252 keeps") << "c"
+                                              << "C" << QString::fromUtf16(u"? \u0081") << true;
+        QTest::newRow("a control 1252 has no byte for")
+            << "c"
+            << "C" << QString::fromUtf16(u"\u0080") << false;
     }
     void WhatAnsiCannotHoldIsKept()
     {
