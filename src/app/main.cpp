@@ -22,12 +22,10 @@ const QString ChannelName = QStringLiteral("Quillon");
 
 int main(int argc, char* argv[])
 {
-    // "--help" says how to call the program and starts nothing.
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
-            QTextStream(stdout) << QuillonHelp();
-            return 0;
-        }
+    if (AsksForHelp(argc, argv)) {
+        QTextStream(stdout) << QuillonHelp();
+        return 0;
+    }
     // One instance per logon session. A second start hands a bring-to-front request to the
     // running instance and leaves before any window exists.
     TSingleInstanceLock lock(TQL_Form1::ProductName);

@@ -1,5 +1,6 @@
 #include "BusProbe.h"
 #include "HauptQLS.h"
+#include "ProcessValues.h"
 #include "QuillonStarterHelp.h"
 #include "SingleInstance.h"
 
@@ -8,12 +9,10 @@
 
 int main(int argc, char* argv[])
 {
-    // "--help" says how to call the helper and starts nothing.
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
-            QTextStream(stdout) << QuillonStarterHelp();
-            return 0;
-        }
+    if (AsksForHelp(argc, argv)) {
+        QTextStream(stdout) << QuillonStarterHelp();
+        return 0;
+    }
     // One helper per logon session; a second restart request during a countdown is lost.
     TSingleInstanceLock lock(TQLS_Form1::ProductName);
     if (!lock.TryLock())

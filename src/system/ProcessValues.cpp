@@ -16,6 +16,21 @@ QString XdgDir(const char* AVariable, const QString& AFallbackBelowHome)
 }
 } // namespace
 
+QStringList XdgConfigDirs()
+{
+    const QStringList folders =
+        qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return folders.isEmpty() ? QStringList{QStringLiteral("/etc/xdg")} : folders;
+}
+
+bool AsksForHelp(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
 QString RunningProgramFile()
 {
     const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));

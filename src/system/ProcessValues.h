@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Values computed once before the main window exists and only read afterwards.
 struct TProcessValues {
@@ -21,6 +22,14 @@ TProcessValues ComputeProcessValues();
 // else in the installation's share folder ("/usr/lib/quillon/Quillon" takes
 // "/usr/share/quillon/sounds/"); the share folder's path when neither exists.
 QString FindSoundDir(const QString& AProgramDir);
+
+// The system's configuration folders from XDG_CONFIG_DIRS, most important first; /etc/xdg
+// when it names none. Never empty.
+QStringList XdgConfigDirs();
+
+// Whether the program was called with "--help" or "-h": it then says how to call it and
+// starts nothing.
+bool AsksForHelp(int argc, char* argv[]);
 
 // The full path of the running executable.
 QString RunningProgramFile();

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "ProcessValues.h"
 #include "Speech.h"
 
 #include <QFileInfo>
@@ -155,34 +156,37 @@ QString SettingsFileName(const QString& AConfigDir)
     return AConfigDir + QStringLiteral("Quillon.conf");
 }
 
+namespace {
+
+// The administrator's values by their keys.
+const std::pair<const char*, QString TAdminSettings::*> AdminFields[] = {
+    {"Kontakt", &TAdminSettings::Kontakt},
+    {"Homepage", &TAdminSettings::Homepage},
+    {"Spenden", &TAdminSettings::Spenden},
+    {"Befehlsquellen", &TAdminSettings::Befehlsquellen},
+    {"Befehlsschluessel", &TAdminSettings::Befehlsschluessel},
+    {"Praesenzziele", &TAdminSettings::Praesenzziele},
+    {"AnsiCodePage", &TAdminSettings::AnsiCodePage}};
+
+} // namespace
+
 TAdminSettings LoadAdminSettings(const QSettings& AStore)
 {
-    const auto text = [&AStore](const char* AKey) {
-        return AStore.value(QLatin1String(AKey)).toString();
-    };
     TAdminSettings admin;
-    admin.Kontakt = text("Kontakt");
-    admin.Homepage = text("Homepage");
-    admin.Spenden = text("Spenden");
-    admin.Befehlsquellen = text("Befehlsquellen");
-    admin.Befehlsschluessel = text("Befehlsschluessel");
-    admin.Praesenzziele = text("Praesenzziele");
-    admin.AnsiCodePage = text("AnsiCodePage");
+    for (const auto& [key, field] : AdminFields)
+        admin.*field = AStore.value(QLatin1String(key)).toString();
     return admin;
 }
 
 QString SystemSettingsFileName()
 {
-    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/etc/xdg");
-    const QStringList folders = dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList folders = XdgConfigDirs();
     for (const QString& folder : folders) {
         const QString name = folder + QStringLiteral("/Quillon/Quillon.conf");
         if (QFileInfo::exists(name))
             return name;
     }
-    return folders.value(0, QStringLiteral("/etc/xdg")) + QStringLiteral("/Quillon/Quillon.conf");
+    return folders.first() + QStringLiteral("/Quillon/Quillon.conf");
 }
 
 TSettingsFile::TSettingsFile(const QString& AConfigDir)
@@ -228,17 +232,8 @@ TAdminSettings TSettingsFile::Admin() const
         return admin;
     // The system's values hold wherever it names one.
     const QSettings system(FSystemFile, QSettings::IniFormat);
-    const TAdminSettings fixed = LoadAdminSettings(system);
-    const std::pair<const char*, QString TAdminSettings::*> fields[] = {
-        {"Kontakt", &TAdminSettings::Kontakt},
-        {"Homepage", &TAdminSettings::Homepage},
-        {"Spenden", &TAdminSettings::Spenden},
-        {"Befehlsquellen", &TAdminSettings::Befehlsquellen},
-        {"Befehlsschluessel", &TAdminSettings::Befehlsschluessel},
-        {"Praesenzziele", &TAdminSettings::Praesenzziele},
-        {"AnsiCodePage", &TAdminSettings::AnsiCodePage}};
-    for (const auto& [key, field] : fields)
+    for (const auto& [key, field] : AdminFields)
         if (system.contains(QLatin1String(key)))
-            admin.*field = fixed.*field;
+            admin.*field = system.value(QLatin1String(key)).toString();
     return admin;
 }

@@ -1,6 +1,7 @@
 #include "XdgAutostart.h"
 
 #include "CommandChannel.h"
+#include "ProcessValues.h"
 #include "Shell.h"
 
 #include <QDir>
@@ -160,10 +161,7 @@ const QString SystemEntryName = QStringLiteral("de.quillon.Quillon.desktop");
 
 QString DefaultSystemLink()
 {
-    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/etc/xdg");
-    return dirs.section(QLatin1Char(':'), 0, 0) + QStringLiteral("/autostart/") + SystemEntryName;
+    return XdgConfigDirs().first() + QStringLiteral("/autostart/") + SystemEntryName;
 }
 
 // An entry that says "Hidden=true" is as if it were not there, and hides its namesakes.
