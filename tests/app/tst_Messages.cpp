@@ -134,8 +134,12 @@ private Q_SLOTS:
             QStringLiteral("Die Nachricht an Bert wird zugestellt, sobald Bert angemeldet ist."));
 
         // Escape and Enter keep the text as before.
-        Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Zweite"));
-        f.Form->Btn1SendenClick();
+        f.Form->activateWindow(); // as the desktop does when the box has gone
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        memo->setPlainText(QStringLiteral("Zweite"));
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Return); // Enter in the text field sends
         QTRY_VERIFY_WITH_TIMEOUT((box = OpenDialog<QMessageBox>()) != nullptr, 4000);
         QTest::keyClick(box, Qt::Key_Escape);
         QTRY_VERIFY(OpenDialog<QMessageBox>() == nullptr);
