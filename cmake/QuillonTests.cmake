@@ -1,7 +1,8 @@
 # quillon_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [WRAPPED])
-# One Qt Test executable per module, registered with ctest. GUI tests run on the offscreen
-# platform; every test gets a private runtime, config and data folder. A WRAPPED executable is
-# registered by the caller, under a command that prepares its surroundings.
+# One Qt Test executable per module. Each test class it registers (QUILLON_TEST(Class)) is a ctest
+# test of its own, <name>.<Class>, so that one slow class does not hold a parallel run. GUI tests
+# run on the offscreen platform; every test gets a private runtime, config and data folder. A
+# WRAPPED executable is registered by the caller, under a command that prepares its surroundings.
 function(quillon_add_test)
   cmake_parse_arguments(T "GUI;WRAPPED" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
@@ -13,9 +14,41 @@ function(quillon_add_test)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${T_NAME} PRIVATE
     QUILLON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  if(NOT T_WRAPPED)
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set(env "QT_QPA_PLATFORM=offscreen")
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  quillon_test_pch(${T_NAME} ${T_GUI})
+  if(T_WRAPPED)
+    return()
   endif()
+  set(classes)
+  foreach(source IN LISTS T_SOURCES)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS "${source}" lines REGEX "^QUILLON_TEST\\([A-Za-z0-9_]+\\)")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^QUILLON_TEST\\(([A-Za-z0-9_]+)\\).*$" "\\1" class "${line}")
+      list(APPEND classes ${class})
+    endforeach()
+  endforeach()
+  if(NOT classes)
+    message(FATAL_ERROR "${T_NAME}: no test class registered with QUILLON_TEST")
+  endif()
+  foreach(class IN LISTS classes)
+    add_test(NAME ${T_NAME}.${class} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME}.${class} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_TEST_CLASS=${class}"
+      LABELS unit TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# The headers nearly every test includes, parsed once per suite instead of once per file.
+function(quillon_test_pch TARGET GUI)
+  if(NOT QUILLON_PCH)
+    return()
+  endif()
+  set(headers <QObject> <QString> <QTest> <QSignalSpy> <QTemporaryDir> <functional> <memory>)
+  if(GUI)
+    list(APPEND headers <QApplication> <QWidget>)
+  endif()
+  target_precompile_headers(${TARGET} PRIVATE ${headers})
 endfunction()

@@ -1,14 +1,19 @@
-# The layers below the window hold no widget: quillon_widget_free(target) makes the build of
-# target fail when one of its sources includes a header of Qt Widgets.
+# The layers below the window hold no widget. quillon_widget_free(target) marks target as such a
+# layer, and the build fails when
+#   - one of its files, or a header they reach, includes a header of Qt Widgets as
+#     <QtWidgets/...>: the target's include path starts with a folder where each such name is a
+#     header that stops the compiler; a bare <QWidget> is found only through the next rule;
+#   - it links Qt Widgets, directly or through any library it links, or links a library of this
+#     project that is not marked: checked once every target is known, at the end of configuring.
 
-# Qt Widgets' headers lie beside Qt Core's, also in a build that does not look for the module.
+# Qt Widgets' headers lie beside Qt Core's, also where the module itself is not looked for.
 get_target_property(_quillon_core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
 set(_quillon_widget_headers)
 foreach(_dir IN LISTS _quillon_core_dirs)
   if(_dir MATCHES "QtCore$")
     string(REGEX REPLACE "QtCore$" "QtWidgets" _dir "${_dir}")
     if(IS_DIRECTORY "${_dir}")
-      file(GLOB _names RELATIVE "${_dir}" "${_dir}/*")
+      file(GLOB _names LIST_DIRECTORIES false RELATIVE "${_dir}" "${_dir}/*")
       list(APPEND _quillon_widget_headers ${_names})
     endif()
   endif()
@@ -16,41 +21,82 @@ endforeach()
 if(NOT _quillon_widget_headers)
   message(FATAL_ERROR "the headers of Qt Widgets were not found")
 endif()
-# A few old names lie in Qt Widgets as well as in Qt Gui (qaction.h); they are Gui's.
-get_target_property(_quillon_gui_dirs Qt6::Gui INTERFACE_INCLUDE_DIRECTORIES)
-foreach(_dir IN LISTS _quillon_gui_dirs)
-  if(_dir MATCHES "Qt(Gui|Core)$" AND IS_DIRECTORY "${_dir}")
-    file(GLOB _names RELATIVE "${_dir}" "${_dir}/*")
-    list(REMOVE_ITEM _quillon_widget_headers ${_names})
-  endif()
+
+set(QUILLON_WIDGET_STOP_DIR "${CMAKE_BINARY_DIR}/widget-free")
+file(REMOVE_RECURSE "${QUILLON_WIDGET_STOP_DIR}")
+foreach(_name IN LISTS _quillon_widget_headers)
+  file(WRITE "${QUILLON_WIDGET_STOP_DIR}/QtWidgets/${_name}"
+    "#error \"a layer below the window includes a widget header: <QtWidgets/${_name}>\"\n")
 endforeach()
-set(QUILLON_WIDGET_HEADERS_FILE "${CMAKE_BINARY_DIR}/widget-headers.txt")
-string(REPLACE ";" "\n" _text "${_quillon_widget_headers}")
-file(WRITE "${QUILLON_WIDGET_HEADERS_FILE}" "${_text}\n")
-set(QUILLON_WIDGET_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/CheckWidgetFree.cmake")
+file(WRITE "${QUILLON_WIDGET_STOP_DIR}/QtWidgets/QtWidgets"
+  "#error \"a layer below the window includes a widget header: <QtWidgets/QtWidgets>\"\n")
+
+set_property(GLOBAL PROPERTY QUILLON_WIDGET_FREE_TARGETS "")
 
 function(quillon_widget_free target)
-  get_target_property(_sources ${target} SOURCES)
-  get_target_property(_dir ${target} SOURCE_DIR)
-  set(_files)
-  foreach(_source IN LISTS _sources)
-    if(_source MATCHES "\\.(cpp|h)$")
-      if(NOT IS_ABSOLUTE "${_source}")
-        set(_source "${_dir}/${_source}")
-      endif()
-      list(APPEND _files "${_source}")
+  target_include_directories(${target} BEFORE PRIVATE "${QUILLON_WIDGET_STOP_DIR}")
+  set_property(TARGET ${target} PROPERTY QUILLON_WIDGET_FREE ON)
+  set_property(GLOBAL APPEND PROPERTY QUILLON_WIDGET_FREE_TARGETS ${target})
+endfunction()
+
+# The libraries a target links, with the generator expressions CMake wraps around a static
+# library's private links taken off.
+function(_quillon_links target out)
+  set(links)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(values ${target} ${property})
+    if(values)
+      foreach(value IN LISTS values)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" value "${value}")
+        string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" value "${value}")
+        if(value AND NOT value MATCHES "^\\$<" AND NOT value MATCHES "^-")
+          list(APPEND links ${value})
+        endif()
+      endforeach()
     endif()
   endforeach()
-  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}.sources.txt")
-  string(REPLACE ";" "\n" _text "${_files}")
-  file(WRITE "${_list}" "${_text}\n")
-  set(_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.widget-free")
-  add_custom_command(OUTPUT "${_stamp}"
-    COMMAND ${CMAKE_COMMAND} -DSOURCES=${_list} -DHEADERS=${QUILLON_WIDGET_HEADERS_FILE}
-            -DSTAMP=${_stamp} -P ${QUILLON_WIDGET_CHECK_SCRIPT}
-    DEPENDS ${_files} "${QUILLON_WIDGET_CHECK_SCRIPT}"
-    COMMENT "No widget in ${target}"
-    VERBATIM)
-  add_custom_target(${target}_widget_free DEPENDS "${_stamp}")
-  add_dependencies(${target} ${target}_widget_free)
+  list(REMOVE_DUPLICATES links)
+  set(${out} ${links} PARENT_SCOPE)
 endfunction()
+
+function(quillon_check_widget_free)
+  get_property(layers GLOBAL PROPERTY QUILLON_WIDGET_FREE_TARGETS)
+  set(faults)
+  foreach(layer IN LISTS layers)
+    set(seen)
+    set(todo ${layer})
+    while(todo)
+      list(POP_FRONT todo current)
+      if(current IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${current})
+      if(NOT TARGET ${current})
+        continue() # a plain library of the system, linked by name
+      endif()
+      get_target_property(alias ${current} ALIASED_TARGET)
+      if(alias)
+        set(current ${alias})
+      endif()
+      if(current MATCHES "Widgets")
+        list(APPEND faults "${layer} links ${current}")
+        continue()
+      endif()
+      get_target_property(imported ${current} IMPORTED)
+      get_target_property(marked ${current} QUILLON_WIDGET_FREE)
+      if(NOT imported AND NOT marked)
+        list(APPEND faults "${layer} links ${current}, which may hold widgets")
+        continue()
+      endif()
+      _quillon_links(${current} links)
+      list(APPEND todo ${links})
+    endwhile()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "a layer below the window reaches Qt Widgets:\n  ${text}")
+  endif()
+endfunction()
+
+# Once every target of the project is known.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quillon_check_widget_free)

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-QUILLON_BUILD_DIR="${QUILLON_BENCH_DIR:-build-bench}" QUILLON_BUILD_TYPE=Release bash scripts/build.sh
+QUILLON_BUILD_DIR="${QUILLON_BENCH_DIR:-build-bench}" QUILLON_BUILD_TYPE=Release bash scripts/build.sh \
+  -DQUILLON_TESTS=OFF
 for b in "${QUILLON_BENCH_DIR:-build-bench}"/bench/bench_*; do
   [ -x "$b" ] && [ -f "$b" ] && "$b" "$@"
 done

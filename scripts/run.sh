@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# The programs only: the tests and benchmarks are built by scripts/test.sh and scripts/bench.sh.
+bash scripts/build.sh -DQUILLON_TESTS=OFF -DQUILLON_BENCHMARKS=OFF
 BIN="${QUILLON_BUILD_DIR:-build}/bin/Quillon"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$BIN" "$@"

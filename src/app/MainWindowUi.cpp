@@ -305,7 +305,9 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
 
     const std::pair<QListWidget*, QMenu*> popups[3] = {
         {F.FLb1Liste, F.FPuLb1}, {F.FLb1Eingang, F.FPuLb2}, {F.FLb1Verlauf, F.FPuLb3}};
-    for (const auto& [l, popup] : popups) {
+    for (const auto& entry : popups) {
+        QListWidget* l = entry.first;
+        QMenu* popup = entry.second;
         l->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(
             l, &QWidget::customContextMenuRequested, &F,

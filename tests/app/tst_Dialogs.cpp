@@ -15,14 +15,6 @@
 #include <QTableWidget>
 
 namespace {
-void ShowActive(TFormFixture& f)
-{
-    QTRY_VERIFY(f.Started());
-    f.Form->show();
-    f.Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
-}
-
 // A conversation with Bert in the history.
 void BertInTheHistory(const TProcessValues& AValues)
 {

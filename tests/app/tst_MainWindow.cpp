@@ -48,13 +48,6 @@ QWidget* Named(TQL_Form1& AForm, const char* AName)
     return AForm.findChild<QWidget*>(QString::fromLatin1(AName));
 }
 
-void ShowActive(TFormFixture& f)
-{
-    QTRY_VERIFY(f.Started());
-    f.Form->show();
-    f.Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
-}
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -260,7 +253,7 @@ private Q_SLOTS:
         TFormFixture f({}, {}, ThreeUnread);
         ShowActive(f);
         QWidget* w = f.Form.get();
-        auto enter = [&f](QListWidget* AList, int ARow) {
+        auto enter = [](QListWidget* AList, int ARow) {
             AList->setFocus();
             AList->setCurrentRow(ARow);
             QTest::keyClick(AList, Qt::Key_Return);

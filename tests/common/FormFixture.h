@@ -213,3 +213,12 @@ public:
     QList<QJsonObject> Events;
     QUdpSocket Sender;
 };
+
+// The window started, shown and active, as a user finds it.
+inline void ShowActive(TFormFixture& f)
+{
+    QTRY_VERIFY(f.Started());
+    f.Form->show();
+    f.Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+}

@@ -10,27 +10,12 @@ import time
 import unittest
 
 import e2e_common
+import quillon_harness
 
 
-class XDisplay:
-    def __init__(self):
-        self.number = 90 + os.getpid() % 100
-        self.name = ":%d" % self.number
-        self.proc = subprocess.Popen(["Xvfb", self.name, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        socket = "/tmp/.X11-unix/X%d" % self.number
-        for _ in range(100):
-            if os.path.exists(socket):
-                break
-            time.sleep(0.05)
-        self.env = dict(os.environ, DISPLAY=self.name)
-
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait(10)
+def XDisplay():
+    """A virtual X display of its own, without a window manager."""
+    return quillon_harness.VirtualDisplay()
 
 
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool"), "needs Xvfb and xdotool")
@@ -66,20 +51,22 @@ class SpeechKeys(unittest.TestCase):
             x.xdotool("search", "--sync", "--name", "Quillon Key Sink", "windowfocus", "--sync")
             time.sleep(1.0)
 
+            xkeys = os.path.join(os.environ["QUILLON_BIN_DIR"], "..", "tests", "xkeys")
+
             def ctrl_twice(gap):
-                x.xdotool("key", "Control_L")
-                time.sleep(gap)
-                x.xdotool("key", "Control_R")
+                # Exactly the two keys, left then right Ctrl.
+                subprocess.run([xkeys, "Control_L", str(int(gap * 1000)), "Control_R"], env=x.env,
+                               check=True)
 
             ctrl_twice(0.1)
             e.wait_event("speech-stopped", timeout=3)
-            # Twice the double press's half second apart: even a loaded X server that handles
-            # the two presses late, and so closer together, keeps them apart.
+            # Twice the double press's half second apart (the server has handled the first key
+            # before the wait begins, so a loaded machine can only make the gap longer).
             ctrl_twice(1.0)
             # Apart from the last press by more than the double press's half second, so that
             # only the "a" between its two presses is tried.
             time.sleep(1.2)
-            x.xdotool("key", "Control_L", "a", "Control_L")
+            subprocess.run([xkeys, "Control_L", "a", "Control_L"], env=x.env, check=True)
             time.sleep(1.0)
             self.assertEqual(sum(1 for ev in e.history if ev["event"] == "speech-stopped"), 1)
 

@@ -10,6 +10,7 @@ import time
 import unittest
 
 import e2e_common
+import quillon_harness
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 USER = "quillonorca"
@@ -29,21 +30,11 @@ def orca_unavailable():
     return None
 
 
-class Desktop:
-    """An Xvfb display that every user may use, with openbox as its window manager."""
+class Desktop(quillon_harness.VirtualDisplay):
+    """A virtual X display that every user may use, with openbox as its window manager."""
 
     def __init__(self):
-        self.number = 150 + os.getpid() % 50
-        self.name = ":%d" % self.number
-        self.x = subprocess.Popen(["Xvfb", self.name, "-ac", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % self.number):
-                break
-            time.sleep(0.05)
-        self.env = dict(os.environ, DISPLAY=self.name)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        super().__init__(window_manager=True, open_to_all=True)
 
     def keys(self, *keys):
         """Types each key as a person does: modifiers go down first and come up last."""
@@ -70,14 +61,6 @@ class Desktop:
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "60", text], env=self.env, check=True)
-
-    def close(self):
-        for proc in (self.wm, self.x):
-            proc.terminate()
-            try:
-                proc.wait(5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
 
 
 class OrcaLog:

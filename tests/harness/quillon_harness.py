@@ -52,6 +52,55 @@ def require_root():
             raise HarnessUnavailable("the namespace harness needs '%s'" % tool)
 
 
+class VirtualDisplay:
+    """An Xvfb display on a number the X server picks itself (-displayfd), so that tests running
+    side by side never meet on one display; with window_manager, openbox runs on it. Every user
+    may connect to it with open_to_all."""
+
+    def __init__(self, size="1280x1024x24", window_manager=False, open_to_all=False):
+        read_end, write_end = os.pipe()
+        args = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", size]
+        if open_to_all:
+            args.insert(1, "-ac")
+        self.proc = subprocess.Popen(args, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            # The server writes its number once it accepts connections.
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            self.proc.kill()
+            self.proc.wait(5)
+            raise HarnessUnavailable("Xvfb did not start")
+        self.number = int(number)
+        self.name = ":%d" % self.number
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
+
+    def close(self):
+        for proc in (self.wm, self.proc):
+            if proc is None:
+                continue
+            proc.terminate()
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait(5)
+
+
 class TestEntry:
     """The listening end of one program's test entry."""
 
@@ -216,6 +265,9 @@ class Workstation:
             "XDG_SESSION_ID": "harness",
             "QT_QPA_PLATFORM": "offscreen",
             "LANG": "C.UTF-8",
+            # Marks every process of this workstation, also those that leave its process group
+            # (a speech server spawned as a daemon), so that stop() ends them all.
+            SESSION_MARK: self.root,
         }
         # A sound server of the caller's (tests/with-audio.sh) is shared by the workstations.
         for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PULSE_SERVER"):
@@ -363,9 +415,45 @@ class Workstation:
             except ProcessLookupError:
                 pass
             self._group_gone(5)
+        end_marked_processes(self.root)
         if self.entry:
             self.entry.close()
         self.process = None
+
+
+SESSION_MARK = "QUILLON_TEST_SESSION"
+
+
+def marked_processes(value):
+    """The processes whose environment holds SESSION_MARK=value."""
+    needle = ("%s=%s" % (SESSION_MARK, value)).encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if needle in environ:
+            found.append(int(entry))
+    return found
+
+
+def end_marked_processes(value, timeout=5):
+    """Ends every process marked with value (SIGTERM, then SIGKILL) and waits until none is left."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in marked_processes(value):
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + timeout
+        while marked_processes(value) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if not marked_processes(value):
+            return
 
 
 def _group_members(pgid):

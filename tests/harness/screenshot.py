@@ -5,7 +5,6 @@ a virtual X display exchange a message, and the first one's window is saved as a
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -15,11 +14,9 @@ import quillon_harness  # noqa: E402
 
 def main():
     quillon, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    display = ":%d" % (150 + os.getpid() % 50)
-    xvfb = subprocess.Popen(["Xvfb", display, "-nolisten", "tcp", "-screen", "0", "1280x1000x24"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb = quillon_harness.VirtualDisplay(size="1280x1000x24")
+    display = xvfb.name
     try:
-        time.sleep(1)
         with quillon_harness.Harness(quillon, 2) as h:
             a, b = h[0], h[1]
             for ws, name in ((a, "Sekretariat"), (b, "Poststelle")):
@@ -41,7 +38,7 @@ def main():
             result = a.entry.request({"cmd": "screenshot", "path": out}, "screenshot")
             print("saved" if result["saved"] else "not saved", out)
     finally:
-        xvfb.terminate()
+        xvfb.close()
 
 
 if __name__ == "__main__":
