@@ -14,7 +14,10 @@ function(quillon_add_test)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${T_NAME} PRIVATE
     QUILLON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  quillon_test_pch(${T_NAME} ${T_GUI})
+  list(LENGTH T_SOURCES count)
+  if(count GREATER 2)
+    quillon_test_pch(${T_NAME} ${T_GUI})
+  endif()
   if(T_WRAPPED)
     return()
   endif()
@@ -41,7 +44,8 @@ function(quillon_add_test)
   endforeach()
 endfunction()
 
-# The headers nearly every test includes, parsed once per suite instead of once per file.
+# The headers nearly every test includes, parsed once per suite instead of once per file (a
+# suite of one or two files gains nothing from it).
 function(quillon_test_pch TARGET GUI)
   if(NOT QUILLON_PCH)
     return()
