@@ -204,11 +204,10 @@ int Send(TContext& C, const TOptions& AOptions)
 
     TSystemClock clock;
     TMessageSender sender(endpoint, resolver, clock, C.Ports.Text);
-    QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived,
-                     [&](const QByteArray& AData, const QHostAddress& APeer, bool) {
-                         if (const auto receipt = Protocol::ParseReceipt(QString::fromUtf8(AData)))
-                             sender.Receipt(receipt->AckPC, receipt->AckID, APeer);
-                     });
+    QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived, [&](const TDatagram& AIn) {
+        if (const auto receipt = Protocol::ParseReceipt(QString::fromUtf8(AIn.Data)))
+            sender.Receipt(receipt->AckPC, receipt->AckID, AIn.Peer);
+    });
     const QString name = AOptions.Name.isEmpty() ? C.LoginName : AOptions.Name;
     const QString msgId = Protocol::MsgIdFromTick(clock.Tick());
     const QString datagram = Protocol::BuildMessage({C.LoginName, name, C.PCName, text, msgId});
@@ -416,26 +415,24 @@ QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,
         return result;
     };
     QEventLoop loop;
-    QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived,
-                     [&](const QByteArray& AData, const QHostAddress& APeer, bool) {
-                         const QString text = QString::fromUtf8(AData);
-                         if (!text.startsWith(QLatin1String("QL1|")))
-                             return;
-                         bool online = false;
-                         const TUserListeRec user = TUserListe::ParsePresence(
-                             text, TimeOfDay(DateTimeFromQt(QDateTime::currentDateTime())), online);
-                         if (user.PC.isEmpty())
-                             return;
-                         if (!online) {
-                             heard.remove(user.PC.toLower());
-                             return;
-                         }
-                         heard.insert(user.PC.toLower(),
-                                      TStation{user.Name, user.UserName, user.PC, user.StatusNr,
-                                               FormatTime(user.Onlinezeit), APeer});
-                         if (ADone && ADone(list()))
-                             loop.quit();
-                     });
+    QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived, [&](const TDatagram& AIn) {
+        const QString text = QString::fromUtf8(AIn.Data);
+        if (!text.startsWith(QLatin1String("QL1|")))
+            return;
+        bool online = false;
+        const TUserListeRec user = TUserListe::ParsePresence(
+            text, TimeOfDay(DateTimeFromQt(QDateTime::currentDateTime())), online);
+        if (user.PC.isEmpty())
+            return;
+        if (!online) {
+            heard.remove(user.PC.toLower());
+            return;
+        }
+        heard.insert(user.PC.toLower(), TStation{user.Name, user.UserName, user.PC, user.StatusNr,
+                                                 FormatTime(user.Onlinezeit), AIn.Peer});
+        if (ADone && ADone(list()))
+            loop.quit();
+    });
     QTimer::singleShot(AMs, &loop, &QEventLoop::quit);
     loop.exec();
     return list();

@@ -89,9 +89,14 @@ TUserListeRec TUserListe::ParsePresence(const QString& AData, TDateTime ANowTime
 
 void TUserListe::Add(const QString& AData)
 {
+    Add(AData, FClock.Tick());
+}
+
+void TUserListe::Add(const QString& AData, quint32 AArrival)
+{
     bool online = false;
     const TUserListeRec user = ParsePresence(AData, TimeOfDay(FClock.Now()), online);
-    Add(user, online);
+    Add(user, online, AArrival);
 }
 
 QString TUserListe::Key(const QString& APC, const QString& AUserName)
@@ -120,22 +125,39 @@ bool TUserListe::StaleScanDue(quint32 ANow) const
     return FIndex.size() > 0 && TickDiff(ANow, FHeardSince) > StaleAfter;
 }
 
+quint32 TUserListe::Later(quint32 ATick, quint32 AArrival)
+{
+    return TickDiff(AArrival, ATick) <= 0x7FFFFFFF ? AArrival : ATick;
+}
+
+void TUserListe::RecomputeHeardSince(quint32 ANow)
+{
+    FHeardSince = ANow;
+    for (const TUserListeRec& slot : std::as_const(FListe))
+        if (!slot.PC.isEmpty() && TickDiff(ANow, slot.Millisek) > TickDiff(ANow, FHeardSince))
+            FHeardSince = slot.Millisek;
+}
+
 void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
 {
+    Add(std::move(AUser), AOnlineS, FClock.Tick());
+}
+
+void TUserListe::Add(TUserListeRec AUser, bool AOnlineS, quint32 AArrival)
+{
     const quint32 now = FClock.Tick();
+    // A datagram cannot have arrived later than now.
+    AArrival = TickDiff(now, AArrival) <= 0x7FFFFFFF ? AArrival : now;
     if (!FIndexValid)
         RebuildIndex();
     // Two slots with the same PC and login name (only Put can make them) leave the index
     // ambiguous: the scan handles them as it always did.
     if (FScanEveryMerge || AUser.PC.isEmpty() || StaleScanDue(now) ||
         FIndex.size() + static_cast<qsizetype>(FFree.size()) != Count()) {
-        AddScanning(AUser, AOnlineS);
+        AddScanning(AUser, AOnlineS, AArrival);
         RebuildIndex();
         // Every occupied slot was heard within StaleAfter of now, the oldest one included.
-        FHeardSince = now;
-        for (const TUserListeRec& slot : std::as_const(FListe))
-            if (!slot.PC.isEmpty() && TickDiff(now, slot.Millisek) > TickDiff(now, FHeardSince))
-                FHeardSince = slot.Millisek;
+        RecomputeHeardSince(now);
         return;
     }
     // No slot is stale: of all slots, only the user's own one and the free ones matter.
@@ -153,15 +175,17 @@ void TUserListe::Add(TUserListeRec AUser, bool AOnlineS)
             FStatus.Add(TStatusMode::smOffline, AUser);
             return;
         }
-        slot.Millisek = now;
+        slot.Millisek = Later(slot.Millisek, AArrival);
         Refresh(slot, AUser);
         return;
     }
-    if (!AOnlineS)
+    // An announcement that waited longer than a user is kept brings nobody new.
+    if (!AOnlineS || TickDiff(now, AArrival) > StaleAfter)
         return;
-    AUser.Millisek = now;
-    if (FIndex.isEmpty())
-        FHeardSince = now;
+    AUser.Millisek = AArrival;
+    // No occupied slot was heard before FHeardSince, the new one included.
+    if (FIndex.isEmpty() || TickDiff(FHeardSince, AArrival) <= 0x7FFFFFFF)
+        FHeardSince = AArrival;
     // The last free slot, as the scan would have found it.
     int i = Count();
     if (!FFree.empty()) {
@@ -208,7 +232,7 @@ void TUserListe::Refresh(TUserListeRec& ASlot, const TUserListeRec& AUser)
     }
 }
 
-void TUserListe::AddScanning(const TUserListeRec& AUserIn, bool AOnlineS)
+void TUserListe::AddScanning(const TUserListeRec& AUserIn, bool AOnlineS, quint32 AArrival)
 {
     TUserListeRec AUser = AUserIn;
     FStatus.Clear();
@@ -240,13 +264,13 @@ void TUserListe::AddScanning(const TUserListeRec& AUserIn, bool AOnlineS)
             FStatus.Add(TStatusMode::smOffline, AUser);
             continue;
         }
-        slot.Millisek = FClock.Tick();
+        slot.Millisek = Later(slot.Millisek, AArrival);
         Refresh(slot, AUser);
     }
 
-    if (found || !AOnlineS)
+    if (found || !AOnlineS || TickDiff(now, AArrival) > StaleAfter)
         return;
-    AUser.Millisek = FClock.Tick();
+    AUser.Millisek = AArrival;
     if (free >= 0)
         FListe[free] = AUser;
     else
@@ -254,6 +278,30 @@ void TUserListe::AddScanning(const TUserListeRec& AUserIn, bool AOnlineS)
     ChangeS = true;
     SoundFlag |= SoundOnline;
     FStatus.Add(TStatusMode::smOnline, AUser);
+}
+
+bool TUserListe::Sweep()
+{
+    const quint32 now = FClock.Tick();
+    if (!FIndexValid)
+        RebuildIndex();
+    if (!StaleScanDue(now))
+        return false;
+    bool freed = false;
+    for (TUserListeRec& slot : FListe) {
+        if (slot.PC.isEmpty() || TickDiff(now, slot.Millisek) <= StaleAfter)
+            continue;
+        if (!freed)
+            FStatus.Clear();
+        freed = true;
+        slot.PC.clear();
+        ChangeS = true;
+        SoundFlag |= SoundOffline;
+        FStatus.Add(TStatusMode::smOffline, slot);
+    }
+    RebuildIndex();
+    RecomputeHeardSince(now);
+    return freed;
 }
 
 void TUserListe::Clear()

@@ -40,10 +40,17 @@ public:
     TUserListeListe GetListe() const;
     // All slots, free ones (empty PC) included, without a copy.
     const TUserListeListe& Slots() const { return FListe; }
-    // Merges the text of a presence datagram.
+    // Merges the text of a presence datagram that arrived now, or at the tick AArrival: a user
+    // counts as heard when the datagram arrived, not when a busy program came to read it.
     void Add(const QString& AData);
+    void Add(const QString& AData, quint32 AArrival);
     // Merges one user; AOnlineS false signs the user off.
     void Add(TUserListeRec AUser, bool AOnlineS);
+    void Add(TUserListeRec AUser, bool AOnlineS, quint32 AArrival);
+    // Frees the slots of users not heard for more than StaleAfter, as a merge does, also when
+    // nothing is heard at all; true when one was freed (ChangeS, SoundFlag and Status then
+    // tell it as after a merge).
+    bool Sweep();
     void Clear();
     // Every slot counts as just heard (after a resume).
     void ResetMillisek();
@@ -70,11 +77,15 @@ private:
     // PC; otherwise it finds the user's slot by an index and the free slot by a set, with the
     // same result. With thousands of workstations announcing themselves every three seconds, a
     // scan per datagram was most of the program's work.
-    void AddScanning(const TUserListeRec& AUser, bool AOnlineS);
+    void AddScanning(const TUserListeRec& AUser, bool AOnlineS, quint32 AArrival);
     // Takes a known user's announcement into its slot, noting what changed.
     void Refresh(TUserListeRec& ASlot, const TUserListeRec& AUser);
     bool StaleScanDue(quint32 ANow) const;
     void RebuildIndex();
+    // FHeardSince after a scan: the tick of the occupied slot heard longest ago.
+    void RecomputeHeardSince(quint32 ANow);
+    // AArrival when it is later than ATick, else ATick.
+    static quint32 Later(quint32 ATick, quint32 AArrival);
     static QString Key(const QString& APC, const QString& AUserName);
 
     const TClock& FClock;

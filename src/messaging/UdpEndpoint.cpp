@@ -2,16 +2,41 @@
 
 #include "Protocol.h"
 
-#include <QNetworkDatagram>
-#include <QTimer>
-#include <QUdpSocket>
+#include <QSocketNotifier>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // Datagrams read in one go before the event loop gets its turn again, so that a flood of
 // datagrams never freezes the window.
 constexpr int ReadBatch = 64;
+// An age beyond this is a jump of the system's clock, not a wait.
+constexpr qint64 MaxAgeMs = 3600 * 1000;
+
+sockaddr_in SocketAddress(const QHostAddress& AHost, quint16 APort)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(APort);
+    address.sin_addr.s_addr = htonl(AHost.toIPv4Address());
+    return address;
+}
+
+// Milliseconds from the kernel's receive time stamp (the wall clock) to now.
+quint32 AgeOf(const timespec& AStamp)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 ms = (static_cast<qint64>(now.tv_sec) - AStamp.tv_sec) * 1000 +
+                      (static_cast<qint64>(now.tv_nsec) - AStamp.tv_nsec) / 1000000;
+    return ms < 0 || ms > MaxAgeMs ? 0 : static_cast<quint32>(ms);
+}
 } // namespace
 
 TUdpEndpoint::TUdpEndpoint(const QString& AName, QObject* AParent)
@@ -37,73 +62,114 @@ void TUdpEndpoint::Configure(const QHostAddress& ABindAddress, quint16 APort, bo
 bool TUdpEndpoint::Open()
 {
     Close();
-    FSocket = new QUdpSocket(this);
-    const QAbstractSocket::BindMode mode =
-        FShareAddress ? QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint
-                      : QAbstractSocket::DefaultForPlatform;
-    if (!FSocket->bind(FBindAddress, FPort, mode)) {
-        delete FSocket;
-        FSocket = nullptr;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int one = 1;
+    const int broadcast = FBroadcastS ? 1 : 0;
+    if (FShareAddress)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    const sockaddr_in address = SocketAddress(FBindAddress, FPort);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
         return false;
     }
-    const int broadcast = FBroadcastS ? 1 : 0;
-    ::setsockopt(static_cast<int>(FSocket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST,
-                 &broadcast, sizeof(broadcast));
-    connect(FSocket, &QUdpSocket::readyRead, this, &TUdpEndpoint::ReadPending);
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof(broadcast));
+    // Each datagram comes with the address it was sent to and the time it arrived.
+    ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof(one));
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof(one));
+    FSocket = fd;
+    FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TUdpEndpoint::ReadPending);
     return true;
 }
 
 void TUdpEndpoint::Close()
 {
-    if (FSocket == nullptr)
+    if (FSocket < 0)
         return;
-    // Closing may happen inside this socket's own read signal: free it once control is back.
-    FSocket->disconnect(this);
-    FSocket->close();
-    FSocket->deleteLater();
-    FSocket = nullptr;
+    // Closing may happen inside this socket's own read turn: the notifier goes once control
+    // is back, and no longer watches anything meanwhile.
+    FNotifier->setEnabled(false);
+    FNotifier->disconnect(this);
+    FNotifier->deleteLater();
+    FNotifier = nullptr;
+    ::close(FSocket);
+    FSocket = -1;
 }
 
 bool TUdpEndpoint::Active() const
 {
-    return FSocket != nullptr;
+    return FSocket >= 0;
 }
 
 quint16 TUdpEndpoint::LocalPort() const
 {
-    return FSocket != nullptr ? FSocket->localPort() : 0;
+    if (FSocket < 0)
+        return 0;
+    sockaddr_in address{};
+    socklen_t length = sizeof(address);
+    if (::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
 }
 
 bool TUdpEndpoint::SendTo(const QHostAddress& AHost, quint16 APort, const QString& AText)
 {
-    if (FSocket == nullptr || AHost.isNull())
+    bool ok = false;
+    AHost.toIPv4Address(&ok);
+    if (FSocket < 0 || !ok)
         return false;
     const QByteArray data = AText.toUtf8();
-    return FSocket->writeDatagram(data, AHost, APort) == data.size();
+    const sockaddr_in address = SocketAddress(AHost, APort);
+    const ssize_t sent = ::sendto(FSocket, data.constData(), static_cast<size_t>(data.size()), 0,
+                                  reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    return sent == data.size();
 }
 
 void TUdpEndpoint::ReadPending()
 {
-    FReadScheduledS = false;
     Q_EMIT ReadTurnStarted();
-    // Every call reads at least once, also when nothing seems to wait: the socket announces the
-    // next datagram only after its last announcement was answered by a read, and a stale one
-    // arrives after a batch that a later turn has drained.
+    // The notifier reports again while datagrams wait, so a turn reads at most a batch.
+    QByteArray buffer(Protocol::MaxDatagramSize + 1, Qt::Uninitialized);
     for (int i = 0; i < ReadBatch; ++i) {
         // The socket may be closed by a handler (suspend, close); check it on every turn.
-        if (FSocket == nullptr)
+        if (FSocket < 0)
             break;
-        const QNetworkDatagram datagram = FSocket->receiveDatagram(Protocol::MaxDatagramSize + 1);
-        if (!datagram.isValid())
-            break; // nothing more waiting
-        const QByteArray data = datagram.data();
-        const bool truncated = data.size() > Protocol::MaxDatagramSize;
-        Q_EMIT DatagramReceived(truncated ? data.left(Protocol::MaxDatagramSize) : data,
-                                datagram.senderAddress(), truncated);
-    }
-    if (FSocket != nullptr && FSocket->hasPendingDatagrams() && !FReadScheduledS) {
-        FReadScheduledS = true;
-        QTimer::singleShot(0, this, &TUdpEndpoint::ReadPending);
+        sockaddr_in peer{};
+        iovec io{buffer.data(), static_cast<size_t>(buffer.size())};
+        alignas(
+            cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_name = &peer;
+        message.msg_namelen = sizeof(peer);
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        const ssize_t size = ::recvmsg(FSocket, &message, 0);
+        if (size < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break; // nothing more waiting
+            continue;  // an error reported for an earlier send; it is consumed now
+        }
+        TDatagram datagram;
+        datagram.Peer = QHostAddress(ntohl(peer.sin_addr.s_addr));
+        datagram.TruncatedS =
+            size > Protocol::MaxDatagramSize || (message.msg_flags & MSG_TRUNC) != 0;
+        datagram.Data = buffer.left(qMin<qsizetype>(size, Protocol::MaxDatagramSize));
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+                in_pktinfo info{};
+                memcpy(&info, CMSG_DATA(c), sizeof(info));
+                datagram.Destination = QHostAddress(ntohl(info.ipi_addr.s_addr));
+            } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                timespec stamp{};
+                memcpy(&stamp, CMSG_DATA(c), sizeof(stamp));
+                datagram.AgeMs = AgeOf(stamp);
+            }
+        }
+        Q_EMIT DatagramReceived(datagram);
     }
     Q_EMIT ReadTurnEnded();
 }

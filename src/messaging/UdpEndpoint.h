@@ -5,7 +5,17 @@
 #include <QObject>
 #include <QString>
 
-class QUdpSocket;
+class QSocketNotifier;
+
+// One received datagram and what the system told of it.
+struct TDatagram {
+    QByteArray Data;
+    QHostAddress Peer; // the sender's IPv4 address
+    QHostAddress
+        Destination; // the address it was sent to (a broadcast address, say); null if unknown
+    bool TruncatedS = false; // longer than the receive limit, and cut
+    quint32 AgeMs = 0;       // how long it waited in the system's queue before it was read
+};
 
 // One UDP socket of the program, read on the main thread. Received datagrams are handed out
 // one at a time; a port that cannot be bound leaves the endpoint closed, never fails harder.
@@ -31,9 +41,7 @@ public:
     bool SendTo(const QHostAddress& AHost, quint16 APort, const QString& AText);
 
 Q_SIGNALS:
-    // One datagram with the sender's IPv4 address; ATruncatedS when it was longer than the
-    // receive limit and has been cut.
-    void DatagramReceived(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS);
+    void DatagramReceived(const TDatagram& ADatagram);
     // Around each turn of reading, which hands over up to a batch of datagrams one by one:
     // work that need not follow every single datagram can wait for the turn's end.
     void ReadTurnStarted();
@@ -47,6 +55,6 @@ private:
     quint16 FPort = 0;
     bool FBroadcastS = false;
     bool FShareAddress = false;
-    QUdpSocket* FSocket = nullptr;
-    bool FReadScheduledS = false;
+    int FSocket = -1;
+    QSocketNotifier* FNotifier = nullptr;
 };

@@ -48,11 +48,11 @@ void TUdpEndpoints::CloseAll()
         endpoint->Close();
 }
 
-std::optional<QString> TUdpEndpoints::Accept(const QByteArray& AData, bool ATruncatedS) const
+std::optional<QString> TUdpEndpoints::Accept(const TDatagram& ADatagram) const
 {
-    if (FHandler.StandByS() || ATruncatedS)
+    if (FHandler.StandByS() || ADatagram.TruncatedS)
         return std::nullopt;
-    return Protocol::DecodeDatagram(AData);
+    return Protocol::DecodeDatagram(ADatagram.Data);
 }
 
 template <typename TItem, typename TWork>
@@ -65,29 +65,29 @@ void TUdpEndpoints::Run(const TItem& AItem, TWork AWork)
     AWork(AItem);
 }
 
-void TUdpEndpoints::UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddress& APeer,
-                                      bool ATruncatedS)
+void TUdpEndpoints::UdpS1ListeUDPRead(const TDatagram& ADatagram)
 {
     TPresenceItem item;
     item.Generation = FHandler.UdpQueueGeneration();
-    const auto text = Accept(AData, ATruncatedS);
+    const auto text = Accept(ADatagram);
     if (!text)
         return;
     item.Data = *text;
-    item.PeerIP = APeer;
+    item.PeerIP = ADatagram.Peer;
+    item.Destination = ADatagram.Destination;
+    item.AgeMs = ADatagram.AgeMs;
     Run(item, [this](const TPresenceItem& AItem) { FHandler.PresenceWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress& APeer,
-                                     bool ATruncatedS)
+void TUdpEndpoints::UdpS1TextUDPRead(const TDatagram& ADatagram)
 {
     TMessageItem item;
     item.Generation = FHandler.UdpQueueGeneration();
-    const auto text = Accept(AData, ATruncatedS);
+    const auto text = Accept(ADatagram);
     if (!text)
         return;
     const Protocol::TMessage message = Protocol::ParseMessage(*text);
-    item.PeerIP = APeer;
+    item.PeerIP = ADatagram.Peer;
     item.UserNameR = message.UserName;
     item.NameR = message.Name;
     item.PCR = message.PC;
@@ -96,33 +96,31 @@ void TUdpEndpoints::UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress
     Run(item, [this](const TMessageItem& AItem) { FHandler.MessageWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& APeer,
-                                        bool ATruncatedS)
+void TUdpEndpoints::UdpS1EmpfangUDPRead(const TDatagram& ADatagram)
 {
     TReceiptItem item;
     item.Generation = FHandler.UdpQueueGeneration();
-    const auto text = Accept(AData, ATruncatedS);
+    const auto text = Accept(ADatagram);
     if (!text)
         return;
     const auto receipt = Protocol::ParseReceipt(*text);
     if (!receipt)
         return;
-    item.PeerIP = APeer;
+    item.PeerIP = ADatagram.Peer;
     item.AckPC = receipt->AckPC;
     item.AckID = receipt->AckID;
     Run(item, [this](const TReceiptItem& AItem) { FHandler.ReceiptWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1BefehlUDPRead(const QByteArray& AData, const QHostAddress& APeer,
-                                       bool ATruncatedS)
+void TUdpEndpoints::UdpS1BefehlUDPRead(const TDatagram& ADatagram)
 {
     TCommandItem item;
     item.Generation = FHandler.UdpQueueGeneration();
-    const auto text = Accept(AData, ATruncatedS);
+    const auto text = Accept(ADatagram);
     if (!text)
         return;
     const Protocol::TCommand command = Protocol::ParseCommand(*text);
-    item.PeerIP = APeer;
+    item.PeerIP = ADatagram.Peer;
     item.Cmd = command.Cmd;
     item.Sek = command.Sek;
     item.Text = *text;

@@ -12,6 +12,8 @@ struct TPresenceItem {
     qint32 Generation = 0;
     QString Data; // the whole datagram text
     QHostAddress PeerIP;
+    QHostAddress Destination; // where it was sent: a broadcast address or this workstation's
+    quint32 AgeMs = 0;        // how long it waited before it was read
 };
 
 struct TMessageItem {
@@ -85,17 +87,17 @@ public:
     const TUdpConfig& Config() const { return FConfig; }
 
     // The read handlers: decode one datagram and run its work item.
-    void UdpS1BefehlUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS);
-    void UdpS1ListeUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS);
-    void UdpS1TextUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS);
-    void UdpS1EmpfangUDPRead(const QByteArray& AData, const QHostAddress& APeer, bool ATruncatedS);
+    void UdpS1BefehlUDPRead(const TDatagram& ADatagram);
+    void UdpS1ListeUDPRead(const TDatagram& ADatagram);
+    void UdpS1TextUDPRead(const TDatagram& ADatagram);
+    void UdpS1EmpfangUDPRead(const TDatagram& ADatagram);
 
 private:
     // Runs the work item only while its generation is current and the program is not standing by.
     template <typename TItem, typename TWork>
     void Run(const TItem& AItem, TWork AWork);
     // Steps shared by every read handler up to decoding; nothing when the datagram is dropped.
-    std::optional<QString> Accept(const QByteArray& AData, bool ATruncatedS) const;
+    std::optional<QString> Accept(const TDatagram& ADatagram) const;
 
     TUdpWorkHandler& FHandler;
     TUdpConfig FConfig;

@@ -62,6 +62,10 @@ void TPresence::Timer1ListeTimer()
     if (FStandByS)
         return;
     FTimer1Liste->setInterval(3000);
+    // Users who fell silent leave also when nothing at all is heard, and before the own
+    // announcement counts who is online.
+    if (FParts.Users.Sweep())
+        ListChanged();
     SendBroadcastListe(true);
     if (!FStandByS)
         FTimer1Liste->start();
@@ -136,18 +140,45 @@ void TPresence::Timer1SoundsTimer()
 void TPresence::Work(const TPresenceItem& AItem)
 {
     Q_EMIT Heard(AItem.Data, AItem.PeerIP);
-    // A workstation beyond the own subnets hears the own presence directly while it announces.
-    FExtra.Heard(AItem.PeerIP, FOwn, FTime.Ms());
-    const QString pc = CleanReceivedName(ExtractField(AItem.Data, 4, QLatin1Char('|')));
-    FParts.Resolver.Remember(pc, AItem.PeerIP);
+    bool online = false;
+    const TUserListeRec user =
+        TUserListe::ParsePresence(AItem.Data, TimeOfDay(FParts.Clock.Now()), online);
+    // A workstation beyond the own subnets hears the own presence directly while it announces;
+    // only a whole announcement sent to this workstation itself earns one, never one that came
+    // to a broadcast address (a forged sender would make every workstation answer it).
+    const bool whole = online && !user.PC.isEmpty() && !user.UserName.isEmpty() &&
+                       FieldCount(AItem.Data, QLatin1Char('|')) >= 9;
+    FExtra.Heard(AItem.PeerIP, FOwn, FTime.Ms(), whole && SentToThisWorkstation(AItem));
+    FParts.Resolver.Remember(user.PC, AItem.PeerIP);
     TUserListe& users = FParts.Users;
-    users.Add(AItem.Data);
+    // Heard when it arrived, however long it waited to be read.
+    users.Add(user, online, FParts.Clock.Tick() - AItem.AgeMs);
     if (!users.ChangeS)
         return;
-    if (pc == FParts.Values.PCName &&
+    if (user.PC == FParts.Values.PCName &&
         (users.SoundFlag &
          (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
         FParts.Status.Onlinezeit = TimeOfDay(FParts.Clock.Now());
+    ListChanged();
+}
+
+bool TPresence::SentToThisWorkstation(const TPresenceItem& AItem) const
+{
+    if (AItem.Destination.isNull())
+        return true; // the system did not say
+    bool ok = false;
+    const quint32 destination = AItem.Destination.toIPv4Address(&ok);
+    if (!ok)
+        return false;
+    for (const TBroadcastRec& own : FOwn)
+        if (QHostAddress(own.IP).toIPv4Address() == destination)
+            return true;
+    return false;
+}
+
+void TPresence::ListChanged()
+{
+    TUserListe& users = FParts.Users;
     users.ChangeS = false;
     if (FTurnS)
         FPendingS = true;

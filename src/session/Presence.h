@@ -73,6 +73,10 @@ Q_SIGNALS:
     void Reopened();
 
 private:
+    // What follows a change of the user list: the list shown anew, the words and the sound.
+    void ListChanged();
+    // Whether AItem was sent to an address of this workstation, not to a broadcast address.
+    bool SentToThisWorkstation(const TPresenceItem& AItem) const;
     void Timer1SoundsTimer();
     void Timer1UdpTimerTimer();
 

@@ -20,10 +20,19 @@ quint32 HostOrder(const sockaddr* AAddr)
     return ntohl(reinterpret_cast<const sockaddr_in*>(AAddr)->sin_addr.s_addr);
 }
 
+// The device an address belongs to: an address with a label ("eth0:1") names its device before
+// the colon, and the system's tables know only the device.
+QString DeviceOf(const QString& AInterface)
+{
+    const qsizetype colon = AInterface.indexOf(QLatin1Char(':'));
+    return colon > 0 ? AInterface.left(colon) : AInterface;
+}
+
 // The hardware address of an interface from sysfs, as "00-1A-..."; empty if it has none.
 QString ReadInterfaceMac(const QString& AInterface)
 {
-    QFile file(QStringLiteral("/sys/class/net/") + AInterface + QStringLiteral("/address"));
+    QFile file(QStringLiteral("/sys/class/net/") + DeviceOf(AInterface) +
+               QStringLiteral("/address"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromLatin1(file.readAll()).trimmed();
@@ -49,7 +58,7 @@ QString ReadDefaultGateway(const QString& AInterface)
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> cols = lines.at(i).simplified().split(' ');
-        if (cols.size() < 4 || QString::fromLatin1(cols.at(0)) != AInterface)
+        if (cols.size() < 4 || QString::fromLatin1(cols.at(0)) != DeviceOf(AInterface))
             continue;
         bool ok1 = false, ok2 = false, ok3 = false;
         const uint dest = cols.at(1).toUInt(&ok1, 16);

@@ -114,6 +114,58 @@ private Q_SLOTS:
         QCOMPARE(liste.Status().Text(), QStringLiteral("Anna Offline"));
     }
 
+    // A user leaves the list 30 s after the last announcement arrived, whether the program read
+    // it at once or only later (a busy machine reads a flood late), and whether or not anything
+    // else is heard meanwhile.
+    void LeavesThirtySecondsAfterArrival_data()
+    {
+        QTest::addColumn<quint32>("readLate"); // how long the announcement waited unread
+        QTest::addColumn<bool>("heardMeanwhile");
+        QTest::addColumn<bool>("listed"); // listed at all
+        QTest::newRow("read at once, others heard") << 0u << true << true;
+        QTest::newRow("read 25 s late, others heard") << 25000u << true << true;
+        QTest::newRow("read 25 s late, nothing heard") << 25000u << false << true;
+        QTest::newRow("read at once, nothing heard") << 0u << false << true;
+        QTest::newRow("read 31 s late") << 31000u << true << false;
+    }
+
+    void LeavesThirtySecondsAfterArrival()
+    {
+        QFETCH(quint32, readLate);
+        QFETCH(bool, heardMeanwhile);
+        QFETCH(bool, listed);
+        TFakeClock clock;
+        clock.TickValue = 0xFFFFFFFFu - 5000; // across the wrap
+        TUserListe liste(clock);
+        const quint32 arrived = clock.TickValue;
+        clock.Advance(readLate);
+        liste.Add(Presence("anna", "Anna", "PC1"), arrived);
+        QCOMPARE(liste.FindIndex(QStringLiteral("PC1")) >= 0, listed);
+        if (heardMeanwhile)
+            liste.Add(Presence("own", "Own", "OWN"));
+        // Until 30 s after its arrival Anna stays; one millisecond later she is gone.
+        while (TickDiff(clock.TickValue, arrived) < 30000) {
+            if (heardMeanwhile)
+                liste.Add(Presence("own", "Own", "OWN"));
+            QVERIFY(!liste.Sweep());
+            QCOMPARE(liste.FindIndex(QStringLiteral("PC1")) >= 0, listed);
+            clock.Advance(qMin<quint32>(3000, 30000 - TickDiff(clock.TickValue, arrived)));
+        }
+        liste.ChangeS = false;
+        liste.SoundFlag = 0;
+        clock.Advance(1);
+        if (heardMeanwhile)
+            liste.Add(Presence("own", "Own", "OWN"));
+        else
+            QCOMPARE(liste.Sweep(), listed);
+        QCOMPARE(liste.FindIndex(QStringLiteral("PC1")), -1);
+        QCOMPARE(liste.ChangeS, listed);
+        QCOMPARE(liste.SoundFlag, listed ? TUserListe::SoundOffline : 0);
+        QCOMPARE(liste.Status().Text(), listed ? QStringLiteral("Anna Offline") : QString());
+        if (heardMeanwhile)
+            QVERIFY(liste.FindIndex(QStringLiteral("OWN")) >= 0);
+    }
+
     void ResetMillisekKeepsEveryoneAfterResume()
     {
         TFakeClock clock;
@@ -257,7 +309,8 @@ private Q_SLOTS:
 
     // The indexed merge against the plain one that looks at every slot, over a long random run:
     // arrivals, sign-offs, status and name changes, silences past the stale limit (also across
-    // the tick's wrap), a datagram without a PC, sorts and slots put in from outside.
+    // the tick's wrap), a datagram without a PC, datagrams read late, sweeps, sorts and slots
+    // put in from outside.
     void IndexedMergeMatchesTheScan()
     {
         TFakeClock clockA;
@@ -280,8 +333,12 @@ private Q_SLOTS:
             const QString datagram = Presence(
                 QStringLiteral("u%1").arg(who / 25), QStringLiteral("Name%1").arg(next(3)), pc,
                 static_cast<int>(next(3)), next(8) != 0, QStringLiteral("08:0%1:00").arg(next(2)));
-            indexed.Add(datagram);
-            scanning.Add(datagram);
+            // Now and then a datagram that waited unread, and a sweep without any.
+            const quint32 waited = next(10) == 0 ? next(35000) : 0;
+            indexed.Add(datagram, clockA.TickValue - waited);
+            scanning.Add(datagram, clockB.TickValue - waited);
+            if (next(50) == 0)
+                QCOMPARE(indexed.Sweep(), scanning.Sweep());
             if (next(20) == 0) {
                 indexed.Sort();
                 scanning.Sort();

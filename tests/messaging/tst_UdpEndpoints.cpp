@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QUdpSocket>
 
 namespace {
@@ -133,9 +134,14 @@ private Q_SLOTS:
         TPresenceItem stale;
         stale.Generation = handler.Generation - 1;
         handler.Generation += 1;
-        endpoints.UdpS1ListeUDPRead("QL1|fresh", QHostAddress(QHostAddress::LocalHost), false);
+        TDatagram datagram;
+        datagram.Peer = QHostAddress(QHostAddress::LocalHost);
+        datagram.Data = "QL1|fresh";
+        endpoints.UdpS1ListeUDPRead(datagram);
         QCOMPARE(handler.Presence.size(), 1);
-        endpoints.UdpS1ListeUDPRead("QL1|cut", QHostAddress(QHostAddress::LocalHost), true);
+        datagram.Data = "QL1|cut";
+        datagram.TruncatedS = true;
+        endpoints.UdpS1ListeUDPRead(datagram);
         QCOMPARE(handler.Presence.size(), 1);
     }
 
@@ -224,6 +230,26 @@ private Q_SLOTS:
         QVERIFY(handled() > 0);
         Send(port, datagram("genuine"));
         QTRY_COMPARE_WITH_TIMEOUT(handled(), before + 1, 2000);
+    }
+
+    // A datagram tells where it was sent and how long it waited unread: a busy program must
+    // not take an old announcement for a fresh one.
+    void ArrivalIsReportedNotJustReading()
+    {
+        TRecordingHandler handler;
+        TUdpEndpoints endpoints(handler, LoopbackConfig());
+        QCOMPARE(endpoints.OpenAll(), 5);
+        Send(endpoints.UdpS1Liste().LocalPort(), "QL1|waited");
+        // The program does something else for a while before it reads.
+        QThread::msleep(400);
+        QTRY_COMPARE(handler.Presence.size(), 1);
+        QVERIFY2(handler.Presence.at(0).AgeMs >= 350,
+                 qPrintable(QString::number(handler.Presence.at(0).AgeMs)));
+        QVERIFY(handler.Presence.at(0).AgeMs < 5000);
+        QCOMPARE(handler.Presence.at(0).Destination, QHostAddress(QHostAddress::LocalHost));
+        Send(endpoints.UdpS1Liste().LocalPort(), "QL1|fresh");
+        QTRY_COMPARE(handler.Presence.size(), 2);
+        QVERIFY(handler.Presence.at(1).AgeMs < 350);
     }
 
     void PortInUseDoesNotFail()

@@ -69,6 +69,37 @@ private Q_SLOTS:
         QCOMPARE(shown.count(), 3);
     }
 
+    // A user who fell silent leaves with the next beacon even when nothing at all is heard,
+    // and the beacon counts only who is left; an announcement that waited unread counts from
+    // when it came.
+    void SilentUsersLeaveWithTheBeacon()
+    {
+        TSessionFixture f;
+        f.Settings.StatusLesenS = true;
+        f.Presence.Start(false);
+        f.Presence.Timer1Sounds()->setInterval(1);
+        QTRY_VERIFY(f.Presence.SoundS());
+        TPresenceItem late = TSessionFixture::Bert(0);
+        late.AgeMs = 20000; // read 20 s after it came
+        f.Presence.Work(late);
+        QVERIFY(f.Users.FindIndex(QStringLiteral("PCB")) >= 0);
+        QSignalSpy shown(&f.Presence, &TPresence::ListeChanged);
+        f.Sounds.clear();
+        f.Spoken.clear();
+        TSessionFixture::Next(f.PeerListe);
+        f.Clock.Advance(10000); // 30 s after Bert's announcement came
+        f.Presence.Timer1ListeTimer();
+        QVERIFY(f.Users.FindIndex(QStringLiteral("PCB")) >= 0);
+        TSessionFixture::Next(f.PeerListe);
+        f.Clock.Advance(1);
+        f.Presence.Timer1ListeTimer();
+        QCOMPARE(f.Users.FindIndex(QStringLiteral("PCB")), -1);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(f.Sounds, QStringList{QStringLiteral("sOffline")});
+        QCOMPARE(f.Spoken, QStringList{QStringLiteral("Bert Offline")});
+        QCOMPARE(TSessionFixture::Next(f.PeerListe).split('|').value(8), QByteArray("0"));
+    }
+
     // Suspend says offline and stops everything; resume reopens a little later with a new
     // generation, and sounds wait for the first round again.
     void SuspendAndResume()
