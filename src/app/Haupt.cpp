@@ -928,6 +928,7 @@ void TQL_Form1::ConnectSession()
             [this](const QString& AText) { ShowBalloon(ProductName, AText); });
     // The status bar stood still while standing by; it counts and hints again from here.
     connect(FPresence, &TPresence::Reopened, this, &TQL_Form1::Timer1StatusBarTimer);
+    connect(FPresence, &TPresence::Notice, this, &TQL_Form1::ShowNotice);
 
     connect(FConversation, &TConversation::Sent, this, &TQL_Form1::MessageSent);
     connect(FConversation, &TConversation::Failed, this, &TQL_Form1::SendFailed);
@@ -952,6 +953,7 @@ void TQL_Form1::ConnectSession()
             SetAktUserName(ALog);
     });
     connect(FLater, &TLaterDelivery::Balloon, this, &TQL_Form1::ShowBalloon);
+    connect(FLater, &TLaterDelivery::Notice, this, &TQL_Form1::ShowNotice);
 
     connect(FKeys, &THiddenKeys::DoubleCtrl, this, &TQL_Form1::MenuSpracheStoppenClick);
     connect(FKeys, &THiddenKeys::HotKey, this, &TQL_Form1::HotKeyPressed);

@@ -149,6 +149,8 @@ public:
     void FensterEinrichten();
     // The status bar's counts and key hints; also restarts its timer.
     void Timer1StatusBarTimer();
+    // Shows what the user must know in the status bar's last panel for NoticeMs.
+    void ShowNotice(const QString& AText);
     // The outer size of the window when it is not maximised (frame included).
     QSize OuterNormalSize() const;
     QSize FrameExtra() const;
@@ -333,6 +335,9 @@ private:
     QSystemTrayIcon* FCti = nullptr;
     QWidget* FStatusBar1 = nullptr;
     std::array<QLabel*, 4> FPanels{};
+    static constexpr quint32 NoticeMs = 30000;
+    QString FNotice;          // shown instead of the key hints until FNoticeUntil
+    quint32 FNoticeUntil = 0; // a tick
     QLabel* FLbl1Liste = nullptr;
     QLabel* FLbl1Eingang = nullptr;
     QLabel* FLbl1Verlauf = nullptr;

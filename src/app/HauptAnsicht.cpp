@@ -233,7 +233,10 @@ void TQL_Form1::Timer1StatusBarTimer()
     if (FUserListe->Status().ChangeS()) {
         FTimer1StatusBar->setInterval(2000);
         set(3, FUserListe->Status().Text());
+    } else if (!FNotice.isEmpty() && TickDiff(FNoticeUntil, FClock->Tick()) <= NoticeMs) {
+        set(3, FNotice);
     } else {
+        FNotice.clear();
         MenuAktClick();
         TKeyHintState state;
         state.NaechsteEnabled = ActionNamed("MenuAktNachrichtNaechste")->isEnabled();
@@ -250,6 +253,13 @@ void TQL_Form1::Timer1StatusBarTimer()
     }
     if (!FCti->isVisible() && !FPresence->StandByS() && !IsInTray())
         FTimer1StatusBar->start();
+}
+
+void TQL_Form1::ShowNotice(const QString& AText)
+{
+    FNotice = AText;
+    FNoticeUntil = FClock->Tick() + NoticeMs;
+    Timer1StatusBarTimer();
 }
 
 // --- Message views

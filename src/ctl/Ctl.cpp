@@ -195,11 +195,15 @@ int Send(TContext& C, const TOptions& AOptions)
             return Find(AHeard, target) != nullptr;
         });
     QString pc = target;
+    QString login;
     QString shown = target;
+    bool copies = false;
     if (const TStation* station = Find(stations, target)) {
         pc = station->PC;
+        login = station->Login;
         shown = QStringLiteral("%1 (%2)").arg(station->Name, station->PC);
-        resolver.Remember(station->PC, station->Address);
+        copies = station->DropsCopies;
+        resolver.Remember(station->PC, station->Login, station->Address);
     }
 
     TSystemClock clock;
@@ -217,7 +221,7 @@ int Send(TContext& C, const TOptions& AOptions)
         delivered = ADelivered;
         loop.quit();
     });
-    sender.Start(pc, msgId, datagram);
+    sender.Start({pc, login, msgId, datagram, copies});
     if (sender.IsSending())
         loop.exec();
     if (delivered) {
@@ -319,11 +323,14 @@ int Command(TContext& C, const TOptions& AOptions)
                 return Find(AHeard, target) != nullptr;
             });
         TNameResolver resolver;
-        if (const TStation* station = Find(stations, target))
-            resolver.Remember(station->PC, station->Address);
+        QString login;
+        if (const TStation* station = Find(stations, target)) {
+            resolver.Remember(station->PC, station->Login, station->Address);
+            login = station->Login;
+        }
         QEventLoop loop;
         QHostAddress found;
-        resolver.Resolve(target, [&](const QHostAddress& AAddress) {
+        resolver.Resolve(target, login, [&](const QHostAddress& AAddress) {
             found = AAddress;
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
         });
@@ -429,7 +436,9 @@ QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,
             return;
         }
         heard.insert(user.PC.toLower(), TStation{user.Name, user.UserName, user.PC, user.StatusNr,
-                                                 FormatTime(user.Onlinezeit), AIn.Peer});
+                                                 FormatTime(user.Onlinezeit), AIn.Peer,
+                                                 Protocol::PresenceAbilities(text).contains(
+                                                     Protocol::AbilityDropsCopies)});
         if (ADone && ADone(list()))
             loop.quit();
     });

@@ -54,6 +54,7 @@ struct TStation {
     int StatusNr = 0;
     QString Since; // "hh:mm:ss"
     QHostAddress Address;
+    bool DropsCopies = false; // it files a copy of a message once
 };
 // Listens to presence for AMs milliseconds (less when ADone says it has what it waits for);
 // the stations that were online at the end, by display name. ABound: whether the port could be

@@ -17,35 +17,40 @@ TMessageSender::TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolve
     connect(&FResendTimer, &QTimer::timeout, this, &TMessageSender::Resend);
 }
 
-void TMessageSender::Start(const QString& APC, const QString& AMsgID, const QString& ADatagram)
+void TMessageSender::Start(const TOutgoing& AOutgoing)
 {
     if (FIsSending)
         return;
     FIsSending = true;
     FEmpfangenS = false;
-    FErwarteterAckPC = APC;
-    FErwarteteAckID = AMsgID;
+    FErwarteterAckPC = AOutgoing.PC;
+    FErwarteteAckID = AOutgoing.MsgID;
+    FCopiesS = AOutgoing.CopiesS;
     const quint64 generation = ++FGeneration;
-    FResolver.Resolve(APC, [this, generation, ADatagram](const QHostAddress& AAddress) {
-        if (generation != FGeneration || !FIsSending)
-            return; // aborted meanwhile
-        if (AAddress.isNull() || !FUdpS1Text.SendTo(AAddress, FPortText, ADatagram)) {
-            Finish(false);
-            return;
-        }
-        FSentTo = AAddress;
-        FSentAt = FClock.Tick();
-        FSentTimer.start();
-        FDatagram = ADatagram;
-        FSendCount = 1;
-        FTimer.start(ReceiptTimeoutMs);
-        FResendTimer.start(ResendAtMs[0]);
-    });
+    const QString datagram = AOutgoing.Datagram;
+    FResolver.Resolve(AOutgoing.PC, AOutgoing.UserName,
+                      [this, generation, datagram](const QHostAddress& A) {
+                          if (generation != FGeneration || !FIsSending)
+                              return; // aborted meanwhile
+                          if (A.isNull() || !FUdpS1Text.SendTo(A, FPortText, datagram)) {
+                              Finish(false);
+                              return;
+                          }
+                          FSentTo = A;
+                          FSentAt = FClock.Tick();
+                          FSentTimer.start();
+                          FDatagram = datagram;
+                          FSendCount = 1;
+                          FTimer.start(FReceiptWaitMs);
+                          if (FCopiesS)
+                              FResendTimer.start(ResendAtMs[0]);
+                      });
 }
 
 void TMessageSender::Resend()
 {
-    if (!FIsSending || !FTimer.isActive() || FSendCount > static_cast<int>(ResendAtMs.size()))
+    if (!FIsSending || !FCopiesS || !FTimer.isActive() ||
+        FSendCount > static_cast<int>(ResendAtMs.size()))
         return;
     // A copy that cannot be sent is as good as lost: the wait goes on for the others.
     FUdpS1Text.SendTo(FSentTo, FPortText, FDatagram);

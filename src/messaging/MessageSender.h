@@ -11,10 +11,10 @@
 
 // One message in flight: the datagram goes to the recipient's computer name, and the send
 // counts as delivered only when the matching receipt arrives within 2500 ms. While no receipt
-// has come, the same datagram (same identifier) goes again a few times within the wait, so that
-// one lost datagram, the message or its receipt, does not fail the send; the recipient files
-// a message it already has only once. The wait is a state, not a loop: the program goes on
-// handling everything else meanwhile.
+// has come, the same datagram (same identifier) goes again a few times within the wait to a
+// recipient that files a message it already has only once, so that one lost datagram, the
+// message or its receipt, does not fail the send. The wait is a state, not a loop: the program goes
+// on handling everything else meanwhile.
 class TMessageSender : public QObject {
     Q_OBJECT
 public:
@@ -25,14 +25,28 @@ public:
     TMessageSender(TUdpEndpoint& AUdpS1Text, TNameResolver& AResolver, const TClock& AClock,
                    quint16 APortText, QObject* AParent = nullptr);
 
+    // One message to send.
+    struct TOutgoing {
+        QString PC;       // the recipient's computer name, or an IPv4 address
+        QString UserName; // the recipient's login: two computers may share a name
+        QString MsgID;
+        QString Datagram;
+        // Copies within the wait, for a recipient that announces that it files a copy only
+        // once; a plain peer would file each copy as a new message.
+        bool CopiesS = false;
+    };
+
     bool IsSending() const { return FIsSending; }
-    // Sends ADatagram to APC and waits for the receipt carrying AMsgID. Nothing while a send runs.
-    void Start(const QString& APC, const QString& AMsgID, const QString& ADatagram);
+    // Sends the datagram to the recipient and waits for the receipt carrying its identifier.
+    // Nothing while a send runs.
+    void Start(const TOutgoing& AOutgoing);
     // A receipt: completes the send when it comes from the address the message went to and
     // its PC and identifier match (letter case ignored).
     void Receipt(const QString& AAckPC, const QString& AAckID, const QHostAddress& APeer);
     // Suspend or close: a send in flight fails at once.
     void Abort();
+    // How long a send waits for its receipt (ReceiptTimeoutMs; tests shorten it).
+    void SetReceiptWaitMs(int AMs) { FReceiptWaitMs = AMs; }
 
     QString ErwarteterAckPC() const { return FErwarteterAckPC; }
     QString ErwarteteAckID() const { return FErwarteteAckID; }
@@ -59,6 +73,8 @@ private:
     QTimer FTimer;
     QTimer FResendTimer;
     QString FDatagram;
+    bool FCopiesS = false;
+    int FReceiptWaitMs = ReceiptTimeoutMs;
     int FSendCount = 0;
     bool FIsSending = false;
     bool FEmpfangenS = false;

@@ -36,7 +36,23 @@ QString BuildPresence(const TPresence& APresence)
                        FormatTime(APresence.Onlinezeit),
                        QStringLiteral("1"),
                        QString::number(APresence.UsersOnline)}
-        .join(Sep);
+               .join(Sep) +
+           (APresence.Abilities.isEmpty()
+                ? QString()
+                : Sep + AbilitiesPrefix + APresence.Abilities.join(QLatin1Char(',')));
+}
+
+QStringList PresenceAbilities(const QString& AText)
+{
+    // After the fields of the layout; an empty display name moves them one place forward.
+    const QChar sep = QLatin1Char('|');
+    const int count = FieldCount(AText, sep);
+    for (int i = 9; i <= count; ++i) {
+        const QString field = ExtractField(AText, i, sep);
+        if (field.startsWith(AbilitiesPrefix))
+            return field.mid(AbilitiesPrefix.size()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+    return {};
 }
 
 QString BuildMessage(const TMessage& AMessage)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The datagrams workstations exchange: a single line of UTF-8 text whose "|"-separated fields
@@ -24,6 +25,13 @@ inline const QString AckKind = QStringLiteral("Angekommen");
 // UTF-8 whose first field is exactly "QL1"; nothing otherwise.
 std::optional<QString> DecodeDatagram(const QByteArray& ABytes);
 
+// What a workstation can do beyond the datagrams every peer speaks, announced in a field after
+// those of the presence datagram ("QLF=" and the words, separated by ","): peers that know only
+// the fields before it ignore it.
+inline const QString AbilitiesPrefix = QStringLiteral("QLF=");
+// It files a message whose copy it has had before only once: copies may be sent to it.
+inline const QString AbilityDropsCopies = QStringLiteral("dup");
+
 struct TPresence {
     QString UserName;
     QString Name;
@@ -32,9 +40,13 @@ struct TPresence {
     bool OnlineS = true;
     TDateTime Onlinezeit = 0.0;
     int UsersOnline = 0;
+    QStringList Abilities;
 };
-// "QL1|UserName|Name|PC|StatusNr|OnlineS|hh:mm:ss|1|UsersOnline"; values go in unchanged.
+// "QL1|UserName|Name|PC|StatusNr|OnlineS|hh:mm:ss|1|UsersOnline", then "QLF=..." when it
+// announces abilities; values go in unchanged.
 QString BuildPresence(const TPresence& APresence);
+// The abilities a presence datagram announces; none for a plain peer.
+QStringList PresenceAbilities(const QString& AText);
 
 struct TMessage {
     QString UserName;

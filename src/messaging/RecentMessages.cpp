@@ -1,10 +1,22 @@
 #include "RecentMessages.h"
 
 #include <QCryptographicHash>
+#include <QSaveFile>
+
+TRecentMessages::TRecentMessages(const QString& AFileName)
+    : FFileName(AFileName)
+{
+}
+
+TRecentMessages::~TRecentMessages() = default;
 
 bool TRecentMessages::SeenBefore(const QString& AUserName, const QString& APC,
                                  const QString& AMsgID, const QString& AText, qint64 ANowMs)
 {
+    if (AMsgID.isEmpty())
+        return false;
+    if (!FLoadedS)
+        Load(ANowMs);
     // A sender's copies carry its fields exactly as the first did; the text is kept as a
     // digest, so a long message costs no more than a short one.
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -13,15 +25,82 @@ bool TRecentMessages::SeenBefore(const QString& AUserName, const QString& APC,
         hash.addData(QByteArray::number(bytes.size()) + ':');
         hash.addData(bytes);
     }
-    const QByteArray key = hash.result();
-    while (!FOrder.empty() &&
-           (ANowMs - FOrder.front().At > KeepMs || static_cast<int>(FOrder.size()) >= MaxKept)) {
+    const QByteArray key = hash.result().left(16);
+    while (!FOrder.empty() && ANowMs - FOrder.front().At > KeepMs) {
         FKnown.remove(FOrder.front().Key);
         FOrder.pop_front();
     }
-    if (FKnown.contains(key))
-        return true;
-    FKnown.insert(key);
-    FOrder.push_back({key, ANowMs});
-    return false;
+    const bool seen = FKnown.contains(key);
+    Note(key, ANowMs);
+    Write(FOrder.back());
+    return seen;
+}
+
+void TRecentMessages::Note(const QByteArray& AKey, qint64 AAt)
+{
+    const auto known = FKnown.find(AKey);
+    if (known != FKnown.end()) {
+        FOrder.erase(known.value());
+        FKnown.erase(known);
+    }
+    while (static_cast<int>(FOrder.size()) >= MaxKept) {
+        FKnown.remove(FOrder.front().Key);
+        FOrder.pop_front();
+    }
+    FOrder.push_back({AKey, AAt});
+    FKnown.insert(AKey, std::prev(FOrder.end()));
+}
+
+void TRecentMessages::Load(qint64 ANowMs)
+{
+    FLoadedS = true;
+    if (FFileName.isEmpty())
+        return;
+    QFile file(FFileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        // One line per sighting, "<digest in hex> <milliseconds>", in the order noted; a line
+        // cut short by the end of the program is skipped.
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            bool ok = false;
+            const qint64 at = parts.size() == 2 ? parts.at(1).toLongLong(&ok) : 0;
+            const QByteArray key = QByteArray::fromHex(parts.value(0));
+            if (!ok || key.size() != 16 || parts.at(0).size() != 32)
+                continue;
+            if (ANowMs - at <= KeepMs)
+                Note(key, at);
+        }
+        file.close();
+    }
+    Compact();
+}
+
+void TRecentMessages::Write(const TEntry& AEntry)
+{
+    if (FFileName.isEmpty())
+        return;
+    if (FLinesInFile >= 2 * MaxKept)
+        Compact();
+    if (!FFile) {
+        FFile = std::make_unique<QFile>(FFileName);
+        if (!FFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            // Without the file the memory lasts as long as the program.
+            FFile.reset();
+            return;
+        }
+    }
+    FFile->write(AEntry.Key.toHex() + ' ' + QByteArray::number(AEntry.At) + '\n');
+    FFile->flush();
+    ++FLinesInFile;
+}
+
+void TRecentMessages::Compact()
+{
+    FFile.reset();
+    QByteArray data;
+    for (const TEntry& entry : FOrder)
+        data += entry.Key.toHex() + ' ' + QByteArray::number(entry.At) + '\n';
+    QSaveFile file(FFileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        FLinesInFile = static_cast<int>(FOrder.size());
 }

@@ -1,30 +1,57 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
+#include <QFile>
+#include <QHash>
 #include <QString>
-#include <deque>
+#include <list>
+#include <memory>
 
-// The messages received in the last minutes, by sender and identifier: a sender that heard no
-// receipt sends the same message again, and the copy is answered but not filed a second time.
-// Bounded in time and in number, so a flood of made-up identifiers costs little memory.
+// The messages received lately, by sender, identifier and text: a sender that heard no receipt
+// sends the same message again, also days later from its outbox, and the copy is answered but
+// not filed a second time. Each copy keeps the message known for another KeepMs, and the
+// memory survives a restart in a file of the data folder. Bounded in number (the oldest are
+// forgotten first), so a flood of made-up identifiers costs little memory.
 class TRecentMessages {
 public:
-    static constexpr qint64 KeepMs = 10 * 60 * 1000;
-    static constexpr int MaxKept = 4096;
+    // Longer than a message waits in an outbox.
+    static constexpr qint64 KeepMs = 15LL * 24 * 60 * 60 * 1000;
+    static constexpr int MaxKept = 20000;
+    static constexpr const char* FileName = "Empfangen.ids";
+
+    // AFileName: where the memory is kept; empty: in memory only.
+    explicit TRecentMessages(const QString& AFileName = {});
+    ~TRecentMessages();
+    // Names the file before the first message; later the memory stays where it is.
+    void SetFileName(const QString& AFileName)
+    {
+        if (!FLoadedS)
+            FFileName = AFileName;
+    }
 
     // True when the message (AUserName, APC, AMsgID, AText) was noted within KeepMs before
-    // ANowMs (a monotonic time in milliseconds); otherwise it is noted now. A copy carries the
-    // same text: a peer that reuses an identifier for another text loses nothing.
+    // ANowMs (milliseconds on the wall clock); the copy then keeps it known from ANowMs on.
+    // Otherwise it is noted now. A message without an identifier is never taken for a copy and
+    // not noted: two of them are two messages. A copy carries the same text: a peer that reuses
+    // an identifier for another text loses nothing.
     bool SeenBefore(const QString& AUserName, const QString& APC, const QString& AMsgID,
                     const QString& AText, qint64 ANowMs);
-    int Count() const { return static_cast<int>(FOrder.size()); }
+    int Count() const { return static_cast<int>(FKnown.size()); }
 
 private:
     struct TEntry {
         QByteArray Key;
         qint64 At;
     };
-    std::deque<TEntry> FOrder; // oldest first; a key is in it once, as in FKnown
-    QSet<QByteArray> FKnown;
+    void Load(qint64 ANowMs);
+    void Note(const QByteArray& AKey, qint64 AAt);
+    void Write(const TEntry& AEntry);
+    void Compact();
+
+    QString FFileName;
+    bool FLoadedS = false;
+    std::unique_ptr<QFile> FFile; // opened for appending
+    int FLinesInFile = 0;
+    std::list<TEntry> FOrder; // oldest first; each key once
+    QHash<QByteArray, std::list<TEntry>::iterator> FKnown;
 };

@@ -16,6 +16,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 TConversation::TConversation(const TSessionParts& AParts, const TPresence& APresence,
                              quint16 APortText, QObject* AParent)
     : QObject(AParent)
@@ -52,10 +54,11 @@ TConversation::TSend TConversation::Send(const TUserListeRec& AUser, const QStri
     FSendMsgID = Protocol::MsgIdFromTick(FParts.Clock.Tick());
     const QString datagram = Protocol::BuildMessage({FParts.Values.LoginName, FParts.Settings.Name,
                                                      FParts.Values.PCName, FSendText, FSendMsgID});
-    if (FSendUser.PC == FParts.Values.PCName)
+    if (IsOwnWorkstation(FSendUser))
         Finished(true); // a message to the own computer needs no network
     else
-        FSender->Start(FSendUser.PC, FSendMsgID, datagram);
+        FSender->Start({FSendUser.PC, FSendUser.UserName, FSendMsgID, datagram,
+                        FPresence.DropsCopies(FSendUser)});
     return TSend::Started;
 }
 
@@ -64,11 +67,18 @@ void TConversation::Abort()
     FSender->Abort();
 }
 
+bool TConversation::IsOwnWorkstation(const TUserListeRec& AUser) const
+{
+    // Another user on a computer of the same name is somebody else, somewhere else.
+    return AUser.PC == FParts.Values.PCName &&
+           (AUser.UserName.isEmpty() || AUser.UserName == FParts.Values.LoginName);
+}
+
 void TConversation::Finished(bool ADelivered)
 {
     if (!FIsSending)
         return;
-    const bool ownPC = FSendUser.PC == FParts.Values.PCName;
+    const bool ownPC = IsOwnWorkstation(FSendUser);
     if (ADelivered) {
         FParts.Announcer.Ton(TSound::sOutgoing);
         if (ownPC) {
@@ -98,7 +108,10 @@ void TConversation::Finished(bool ADelivered)
 void TConversation::MessageWork(const TMessageItem& AItem)
 {
     const QString receipt = Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR);
-    if (FRecent.SeenBefore(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, FTime.Ms())) {
+    // The memory of messages received lives in the data folder, known by the first message.
+    FRecent.SetFileName(FParts.Values.AppDataDir + QLatin1String(TRecentMessages::FileName));
+    const qint64 nowMs = std::llround(FParts.Clock.Now() * 86400000.0);
+    if (FRecent.SeenBefore(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, nowMs)) {
         // Its sender did not hear the first receipt: it hears this one. The message is filed
         // and made known once.
         FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
@@ -144,7 +157,7 @@ void TConversation::SendRuhezustand(const TUserListeRec& AUser)
 {
     if (AUser.PC.isEmpty() || FPresence.StandByS())
         return;
-    FParts.Resolver.Resolve(AUser.PC, [this, AUser](const QHostAddress& AAddress) {
+    FParts.Resolver.Resolve(AUser.PC, AUser.UserName, [this, AUser](const QHostAddress& AAddress) {
         if (AAddress.isNull() || FPresence.StandByS())
             return;
         const QString command =

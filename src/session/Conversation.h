@@ -46,6 +46,8 @@ public:
     void SetCommandKey(const QByteArray& AKey) { FCommandKey = AKey; }
 
     TMessageSender& Sender() { return *FSender; }
+    // Whether a message to AUser is a note to this workstation's own user.
+    bool IsOwnWorkstation(const TUserListeRec& AUser) const;
 
 Q_SIGNALS:
     // The message in flight was delivered and filed as AUser's log.
@@ -80,5 +82,4 @@ private:
     QString FSendMsgID;
     TRecentMessages FRecent;
     QByteArray FCommandKey;
-    TTickTime FTime{FParts.Clock}; // milliseconds since start, for ages of things
 };

@@ -67,6 +67,9 @@ bool TLaterDelivery::Add(const TUserListeRec& AUser, const QString& AText, const
     entry.Geschrieben = FParts.Clock.Now();
     if (!FOutbox.Add(entry))
         return false;
+    // A message whose send has just failed waits before its next attempt, as after any other.
+    if (!AMsgID.isEmpty() && IsOnline(entry.User()))
+        Failed(entry);
     Q_EMIT Queued(entry);
     Q_EMIT Changed();
     FParts.Announcer.SpeakText(
@@ -117,20 +120,25 @@ void TLaterDelivery::Check()
         return;
     ExpireOld();
     const qint64 now = FTime.Ms();
+    // A recipient who is no longer online begins a new online period when seen again.
+    for (auto it = FRecipients.begin(); it != FRecipients.end();)
+        it = IsOnline(it->User) ? std::next(it) : FRecipients.erase(it);
     QSet<QString> passed; // a recipient's messages go in order: only the oldest is tried
     for (const TOutboxEntry& entry : FOutbox.Entries()) {
-        const QString pc = entry.PC.toLower();
-        if (passed.contains(pc))
+        const QString key = RecipientKey(entry.User());
+        if (passed.contains(key))
             continue;
-        passed.insert(pc);
-        if (FRetryAt.value(pc, 0) > now || !IsOnline(entry.User()))
+        passed.insert(key);
+        const TRecipientState state = FRecipients.value(key);
+        if (state.Failed >= MaxAttempts || state.NextAt > now || !IsOnline(entry.User()))
             continue;
         FInFlight = entry;
         FInFlightS = true;
         const QString datagram =
             Protocol::BuildMessage({FParts.Values.LoginName, FParts.Settings.Name,
                                     FParts.Values.PCName, entry.Text, entry.MsgID});
-        FSender->Start(entry.PC, entry.MsgID, datagram);
+        FSender->Start(
+            {entry.PC, entry.UserName, entry.MsgID, datagram, FPresence.DropsCopies(entry.User())});
         return;
     }
 }
@@ -142,12 +150,13 @@ void TLaterDelivery::Finished(bool ADelivered)
     FInFlightS = false;
     const TOutboxEntry entry = FInFlight;
     if (!ADelivered) {
-        FRetryAt.insert(entry.PC.toLower(), FTime.Ms() + RetryMs);
+        if (!FAbortingS)
+            Failed(entry);
         Q_EMIT AttemptFinished(entry, false);
         QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
         return;
     }
-    FRetryAt.remove(entry.PC.toLower());
+    FRecipients.remove(RecipientKey(entry.User()));
     // Out of the outbox first: whatever happens next, it is not sent again.
     FOutbox.Remove(entry.MsgID, entry.PC);
     FParts.Announcer.Ton(TSound::sOutgoing);
@@ -165,6 +174,41 @@ void TLaterDelivery::Finished(bool ADelivered)
          QStringLiteral("Die Nachricht an %1 vom %2 ist zugestellt.")
              .arg(user.Name, FormatDateTimeText(entry.Geschrieben)));
     QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
+}
+
+QString TLaterDelivery::RecipientKey(const TUserListeRec& AUser)
+{
+    return AUser.PC.toLower() + QChar(u'\x1f') + AUser.UserName.toLower();
+}
+
+int TLaterDelivery::FailedAttempts(const TUserListeRec& AUser) const
+{
+    return FRecipients.value(RecipientKey(AUser)).Failed;
+}
+
+void TLaterDelivery::Failed(const TOutboxEntry& AEntry)
+{
+    TRecipientState& state = FRecipients[RecipientKey(AEntry.User())];
+    state.User = AEntry.User();
+    ++state.Failed;
+    state.NextAt =
+        FTime.Ms() + BackoffMs[static_cast<size_t>(qMin<int>(state.Failed, BackoffMs.size()) - 1)];
+    const QString name = AEntry.Name.isEmpty() ? AEntry.PC : AEntry.Name;
+    QString text;
+    if (state.Failed == TellAfterAttempts)
+        text = QStringLiteral("Die Nachricht an %1 kommt nicht an, obwohl %1 angemeldet ist; "
+                              "vielleicht hält eine Firewall die Empfangsbestätigungen auf. "
+                              "Quillon versucht es später noch einmal.")
+                   .arg(name);
+    else if (state.Failed == MaxAttempts)
+        text = QStringLiteral("Die Nachricht an %1 ist nach %2 Versuchen nicht angekommen. Sie "
+                              "wartet, bis %1 sich neu anmeldet.")
+                   .arg(name)
+                   .arg(MaxAttempts);
+    if (text.isEmpty())
+        return;
+    Tell(QStringLiteral("Nachricht an %1 nicht zugestellt").arg(name), text);
+    Q_EMIT Notice(text);
 }
 
 void TLaterDelivery::ExpireOld()
@@ -206,7 +250,10 @@ void TLaterDelivery::ReceiptWork(const TReceiptItem& AItem)
 
 void TLaterDelivery::Abort()
 {
+    // Cut short by a suspend or the end of the program: no attempt that counts.
+    FAbortingS = true;
     FSender->Abort();
+    FAbortingS = false;
 }
 
 QString TLaterDelivery::DeliveredText(const TOutboxEntry& AEntry)

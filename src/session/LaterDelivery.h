@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
+
 class TMessageSender;
 class TPresence;
 struct TReceiptItem;
@@ -22,8 +24,14 @@ struct TReceiptItem;
 class TLaterDelivery : public QObject {
     Q_OBJECT
 public:
-    // After a failed attempt, the same recipient is tried again this much later while online.
-    static constexpr int RetryMs = 30000;
+    // After a failed attempt, the same recipient is tried again this much later while online,
+    // longer after each: the receipts of a recipient who is online may be held back for good
+    // (a firewall, a port held by another program), and every attempt rings there again.
+    static constexpr std::array<int, 4> BackoffMs{30000, 90000, 600000, 3600000};
+    // After this many failed attempts in one online period the user is told; after
+    // MaxAttempts the message waits for the recipient's next sign-in.
+    static constexpr int TellAfterAttempts = 3;
+    static constexpr int MaxAttempts = 5;
     // How often the outbox is looked at besides every change of who is online.
     static constexpr int CheckMs = 5000;
 
@@ -42,6 +50,8 @@ public:
     void ReceiptWork(const TReceiptItem& AItem);
     // Suspend or close: the message in flight stays in the outbox.
     void Abort();
+    // The failed attempts at AUser's workstation in its current online period.
+    int FailedAttempts(const TUserListeRec& AUser) const;
 
     const TOutbox& Outbox() const { return FOutbox; }
     int Count() const { return FOutbox.Count(); }
@@ -66,8 +76,18 @@ Q_SIGNALS:
     void Balloon(const QString& ATitle, const QString& AText);
     // Every attempt's end.
     void AttemptFinished(const TOutboxEntry& AEntry, bool ADelivered);
+    // Something the user must know, spoken already, for the status bar.
+    void Notice(const QString& AText);
 
 private:
+    // One recipient's attempts in the current online period.
+    struct TRecipientState {
+        TUserListeRec User;
+        int Failed = 0;
+        qint64 NextAt = 0; // not before this time (FTime)
+    };
+    static QString RecipientKey(const TUserListeRec& AUser);
+    void Failed(const TOutboxEntry& AEntry);
     void Finished(bool ADelivered);
     void ExpireOld();
     // Tells the user, as an arriving message would be: spoken unless busy, a balloon from the tray.
@@ -80,8 +100,9 @@ private:
     QTimer FTimer;
     bool FLoadedS = false;
     bool FInFlightS = false;
+    bool FAbortingS = false;
     TOutboxEntry FInFlight;
-    QHash<QString, qint64> FRetryAt; // by PC in lower case: not before this time
-    TTickTime FTime{FParts.Clock};   // milliseconds since start, for ages of things
+    QHash<QString, TRecipientState> FRecipients; // by PC and login in lower case
+    TTickTime FTime{FParts.Clock};               // milliseconds since start, for ages of things
     quint32 FIdCounter = 0;
 };

@@ -14,6 +14,7 @@
 #include "UdpEndpoints.h"
 #include "UserListe.h"
 
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -39,6 +40,9 @@ TPresence::TPresence(const TSessionParts& AParts, std::function<TBroadcastList()
     connect(FTimer1Liste, &QTimer::timeout, this, &TPresence::Timer1ListeTimer);
     connect(FTimer1Sounds, &QTimer::timeout, this, &TPresence::Timer1SoundsTimer);
     connect(FTimer1UdpTimer, &QTimer::timeout, this, &TPresence::Timer1UdpTimerTimer);
+    // Another computer's name must never lead to this one.
+    FParts.Resolver.SetOwn(FParts.Values.PCName,
+                           [this](const QHostAddress& A) { return FromThisWorkstation(A); });
 }
 
 void TPresence::Start(bool ASignInS)
@@ -91,6 +95,8 @@ void TPresence::SendBroadcastListe(bool AOnlineS)
     presence.OnlineS = AOnlineS;
     presence.Onlinezeit = FParts.Status.Onlinezeit;
     presence.UsersOnline = static_cast<int>(FParts.Users.GetListe().size());
+    // A copy of a message is filed here once: senders may send copies while they wait.
+    presence.Abilities = QStringList{Protocol::AbilityDropsCopies};
     const QString datagram = Protocol::BuildPresence(presence);
 
     // A test configuration without fixed ports sends to the own listener's port.
@@ -149,7 +155,20 @@ void TPresence::Work(const TPresenceItem& AItem)
     const bool whole = online && !user.PC.isEmpty() && !user.UserName.isEmpty() &&
                        FieldCount(AItem.Data, QLatin1Char('|')) >= 9;
     FExtra.Heard(AItem.PeerIP, FOwn, FTime.Ms(), whole && SentToThisWorkstation(AItem));
-    FParts.Resolver.Remember(user.PC, AItem.PeerIP);
+    FParts.Resolver.Remember(user.PC, user.UserName, AItem.PeerIP);
+    NoteAbilities(user, online, AItem.Data);
+    if (user.PC.compare(FParts.Values.PCName, Qt::CaseInsensitive) == 0 &&
+        !FromThisWorkstation(AItem.PeerIP) && !FNameClashS) {
+        // Another computer carries this one's name: messages to the name may reach either.
+        FNameClashS = true;
+        const QString text =
+            QStringLiteral("Ein anderer Rechner (%1) meldet sich ebenfalls als %2. Nachrichten "
+                           "an diesen Namen können den falschen Rechner erreichen; bitte einem "
+                           "der beiden Rechner einen eigenen Namen geben.")
+                .arg(AItem.PeerIP.toString(), FParts.Values.PCName);
+        FParts.Announcer.SpeakText(text, true);
+        Q_EMIT Notice(text);
+    }
     TUserListe& users = FParts.Users;
     // Heard when it arrived, however long it waited to be read.
     users.Add(user, online, FParts.Clock.Tick() - AItem.AgeMs);
@@ -160,6 +179,48 @@ void TPresence::Work(const TPresenceItem& AItem)
          (TUserListe::SoundOnline | TUserListe::SoundAway | TUserListe::SoundBusy)) != 0)
         FParts.Status.Onlinezeit = TimeOfDay(FParts.Clock.Now());
     ListChanged();
+}
+
+QString TPresence::AbilityKey(const QString& APC, const QString& AUserName)
+{
+    return APC.toUpper() + QChar(u'\x1f') + AUserName.toLower();
+}
+
+void TPresence::NoteAbilities(const TUserListeRec& AUser, bool AOnlineS, const QString& AData)
+{
+    const QString key = AbilityKey(AUser.PC, AUser.UserName);
+    if (AOnlineS && Protocol::PresenceAbilities(AData).contains(Protocol::AbilityDropsCopies))
+        FDropsCopies.insert(key);
+    else
+        FDropsCopies.remove(key);
+    // Those who left the list are forgotten now and then, so made-up names cannot pile up.
+    if (FDropsCopies.size() > 2 * FParts.Users.Count() + 64) {
+        QSet<QString> listed;
+        for (const TUserListeRec& user : FParts.Users.Slots())
+            if (!user.PC.isEmpty())
+                listed.insert(AbilityKey(user.PC, user.UserName));
+        FDropsCopies.intersect(listed);
+    }
+}
+
+bool TPresence::DropsCopies(const TUserListeRec& AUser) const
+{
+    return FDropsCopies.contains(AbilityKey(AUser.PC, AUser.UserName));
+}
+
+bool TPresence::FromThisWorkstation(const QHostAddress& AAddress) const
+{
+    // Listening on every address, every loopback address leads here; bound to one address (as
+    // the tests are), only that one.
+    const QHostAddress bound = FParts.Endpoints.Config().BindAddress;
+    if (bound == QHostAddress(QHostAddress::AnyIPv4) ? AAddress.isLoopback()
+                                                     : AAddress.isEqual(bound))
+        return true;
+    const quint32 address = AAddress.toIPv4Address();
+    for (const TBroadcastRec& own : FOwn)
+        if (QHostAddress(own.IP).toIPv4Address() == address)
+            return true;
+    return false;
 }
 
 bool TPresence::SentToThisWorkstation(const TPresenceItem& AItem) const

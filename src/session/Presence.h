@@ -7,12 +7,14 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QTimer;
 struct TPresenceItem;
+struct TUserListeRec;
 
 // The own presence and everyone else's: the broadcast every three seconds, the merge of what
 // others announce into the user list with the sounds and words a change calls for, and the
@@ -46,6 +48,11 @@ public:
     void SetExtraTargets(const QList<QHostAddress>& ATargets) { FExtra.SetExtra(ATargets); }
     const TPresenceTargets& ExtraTargets() const { return FExtra; }
 
+    // Whether AUser's workstation announces that it files a copy of a message once.
+    bool DropsCopies(const TUserListeRec& AUser) const;
+    // Whether AAddress leads to this workstation (loopback, or its address in an own subnet).
+    bool FromThisWorkstation(const QHostAddress& AAddress) const;
+
     // While standing by no datagram is handled and nothing is sent.
     bool StandByS() const { return FStandByS; }
     // The generation of queued network work; raised on suspend and on resume.
@@ -71,10 +78,15 @@ Q_SIGNALS:
     void Reminder(const QString& AText);
     // The network was opened again after resume.
     void Reopened();
+    // Something the user must know, spoken already, for the status bar: presence with this
+    // workstation's computer name came from another computer (said once per run).
+    void Notice(const QString& AText);
 
 private:
     // What follows a change of the user list: the list shown anew, the words and the sound.
     void ListChanged();
+    static QString AbilityKey(const QString& APC, const QString& AUserName);
+    void NoteAbilities(const TUserListeRec& AUser, bool AOnlineS, const QString& AData);
     // Whether AItem was sent to an address of this workstation, not to a broadcast address.
     bool SentToThisWorkstation(const TPresenceItem& AItem) const;
     void Timer1SoundsTimer();
@@ -91,6 +103,8 @@ private:
     // Within a turn of presence datagrams the online list is shown once, at the turn's end:
     // with thousands of users, one rebuild per datagram could not keep up with the network.
     bool FTurnS = false;
+    bool FNameClashS = false;
+    QSet<QString> FDropsCopies; // users (computer name and login) that file a copy once
     bool FPendingS = false;
     QTimer* FTimer1Liste;
     QTimer* FTimer1Sounds;

@@ -106,7 +106,8 @@ private Q_SLOTS:
                              QStringLiteral("1")}),
                  Ctl::ExitNotDone);
         QCOMPARE(received.first(), QStringLiteral("admin/Überwachung/SERVER/Hallo"));
-        QVERIFY(received.size() > 1); // the copies within the wait
+        // A peer that does not announce that it files a copy once gets no copies.
+        QCOMPARE(received.size(), 1);
         QVERIFY(silent.ErrText.startsWith(QStringLiteral("Nicht zugestellt")));
     }
 

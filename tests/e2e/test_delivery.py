@@ -6,6 +6,7 @@ import time
 import unittest
 
 import e2e_common
+import quillon_harness
 from quillon_harness import TOOL_IP
 
 COUNT = 500
@@ -145,6 +146,43 @@ class Delivery(unittest.TestCase):
             state = a.entry.request({"cmd": "state"}, "state")
             self.assertEqual((state["outbox"], state["memo"]), (0, "Noch da?"))
             self.assertNotIn("[Nachricht]", open(os.path.join(a.app_data_dir, "Ausgang.txt"), encoding="utf-8").read())
+
+    def test_receipts_that_never_come_back(self):
+        """A firewall on B lets messages in but no receipt out: the waiting message is tried a
+        bounded number of times (at most 15 datagrams in 150 s), A's user is told, and B files
+        the message once."""
+        login = os.environ.get("USER", "root")
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            for ws in h:
+                ws.start()
+            h.wait_all_see(2)
+            nft = ["ip", "netns", "exec", b.ns, "nft"]
+            quillon_harness._run(*nft, "add", "table", "ip", "q")
+            quillon_harness._run(*nft, "add chain ip q out { type filter hook output priority 0 ; }")
+            quillon_harness._run(*nft, "add rule ip q out udp dport 18183 drop")
+            quillon_harness._run(*nft, "add chain ip q in { type filter hook input priority 0 ; }")
+            quillon_harness._run(*nft, "add rule ip q in ip saddr %s udp dport 18182 counter" % a.ip)
+
+            def arrived():
+                out = quillon_harness._run(*nft, "list", "chain", "ip", "q", "in").stdout
+                return int(re.search(r"counter packets (\d+)", out).group(1))
+
+            began = time.monotonic()
+            a.entry.send({"cmd": "send", "pc": "WS2", "user": login, "name": "Bert", "text": "Hörst du mich?"})
+            a.entry.wait_event("info", timeout=8, text="Der Text konnte nicht gesendet werden!")
+            a.entry.send({"cmd": "answer", "yes": True})  # "Später zustellen"
+            a.entry.wait_event("queued")
+            told = a.entry.seen(lambda e: e.get("event") == "speak-request" and "kommt nicht an" in e.get("text", ""),
+                                timeout=150 - (time.monotonic() - began), what="A told")
+            self.assertIn("angemeldet ist; vielleicht", told["text"])
+            time.sleep(max(0, 150 - (time.monotonic() - began)))
+            count = arrived()
+            print("\nreceipts held back: %d message datagrams reached B in 150 s; A was told after %.0f s"
+                  % (count, told["_t"] - began))
+            self.assertLessEqual(count, 15)
+            filed = [e for e in b.entry.history if e.get("event") == "message" and e.get("filed")]
+            self.assertEqual(len(filed), 1, filed)
 
 
 if __name__ == "__main__":

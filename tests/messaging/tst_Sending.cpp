@@ -26,12 +26,12 @@ TNameResolver::TLookup FakeLookup(QHash<QString, QHostAddress> ATable, int ADela
     };
 }
 
-QHostAddress Resolve(TNameResolver& AResolver, const QString& AName)
+QHostAddress Resolve(TNameResolver& AResolver, const QString& AName, const QString& AUser = {})
 {
     QHostAddress result(QStringLiteral("255.255.255.255"));
     bool done = false;
     int calls = 0;
-    AResolver.Resolve(AName, [&](const QHostAddress& A) {
+    AResolver.Resolve(AName, AUser, [&](const QHostAddress& A) {
         result = A;
         done = true;
         ++calls;
@@ -65,30 +65,105 @@ private Q_SLOTS:
     void ResolverThenPresenceAddress()
     {
         TNameResolver resolver;
+        qint64 now = 0;
+        resolver.SetNow([&now] { return now; });
         resolver.SetLookup(
             FakeLookup({{QStringLiteral("KNOWN"), QHostAddress(QStringLiteral("10.0.0.1"))}}));
         QCOMPARE(Resolve(resolver, QStringLiteral("KNOWN")),
                  QHostAddress(QStringLiteral("10.0.0.1")));
         QVERIFY(Resolve(resolver, QStringLiteral("UNKNOWN")).isNull());
-        resolver.Remember(QStringLiteral("Unknown"), QHostAddress(QStringLiteral("10.0.0.9")));
+        resolver.Remember(QStringLiteral("Unknown"), QStringLiteral("u"),
+                          QHostAddress(QStringLiteral("10.0.0.9")));
         QCOMPARE(Resolve(resolver, QStringLiteral("UNKNOWN")),
                  QHostAddress(QStringLiteral("10.0.0.9")));
-        // The resolver's answer wins over a remembered address when it comes in time.
-        resolver.Remember(QStringLiteral("KNOWN"), QHostAddress(QStringLiteral("10.0.0.2")));
+        // A fresh presence address wins over the resolver: that workstation is there now.
+        resolver.Remember(QStringLiteral("KNOWN"), QStringLiteral("k"),
+                          QHostAddress(QStringLiteral("10.0.0.2")));
+        QCOMPARE(Resolve(resolver, QStringLiteral("KNOWN")),
+                 QHostAddress(QStringLiteral("10.0.0.2")));
+        // Heard long ago, it gives way to the resolver's answer.
+        now += TNameResolver::FreshMs + 1;
         QCOMPARE(Resolve(resolver, QStringLiteral("KNOWN")),
                  QHostAddress(QStringLiteral("10.0.0.1")));
         QCOMPARE(Resolve(resolver, QStringLiteral("192.168.5.5")),
                  QHostAddress(QStringLiteral("192.168.5.5")));
         // The names remembered are bounded; the one heard from last is among them.
         for (int i = 0; i < TNameResolver::MaxRemembered + 50; ++i)
-            resolver.Remember(QStringLiteral("FLOOD%1").arg(i), QHostAddress(quint32(i + 1)));
+            resolver.Remember(QStringLiteral("FLOOD%1").arg(i), QStringLiteral("u"),
+                              QHostAddress(quint32(i + 1)));
         QVERIFY(resolver.Remembered(QStringLiteral("FLOOD0")).isNull());
         QCOMPARE(
             resolver.Remembered(QStringLiteral("FLOOD%1").arg(TNameResolver::MaxRemembered + 49)),
             QHostAddress(quint32(TNameResolver::MaxRemembered + 50)));
         // IPv6 sources are not remembered.
-        resolver.Remember(QStringLiteral("V6"), QHostAddress(QStringLiteral("::1")));
+        resolver.Remember(QStringLiteral("V6"), QStringLiteral("u"),
+                          QHostAddress(QStringLiteral("::1")));
         QVERIFY(resolver.Remembered(QStringLiteral("V6")).isNull());
+    }
+
+    // Where a message for another computer may go: never back to this workstation, and to the
+    // right one of two computers that share a name.
+    void NeverToThisWorkstation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("expected");
+        // The system resolves "localhost" and this workstation's own name to itself; "twin" has
+        // presence from 10.0.0.5 (login anna) and 10.0.0.6 (login bert).
+        QTest::newRow("localhost, heard on the network") << "localhost"
+                                                         << ""
+                                                         << "10.0.0.8";
+        QTest::newRow("localhost, never heard") << "LOCALHOST2"
+                                                << ""
+                                                << "";
+        QTest::newRow("a name the system gives an own address") << "ALIAS"
+                                                                << ""
+                                                                << "";
+        QTest::newRow("this workstation itself") << "OWNPC"
+                                                 << ""
+                                                 << "192.168.1.10";
+        QTest::newRow("twin, anna") << "TWIN"
+                                    << "anna"
+                                    << "10.0.0.5";
+        QTest::newRow("twin, bert") << "TWIN"
+                                    << "bert"
+                                    << "10.0.0.6";
+        QTest::newRow("twin, whoever was heard last") << "TWIN"
+                                                      << ""
+                                                      << "10.0.0.6";
+        QTest::newRow("an own address given as such") << "192.168.1.10"
+                                                      << ""
+                                                      << "192.168.1.10";
+    }
+
+    void NeverToThisWorkstation()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, login);
+        QFETCH(QString, expected);
+        TNameResolver resolver;
+        qint64 now = 0;
+        resolver.SetNow([&now] { return now; });
+        const QHostAddress own(QStringLiteral("192.168.1.10"));
+        resolver.SetOwn(QStringLiteral("OWNPC"),
+                        [own](const QHostAddress& A) { return A.isLoopback() || A.isEqual(own); });
+        resolver.SetLookup(FakeLookup({{QStringLiteral("localhost"), QHostAddress::LocalHost},
+                                       {QStringLiteral("LOCALHOST2"), QHostAddress::LocalHost},
+                                       {QStringLiteral("ALIAS"), own},
+                                       {QStringLiteral("OWNPC"), own}}));
+        resolver.Remember(QStringLiteral("localhost"), QStringLiteral("x"),
+                          QHostAddress(QStringLiteral("10.0.0.8")));
+        resolver.Remember(QStringLiteral("twin"), QStringLiteral("anna"),
+                          QHostAddress(QStringLiteral("10.0.0.5")));
+        resolver.Remember(QStringLiteral("TWIN"), QStringLiteral("Bert"),
+                          QHostAddress(QStringLiteral("10.0.0.6")));
+        // A presence of the own name from a loopback address is no help either.
+        resolver.Remember(QStringLiteral("LOCALHOST2"), QStringLiteral("x"),
+                          QHostAddress::LocalHost);
+        // Not fresh: the resolver is asked first.
+        now += TNameResolver::FreshMs + 1;
+        QCOMPARE(Resolve(resolver, name, login),
+                 expected.isEmpty() ? QHostAddress() : QHostAddress(expected));
     }
 
     void SlowResolverFallsBackWithoutWaitingLong()
@@ -96,7 +171,11 @@ private Q_SLOTS:
         TNameResolver resolver;
         resolver.SetLookup(FakeLookup(
             {{QStringLiteral("SLOW"), QHostAddress(QStringLiteral("10.0.0.1"))}}, 20000));
-        resolver.Remember(QStringLiteral("SLOW"), QHostAddress(QStringLiteral("10.0.0.7")));
+        qint64 now = 0;
+        resolver.SetNow([&now] { return now; });
+        resolver.Remember(QStringLiteral("SLOW"), QStringLiteral("u"),
+                          QHostAddress(QStringLiteral("10.0.0.7")));
+        now += TNameResolver::FreshMs + 1; // heard long ago: the resolver is asked
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(Resolve(resolver, QStringLiteral("SLOW")),
@@ -118,13 +197,15 @@ private Q_SLOTS:
             FakeLookup({{QStringLiteral("PCB"), QHostAddress(QHostAddress::LocalHost)}}));
         QSignalSpy finished(&sender, &TMessageSender::Finished);
 
-        sender.Start(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
-                     QStringLiteral("QL1|a|A|PCA|Hallo|0000ABCD"));
+        sender.Start({QStringLiteral("PCB"), QStringLiteral("b"), QStringLiteral("0000ABCD"),
+                      QStringLiteral("QL1|a|A|PCA|Hallo|0000ABCD")});
         QVERIFY(sender.IsSending());
         QTRY_VERIFY(peer.hasPendingDatagrams());
         QCOMPARE(peer.receiveDatagram().data(), QByteArray("QL1|a|A|PCA|Hallo|0000ABCD"));
-        sender.Start(QStringLiteral("PCC"), QStringLiteral("1"),
-                     QStringLiteral("x")); // ignored while busy
+        sender.Start({QStringLiteral("PCC"),
+                      {},
+                      QStringLiteral("1"),
+                      QStringLiteral("x")}); // ignored while busy
         QCOMPARE(sender.ErwarteterAckPC(), QStringLiteral("PCB"));
 
         const QHostAddress from(QHostAddress::LocalHost);
@@ -162,8 +243,11 @@ private Q_SLOTS:
         QSignalSpy finished(&sender, &TMessageSender::Finished);
         const QByteArray datagram("QL1|a|A|PCA|Hallo|0000ABCD");
 
-        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("0000ABCD"),
-                     QString::fromLatin1(datagram));
+        sender.Start({QStringLiteral("127.0.0.1"),
+                      {},
+                      QStringLiteral("0000ABCD"),
+                      QString::fromLatin1(datagram),
+                      true});
         QList<QByteArray> copies;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -177,8 +261,11 @@ private Q_SLOTS:
         QCOMPARE(sender.LastSendCount(), 1 + int(TMessageSender::ResendAtMs.size()));
 
         // The receipt answers the second copy: the wait ends there, and no copy follows.
-        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("0000ABCE"),
-                     QStringLiteral("QL1|a|A|PCA|Noch|0000ABCE"));
+        sender.Start({QStringLiteral("127.0.0.1"),
+                      {},
+                      QStringLiteral("0000ABCE"),
+                      QStringLiteral("QL1|a|A|PCA|Noch|0000ABCE"),
+                      true});
         QTRY_VERIFY(peer.hasPendingDatagrams());
         peer.receiveDatagram();
         QTRY_VERIFY_WITH_TIMEOUT(peer.hasPendingDatagrams(), 2000);
@@ -189,6 +276,22 @@ private Q_SLOTS:
         QCOMPARE(finished.at(1).at(0).toBool(), true);
         QTest::qWait(1300);
         QVERIFY(!peer.hasPendingDatagrams());
+
+        // A peer that does not announce that it files a copy once gets the message once: it
+        // would file every copy as a new message.
+        sender.Start({QStringLiteral("127.0.0.1"),
+                      {},
+                      QStringLiteral("0000ABCF"),
+                      QStringLiteral("QL1|a|A|PCA|Einmal|0000ABCF"),
+                      false});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 8000);
+        int plain = 0;
+        while (peer.hasPendingDatagrams()) {
+            peer.receiveDatagram();
+            ++plain;
+        }
+        QCOMPARE(plain, 1);
+        QCOMPARE(sender.LastSendCount(), 1);
     }
 
     void NoReceiptFailsAfterTheWait()
@@ -202,7 +305,8 @@ private Q_SLOTS:
         QSignalSpy finished(&sender, &TMessageSender::Finished);
         QElapsedTimer timer;
         timer.start();
-        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("1"), QStringLiteral("QL1|x"));
+        sender.Start(
+            {QStringLiteral("127.0.0.1"), {}, QStringLiteral("1"), QStringLiteral("QL1|x")});
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 8000);
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         // Never early; late only by what a busy machine adds.
@@ -211,10 +315,11 @@ private Q_SLOTS:
 
         // An unknown name fails without waiting for a receipt; so does an abort.
         resolver.SetLookup(FakeLookup({}));
-        sender.Start(QStringLiteral("NOBODY"), QStringLiteral("2"), QStringLiteral("QL1|x"));
+        sender.Start({QStringLiteral("NOBODY"), {}, QStringLiteral("2"), QStringLiteral("QL1|x")});
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 4000);
         QCOMPARE(finished.at(1).at(0).toBool(), false);
-        sender.Start(QStringLiteral("127.0.0.1"), QStringLiteral("3"), QStringLiteral("QL1|x"));
+        sender.Start(
+            {QStringLiteral("127.0.0.1"), {}, QStringLiteral("3"), QStringLiteral("QL1|x")});
         QTest::qWait(50);
         sender.Abort();
         QCOMPARE(finished.size(), 3);

@@ -11,7 +11,8 @@ private Q_SLOTS:
     void SendEndsWithTheReceipt()
     {
         TSessionFixture f;
-        f.Resolver.Remember(QStringLiteral("PCB"), QHostAddress(QStringLiteral("127.0.0.2")));
+        f.Resolver.Remember(QStringLiteral("PCB"), QStringLiteral("bert"),
+                            QHostAddress(QStringLiteral("127.0.0.2")));
         QSignalSpy sent(&f.Conversation, &TConversation::Sent);
         QSignalSpy finished(&f.Conversation, &TConversation::SendFinished);
         QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(),
@@ -41,6 +42,71 @@ private Q_SLOTS:
         QCOMPARE(f.Logs.Count(TLogListe::Eingang), 0);
     }
 
+    // Two computers may share a name ("debian"): another user on a computer of this one's name
+    // is somebody elsewhere. The message goes to where that user was heard, not into the own
+    // inbox, and the user is told once that the name is taken twice.
+    void AnotherUserOnAComputerOfTheSameName()
+    {
+        TSessionFixture f;
+        QSignalSpy notices(&f.Presence, &TPresence::Notice);
+        TPresenceItem item;
+        item.Data = QStringLiteral("QL1|anna|Anna|PCT|0|1|09:00:00|1|2");
+        item.PeerIP = QHostAddress(QStringLiteral("127.0.0.2"));
+        f.Presence.Work(item);
+        f.Presence.Work(item);
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(notices[0][0].toString().contains(QStringLiteral("127.0.0.2")));
+        QVERIFY(f.Spoken.contains(notices[0][0].toString()));
+
+        TUserListeRec anna;
+        anna.PC = QStringLiteral("PCT");
+        anna.UserName = QStringLiteral("anna");
+        anna.Name = QStringLiteral("Anna");
+        QVERIFY(!f.Conversation.IsOwnWorkstation(anna));
+        QSignalSpy sent(&f.Conversation, &TConversation::Sent);
+        QCOMPARE(f.Conversation.Send(anna, QStringLiteral("Hallo Anna")),
+                 TConversation::TSend::Started);
+        QVERIFY(f.Conversation.IsSending());
+        const QList<QByteArray> fields = TSessionFixture::Next(f.PeerText).split('|');
+        QCOMPARE(fields.value(4), QByteArray("Hallo Anna"));
+        f.PeerEmpfang.writeDatagram("QL1|Angekommen|PCT|" + fields.value(5),
+                                    QHostAddress::LocalHost, f.BasePort + 3);
+        QTRY_COMPARE(sent.count(), 1);
+        QCOMPARE(sent[0][1].toBool(), false); // sent, not a note
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 0);
+        QVERIFY(f.Logs.Get(TLogListe::Verlauf, 0).Text.startsWith(QStringLiteral("Nachricht an")));
+    }
+
+    // Copies within the wait only to a peer that announces that it files a copy once.
+    void CopiesOnlyToPeersThatDropThem_data()
+    {
+        QTest::addColumn<QString>("abilities");
+        QTest::addColumn<int>("datagrams");
+        QTest::newRow("plain peer") << "" << 1;
+        QTest::newRow("drops copies") << "|QLF=dup" << 3;
+        QTest::newRow("other abilities") << "|QLF=x,y" << 1;
+    }
+
+    void CopiesOnlyToPeersThatDropThem()
+    {
+        QFETCH(QString, abilities);
+        QFETCH(int, datagrams);
+        TSessionFixture f;
+        TPresenceItem item = TSessionFixture::Bert(0);
+        item.Data += abilities;
+        f.Presence.Work(item);
+        QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(), QStringLiteral("Hallo")),
+                 TConversation::TSend::Started);
+        // The first goes at once, copies at 400 and 900 ms.
+        QTest::qWait(1100);
+        int count = 0;
+        while (f.PeerText.hasPendingDatagrams()) {
+            f.PeerText.receiveDatagram();
+            ++count;
+        }
+        QCOMPARE(count, datagrams);
+    }
+
     // What cannot go: nothing to send, nobody to send to, off the network, or cut off.
     void SendThatDoesNotGo()
     {
@@ -50,7 +116,8 @@ private Q_SLOTS:
         QCOMPARE(f.Conversation.Send(TUserListeRec{}, QStringLiteral("Hallo")),
                  TConversation::TSend::Refused);
 
-        f.Resolver.Remember(QStringLiteral("PCB"), QHostAddress(QStringLiteral("127.0.0.2")));
+        f.Resolver.Remember(QStringLiteral("PCB"), QStringLiteral("bert"),
+                            QHostAddress(QStringLiteral("127.0.0.2")));
         QSignalSpy failed(&f.Conversation, &TConversation::Failed);
         QSignalSpy finished(&f.Conversation, &TConversation::SendFinished);
         QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(), QStringLiteral("Hallo")),
@@ -169,7 +236,8 @@ private Q_SLOTS:
     void Ruhezustand()
     {
         TSessionFixture f;
-        f.Resolver.Remember(QStringLiteral("PCB"), QHostAddress(QStringLiteral("127.0.0.2")));
+        f.Resolver.Remember(QStringLiteral("PCB"), QStringLiteral("bert"),
+                            QHostAddress(QStringLiteral("127.0.0.2")));
         QSignalSpy told(&f.Conversation, &TConversation::RuhezustandSent);
         f.Conversation.SendRuhezustand(TSessionFixture::BertRecord());
         QCOMPARE(TSessionFixture::Next(f.PeerBefehl), QByteArray("QL1|ruhezustand"));

@@ -69,29 +69,52 @@ private Q_SLOTS:
             QStringLiteral("Die Nachricht an Bert vom 07.03.2025 10:00:00 ist zugestellt.")));
     }
 
-    // An attempt without a receipt leaves the message waiting; the recipient is tried again
-    // a while later, under the same identifier, so a copy that did arrive is filed once.
-    void AFailedAttemptIsRetriedUnderTheSameIdentifier()
+    // An attempt without a receipt leaves the message waiting under the same identifier (so a
+    // copy that did arrive is filed once). While the recipient stays online each next attempt
+    // waits longer; after a few the user is told, and after MaxAttempts the message waits for
+    // the recipient's next sign-in, when it is tried at once.
+    void FailedAttemptsBackOffAndStop()
     {
         TSessionFixture f;
+        f.Later.Sender().SetReceiptWaitMs(100);
         f.Presence.Work(TSessionFixture::Bert(0));
         QVERIFY(f.Later.Load());
         QSignalSpy attempts(&f.Later, &TLaterDelivery::AttemptFinished);
+        QSignalSpy notices(&f.Later, &TLaterDelivery::Notice);
+        // As after a send that just failed: the first attempt has been made.
         QVERIFY(f.Later.Add(TSessionFixture::BertRecord(), QStringLiteral("Hallo"),
                             QStringLiteral("0000ABCD")));
-        QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), QByteArray("0000ABCD"));
-        QTRY_COMPARE_WITH_TIMEOUT(attempts.count(), 1, TMessageSender::ReceiptTimeoutMs + 1000);
-        QCOMPARE(attempts[0][1].toBool(), false);
-        QCOMPARE(f.Later.Count(), 1);
-        while (f.PeerText.hasPendingDatagrams())
-            f.PeerText.receiveDatagram(); // the copies within the wait
+        QCOMPARE(f.Later.FailedAttempts(TSessionFixture::BertRecord()), 1);
+        int failed = 1;
+        for (const int wait : TLaterDelivery::BackoffMs) {
+            f.Clock.Advance(static_cast<quint32>(wait) - 1);
+            f.Later.Check();
+            QCOMPARE(TSessionFixture::Next(f.PeerText, 150), QByteArray()); // not yet
+            f.Clock.Advance(1);
+            f.Later.Check();
+            QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), QByteArray("0000ABCD"));
+            QTRY_COMPARE(attempts.count(), failed);
+            ++failed;
+            QCOMPARE(f.Later.FailedAttempts(TSessionFixture::BertRecord()), failed);
+            QCOMPARE(notices.count(), (failed >= TLaterDelivery::TellAfterAttempts ? 1 : 0) +
+                                          (failed >= TLaterDelivery::MaxAttempts ? 1 : 0));
+        }
+        QCOMPARE(failed, TLaterDelivery::MaxAttempts);
+        QVERIFY(notices[0][0].toString().startsWith(
+            QStringLiteral("Die Nachricht an Bert kommt nicht an, obwohl Bert angemeldet ist")));
+        QVERIFY(f.Spoken.contains(notices[1][0].toString()));
+        // Stopped while Bert stays online.
+        f.Clock.Advance(10 * 3600 * 1000);
+        f.Presence.Work(TSessionFixture::Bert(0));
         f.Later.Check();
-        QCOMPARE(TSessionFixture::Next(f.PeerText, 200), QByteArray()); // not yet
-        f.Clock.Advance(TLaterDelivery::RetryMs);
-        f.Later.Check();
+        QCOMPARE(TSessionFixture::Next(f.PeerText, 150), QByteArray());
+        // Bert signs off and on again: a new online period, tried at once.
+        f.Presence.Work(TSessionFixture::Bert(0, false));
+        f.Presence.Work(TSessionFixture::Bert(0));
         QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), QByteArray("0000ABCD"));
         Receipt(f, "0000ABCD");
         QTRY_COMPARE(f.Later.Count(), 0);
+        QCOMPARE(f.Later.FailedAttempts(TSessionFixture::BertRecord()), 0);
     }
 
     // A message can be taken back while it waits, also while an attempt is under way: a receipt

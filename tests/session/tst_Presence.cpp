@@ -16,8 +16,10 @@ private Q_SLOTS:
         f.Presence.Start(true);
         QCOMPARE(f.Sounds, QStringList{QStringLiteral("sSignin")});
         QCOMPARE(f.Spoken, QStringList{QStringLiteral("Tessa Online")});
-        QCOMPARE(TSessionFixture::Next(f.PeerListe).left(27),
-                 QByteArray("QL1|tester|Tessa|PCT|0|1|10"));
+        const QByteArray beacon = TSessionFixture::Next(f.PeerListe);
+        QCOMPARE(beacon.left(27), QByteArray("QL1|tester|Tessa|PCT|0|1|10"));
+        // After the fields every peer reads: this workstation files a copy of a message once.
+        QCOMPARE(beacon.split('|').value(9), QByteArray("QLF=dup"));
         QCOMPARE(broadcasts.count(), 1);
         QCOMPARE(broadcasts[0][1].toStringList(), QStringList{QStringLiteral("127.0.0.2")});
         QCOMPARE(broadcasts[0][2].toBool(), false);
