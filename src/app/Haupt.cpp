@@ -206,6 +206,8 @@ void TQL_Form1::Timer0StartTimer()
         if (FMerkActiveControl != nullptr)
             FMerkActiveControl->setFocus();
     }
+    // Messages that came while the logs were being loaded are filed; now they are heard.
+    FConversation->LogsLoaded();
     Q_EMIT Started(!quiet);
 }
 
@@ -935,6 +937,7 @@ void TQL_Form1::ConnectSession()
     connect(FConversation, &TConversation::SendFinished, this, &TQL_Form1::CheckSendEnabled);
     connect(FConversation, &TConversation::Balloon, this, &TQL_Form1::ShowBalloon);
     connect(FConversation, &TConversation::Received, this, &TQL_Form1::MessageReceived);
+    connect(FConversation, &TConversation::Notice, this, &TQL_Form1::ShowNotice);
     connect(FConversation, &TConversation::RuhezustandSent, this, [this](const QString& AName) {
         ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
     });

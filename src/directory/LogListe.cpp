@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -245,19 +246,29 @@ TUserListeRec TLogListe::AddMessage(const TUserListeRec& AUser, bool AReceivedS,
     return log;
 }
 
-void TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit)
+bool TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit)
 {
-    FJournalEntries.append({AUser, AText, AZeit});
+    const TJournalEntry entry{AUser, AText, AZeit};
     if (!FJournal) {
         FJournal = std::make_unique<QFile>(FJournalFilename);
         if (!FJournal->open(QIODevice::WriteOnly | QIODevice::Append)) {
             FJournal.reset();
-            return;
+            return false;
         }
     }
     // One write of a whole line: the kernel keeps it when the program dies right after.
-    FJournal->write(FJournalEntries.last().Line());
-    FJournal->flush();
+    const QByteArray line = entry.Line();
+    const qint64 before = FJournal->size();
+    if (FJournal->write(line) != line.size() || !FJournal->flush()) {
+        // What part of the line reached the file is cut off again: the next line must begin a
+        // line of its own. The file is opened afresh for the next message.
+        FJournal->close();
+        FJournal.reset();
+        QFile::resize(FJournalFilename, before);
+        return false;
+    }
+    FJournalEntries.append(entry);
+    return true;
 }
 
 QByteArray TLogListe::TJournalEntry::Line() const
@@ -459,22 +470,17 @@ bool TLogListe::SaveLogUser(const TUserListeRec& AUser)
 
 void TLogListe::Sort(int ANr)
 {
-    // A time that is not a number counts as the oldest, so that such entries sink to the end
-    // instead of being swapped for ever.
+    // Newest first; equal times keep their order. A time that is not a number counts as the
+    // oldest, so that such entries sink to the end. A stable sort instead of bubbling each new
+    // entry to the front: an inbox of thousands of conversations stays quick.
     auto key = [](double AZeit) {
         return std::isnan(AZeit) ? -HUGE_VAL : AZeit;
     };
     TUserListeListe& liste = ListeRef(ANr);
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (int i = 0; i + 1 < liste.size(); ++i) {
-            if (key(liste.at(i + 1).Zeit) > key(liste.at(i).Zeit)) {
-                liste.swapItemsAt(i, i + 1);
-                swapped = true;
-            }
-        }
-    }
+    std::stable_sort(liste.begin(), liste.end(),
+                     [&key](const TUserListeRec& A, const TUserListeRec& B) {
+                         return key(A.Zeit) > key(B.Zeit);
+                     });
 }
 
 void TLogListe::PruneLines(QStringList& ALines, const QDate& AToday)

@@ -52,8 +52,9 @@ public:
 
     // Writes a received message into the journal without waiting for the disk; it is filed by
     // the next LoadLogs unless AddMessage saves its log first. AUser: login, display name and
-    // PC of the sender.
-    void NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit);
+    // PC of the sender. False when its line could not be written whole (a full disk, a folder
+    // that cannot be written): then nothing promises that the message is kept.
+    bool NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit);
     // Puts a message at the head of AUser's conversation and files it: a received one (or a
     // note to the own PC) as unread under "Nachricht von", a sent one as read under
     // "Nachricht an", with AUser's display name and AZeit. Returns the stored log.

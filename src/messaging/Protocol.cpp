@@ -88,6 +88,20 @@ qsizetype SentLength(const QString& AText)
     return length;
 }
 
+qsizetype TextCharacters(const QString& AText)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        if ((c == QLatin1Char('\r') && i + 1 < AText.size() &&
+             AText.at(i + 1) == QLatin1Char('\n')) ||
+            (c.isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate()))
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
 QString FitMessageLength(const QString& AText)
 {
     qsizetype length = 0;

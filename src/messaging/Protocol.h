@@ -67,6 +67,9 @@ qsizetype SentLength(const QString& AText);
 // The longest beginning of AText whose SentLength is at most MaxMessageLength; a line break or
 // a character of two code units is never cut in half.
 QString FitMessageLength(const QString& AText);
+// The characters of a text as a reader counts them: a character of two code units and a line
+// break (CR LF, CR or LF) count one each. A received message may hold MaxMessageLength.
+qsizetype TextCharacters(const QString& AText);
 // The text as it goes on the wire: trimmed of blanks and control characters, "|" made "/".
 QString CleanMessageText(const QString& AText);
 

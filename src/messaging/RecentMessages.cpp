@@ -10,13 +10,9 @@ TRecentMessages::TRecentMessages(const QString& AFileName)
 
 TRecentMessages::~TRecentMessages() = default;
 
-bool TRecentMessages::SeenBefore(const QString& AUserName, const QString& APC,
-                                 const QString& AMsgID, const QString& AText, qint64 ANowMs)
+QByteArray TRecentMessages::Key(const QString& AUserName, const QString& APC, const QString& AMsgID,
+                                const QString& AText)
 {
-    if (AMsgID.isEmpty())
-        return false;
-    if (!FLoadedS)
-        Load(ANowMs);
     // A sender's copies carry its fields exactly as the first did; the text is kept as a
     // digest, so a long message costs no more than a short one.
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -25,18 +21,53 @@ bool TRecentMessages::SeenBefore(const QString& AUserName, const QString& APC,
         hash.addData(QByteArray::number(bytes.size()) + ':');
         hash.addData(bytes);
     }
-    const QByteArray key = hash.result().left(16);
+    return hash.result().left(16);
+}
+
+void TRecentMessages::Prepare(qint64 ANowMs)
+{
+    if (!FLoadedS)
+        Load(ANowMs);
     while (!FOrder.empty() && ANowMs - FOrder.front().At > KeepMs) {
         FKnown.remove(FOrder.front().Key);
         FOrder.pop_front();
     }
-    const bool seen = FKnown.contains(key);
-    Note(key, ANowMs);
-    Write(FOrder.back());
-    return seen;
 }
 
-void TRecentMessages::Note(const QByteArray& AKey, qint64 AAt)
+bool TRecentMessages::Known(const QString& AUserName, const QString& APC, const QString& AMsgID,
+                            const QString& AText, qint64 ANowMs)
+{
+    if (AMsgID.isEmpty())
+        return false;
+    Prepare(ANowMs);
+    const QByteArray key = Key(AUserName, APC, AMsgID, AText);
+    if (!FKnown.contains(key))
+        return false;
+    Keep(key, ANowMs);
+    Write(FOrder.back());
+    return true;
+}
+
+void TRecentMessages::Note(const QString& AUserName, const QString& APC, const QString& AMsgID,
+                           const QString& AText, qint64 ANowMs)
+{
+    if (AMsgID.isEmpty())
+        return;
+    Prepare(ANowMs);
+    Keep(Key(AUserName, APC, AMsgID, AText), ANowMs);
+    Write(FOrder.back());
+}
+
+bool TRecentMessages::SeenBefore(const QString& AUserName, const QString& APC,
+                                 const QString& AMsgID, const QString& AText, qint64 ANowMs)
+{
+    if (Known(AUserName, APC, AMsgID, AText, ANowMs))
+        return true;
+    Note(AUserName, APC, AMsgID, AText, ANowMs);
+    return false;
+}
+
+void TRecentMessages::Keep(const QByteArray& AKey, qint64 AAt)
 {
     const auto known = FKnown.find(AKey);
     if (known != FKnown.end()) {
@@ -68,7 +99,7 @@ void TRecentMessages::Load(qint64 ANowMs)
             if (!ok || key.size() != 16 || parts.at(0).size() != 32)
                 continue;
             if (ANowMs - at <= KeepMs)
-                Note(key, at);
+                Keep(key, at);
         }
         file.close();
     }

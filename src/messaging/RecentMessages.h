@@ -30,10 +30,15 @@ public:
     }
 
     // True when the message (AUserName, APC, AMsgID, AText) was noted within KeepMs before
-    // ANowMs (milliseconds on the wall clock); the copy then keeps it known from ANowMs on.
-    // Otherwise it is noted now. A message without an identifier is never taken for a copy and
-    // not noted: two of them are two messages. A copy carries the same text: a peer that reuses
-    // an identifier for another text loses nothing.
+    // ANowMs (milliseconds on the wall clock); the copy then keeps it known from ANowMs on. A
+    // message without an identifier is never known: two of them are two messages. A copy carries
+    // the same text: a peer that reuses an identifier for another text loses nothing.
+    bool Known(const QString& AUserName, const QString& APC, const QString& AMsgID,
+               const QString& AText, qint64 ANowMs);
+    // Notes the message at ANowMs (nothing without an identifier).
+    void Note(const QString& AUserName, const QString& APC, const QString& AMsgID,
+              const QString& AText, qint64 ANowMs);
+    // Known, and noted when it was not.
     bool SeenBefore(const QString& AUserName, const QString& APC, const QString& AMsgID,
                     const QString& AText, qint64 ANowMs);
     int Count() const { return static_cast<int>(FKnown.size()); }
@@ -43,8 +48,11 @@ private:
         QByteArray Key;
         qint64 At;
     };
+    static QByteArray Key(const QString& AUserName, const QString& APC, const QString& AMsgID,
+                          const QString& AText);
+    void Prepare(qint64 ANowMs);
     void Load(qint64 ANowMs);
-    void Note(const QByteArray& AKey, qint64 AAt);
+    void Keep(const QByteArray& AKey, qint64 AAt);
     void Write(const TEntry& AEntry);
     void Compact();
 

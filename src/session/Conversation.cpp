@@ -17,6 +17,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <utility>
 
 TConversation::TConversation(const TSessionParts& AParts, const TPresence& APresence,
                              quint16 APortText, QObject* AParent)
@@ -105,18 +106,47 @@ void TConversation::Finished(bool ADelivered)
                         ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);
 }
 
+TConversation::TRefusal TConversation::Check(const TMessageItem& AItem, bool& ANewS)
+{
+    ANewS = false;
+    // A message comes from somebody somewhere, and says something within what a sender may
+    // send; the bare "QL1" is nobody's.
+    if (AItem.UserNameR.isEmpty() || AItem.PCR.isEmpty() || AItem.MsgText.isEmpty())
+        return TRefusal::Malformed;
+    if (Protocol::TextCharacters(AItem.MsgText) > Protocol::MaxMessageLength)
+        return TRefusal::TooLong;
+    TUserListeRec sender;
+    sender.UserName = AItem.UserNameR;
+    sender.PC = AItem.PCR;
+    ANewS = FParts.Logs.Find(sender, false).PC.isEmpty();
+    switch (FLimits.Allow(AItem.PeerIP, ANewS, FTime.Ms())) {
+    case TSenderLimits::TVerdict::Accept:
+        return TRefusal::None;
+    case TSenderLimits::TVerdict::TooMany:
+        return TRefusal::TooMany;
+    default:
+        return TRefusal::TooManyNew;
+    }
+}
+
 void TConversation::MessageWork(const TMessageItem& AItem)
 {
     const QString receipt = Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR);
     // The memory of messages received lives in the data folder, known by the first message.
     FRecent.SetFileName(FParts.Values.AppDataDir + QLatin1String(TRecentMessages::FileName));
     const qint64 nowMs = std::llround(FParts.Clock.Now() * 86400000.0);
-    if (FRecent.SeenBefore(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, nowMs)) {
+    if (FRecent.Known(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, nowMs)) {
         // Its sender did not hear the first receipt: it hears this one. The message is filed
         // and made known once.
         FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
                                                receipt);
         Q_EMIT MessageHandled(AItem, false, true);
+        return;
+    }
+    bool isNew = false;
+    if (const TRefusal refusal = Check(AItem, isNew); refusal != TRefusal::None) {
+        // Dropped without a receipt: the sender learns that it did not arrive.
+        Q_EMIT MessageRefused(AItem, refusal);
         return;
     }
     TUserListeRec sender;
@@ -125,25 +155,61 @@ void TConversation::MessageWork(const TMessageItem& AItem)
     sender.PC = AItem.PCR;
     const TDateTime now = FParts.Clock.Now();
     // What the receipt promises is written down first: it survives the program being killed
-    // before the log is saved.
-    FParts.Logs.NoteReceived(sender, AItem.MsgText, now);
+    // before the log is saved. Where it cannot be written, no receipt goes: the sender's
+    // copies and its outbox try again.
+    if (!FParts.Logs.NoteReceived(sender, AItem.MsgText, now)) {
+        if (!FCannotStoreS) {
+            FCannotStoreS = true;
+            const QString text =
+                QStringLiteral("Quillon kann empfangene Nachrichten nicht speichern: In "
+                               "den Ordner %1 lässt sich nicht schreiben (voll oder "
+                               "schreibgeschützt). Bis das behoben ist, werden Nachrichten "
+                               "nicht bestätigt; die Absender versuchen es später wieder.")
+                    .arg(FParts.Values.AppDataDir);
+            FParts.Announcer.SpeakText(text, true);
+            Q_EMIT Notice(text);
+        }
+        Q_EMIT MessageRefused(AItem, TRefusal::CannotStore);
+        return;
+    }
+    FCannotStoreS = false;
+    FRecent.Note(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, nowMs);
     FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
                                            receipt);
-    // Before the start-up sequence has loaded the logs, the journal files it with them.
+    // Before the start-up sequence has loaded the logs, the journal files it with them; it is
+    // made known then.
     if (!FParts.Logs.Loaded()) {
+        FBeforeLogs.append({sender, AItem.NameR, AItem.MsgText});
         Q_EMIT MessageHandled(AItem, false, false);
         return;
     }
+    const TUserListeRec user = FParts.Logs.AddMessage(sender, true, AItem.MsgText, now);
+    MakeKnown(user, AItem.NameR, AItem.MsgText);
+    Q_EMIT MessageHandled(AItem, true, false);
+}
+
+void TConversation::MakeKnown(const TUserListeRec& AUser, const QString& AName,
+                              const QString& AText)
+{
     FParts.Announcer.Ton(TSound::sIncoming);
     const bool inTray = FParts.InTray();
-    const TUserListeRec user = FParts.Logs.AddMessage(sender, true, AItem.MsgText, now);
     const TIncomingNotice notice =
-        IncomingNotice(AItem.NameR, AItem.MsgText, FParts.Settings.NachrichtLesenS,
-                       FParts.Status.IsBusy(), inTray, FParts.Settings.FensterWiederherstellenS);
+        IncomingNotice(AName, AText, FParts.Settings.NachrichtLesenS, FParts.Status.IsBusy(),
+                       inTray, FParts.Settings.FensterWiederherstellenS);
     if (notice.Speak)
         FParts.Announcer.SpeakText(notice.Spoken, true);
-    Q_EMIT Received(user, notice, AItem.MsgText, inTray);
-    Q_EMIT MessageHandled(AItem, true, false);
+    Q_EMIT Received(AUser, notice, AText, inTray);
+}
+
+void TConversation::LogsLoaded()
+{
+    // The journal has filed them with the logs; each is made known as it would have been.
+    const QList<TEarly> early = std::exchange(FBeforeLogs, {});
+    for (const TEarly& message : early) {
+        const TUserListeRec user = FParts.Logs.Find(message.Sender, false);
+        if (!user.PC.isEmpty())
+            MakeKnown(user, message.Name, message.Text);
+    }
 }
 
 void TConversation::ReceiptWork(const TReceiptItem& AItem)

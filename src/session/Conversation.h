@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "IncomingNotice.h"
 #include "RecentMessages.h"
+#include "SenderLimits.h"
 #include "SessionParts.h"
 #include "UserListeRec.h"
 
@@ -40,6 +41,19 @@ public:
     // more.
     void MessageWork(const TMessageItem& AItem);
     void ReceiptWork(const TReceiptItem& AItem);
+    // The logs are loaded: the messages that came before are made known now, as they came.
+    void LogsLoaded();
+
+    // Why a message was dropped without a receipt.
+    enum class TRefusal {
+        None,
+        Malformed,   // no sender, no computer or no text
+        TooLong,     // longer than a message may be
+        TooMany,     // its address sends faster than any person writes
+        TooManyNew,  // its address (or all together) opened too many new conversations
+        CannotStore, // it could not be written down
+    };
+    Q_ENUM(TRefusal)
 
     // Sends the hibernation command to AUser's computer, signed when a key is set.
     void SendRuhezustand(const TUserListeRec& AUser);
@@ -67,9 +81,22 @@ Q_SIGNALS:
     // ACopyS: a copy of one handled before, only answered.
     void MessageHandled(const TMessageItem& AItem, bool AFiledS, bool ACopyS);
     void ReceiptHeard(const TReceiptItem& AItem);
+    // A message dropped without a receipt, and why.
+    void MessageRefused(const TMessageItem& AItem, TConversation::TRefusal AWhy);
+    // Something the user must know, spoken already, for the status bar.
+    void Notice(const QString& AText);
     void RuhezustandSent(const QString& AName);
 
 private:
+    // A message that came before the logs were loaded.
+    struct TEarly {
+        TUserListeRec Sender;
+        QString Name;
+        QString Text;
+    };
+    TRefusal Check(const TMessageItem& AItem, bool& ANewS);
+    // The sound, the words and the signal of a message filed as AUser's log.
+    void MakeKnown(const TUserListeRec& AUser, const QString& AName, const QString& AText);
     void Finished(bool ADelivered);
 
     TSessionParts FParts;
@@ -81,5 +108,9 @@ private:
     QString FSendText;
     QString FSendMsgID;
     TRecentMessages FRecent;
+    TSenderLimits FLimits;
+    TTickTime FTime{FParts.Clock}; // milliseconds since start, for the limits
+    QList<TEarly> FBeforeLogs;
+    bool FCannotStoreS = false; // the user was told that messages cannot be stored
     QByteArray FCommandKey;
 };

@@ -78,6 +78,20 @@ public:
         item.PeerIP = QHostAddress(QStringLiteral("127.0.0.2"));
         return item;
     }
+    // A message item as the network brings it, from AAddress.
+    static TMessageItem Message(const QString& AUser, const QString& APC, const QString& AText,
+                                const QString& AMsgID,
+                                const QString& AAddress = QStringLiteral("127.0.0.2"))
+    {
+        TMessageItem item;
+        item.PeerIP = QHostAddress(AAddress);
+        item.UserNameR = AUser;
+        item.NameR = AUser;
+        item.PCR = APC;
+        item.MsgText = AText;
+        item.MsgIDR = AMsgID;
+        return item;
+    }
     static TUserListeRec BertRecord()
     {
         TUserListeRec rec;

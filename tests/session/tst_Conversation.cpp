@@ -198,6 +198,112 @@ private Q_SLOTS:
         QVERIFY(early.Sounds.isEmpty());
         unloaded.LoadLogs();
         QCOMPARE(unloaded.Count(TLogListe::Eingang), 1);
+        // Once the logs are in, it is made known as any message is.
+        QSignalSpy earlyReceived(&conversation, &TConversation::Received);
+        conversation.LogsLoaded();
+        QCOMPARE(earlyReceived.count(), 1);
+        QCOMPARE(earlyReceived[0][2].toString(), QStringLiteral("Frueh"));
+        QCOMPARE(early.Sounds, QStringList{QStringLiteral("sIncoming")});
+        conversation.LogsLoaded();
+        QCOMPARE(earlyReceived.count(), 1);
+    }
+
+    // What a peer sends that must not be filed is dropped without a receipt: a message from
+    // nobody, one longer than any sender may send; a text of the longest length in any script
+    // is filed.
+    void WhatIsNotFiled_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<bool>("filed");
+        QTest::newRow("bare tag") << QByteArray("QL1") << false;
+        QTest::newRow("no computer") << QByteArray("QL1|bert") << false;
+        QTest::newRow("no text") << QByteArray("QL1|bert|Bert|PCB") << false;
+        const QString longest = QString(2046, QLatin1Char('x')) + QStringLiteral("\r\n") +
+                                QString::fromUtf8("\xF0\x9F\x98\x80"); // a line break, an emoji
+        QTest::newRow("the longest")
+            << ("QL1|bert|Bert|PCB|" + longest.toUtf8() + "|00000001") << true;
+        QTest::newRow("one too long")
+            << ("QL1|bert|Bert|PCB|" + longest.toUtf8() + "y|00000001") << false;
+        QTest::newRow("no identifier, as the peers of old send")
+            << QByteArray("QL1|bert|Bert|PCB|ok") << true;
+    }
+
+    void WhatIsNotFiled()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(bool, filed);
+        TSessionFixture f;
+        QSignalSpy handled(&f.Conversation, &TConversation::MessageHandled);
+        QSignalSpy refused(&f.Conversation, &TConversation::MessageRefused);
+        f.PeerText.writeDatagram(datagram, QHostAddress::LocalHost, f.BasePort + 2);
+        QTRY_COMPARE(handled.count() + refused.count(), 1);
+        QCOMPARE(handled.count(), filed ? 1 : 0);
+        QCOMPARE(!TSessionFixture::Next(f.PeerEmpfang, filed ? 5000 : 200).isEmpty(), filed);
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), filed ? 1 : 0);
+    }
+
+    // A flood from one address, of messages or of made-up senders, is cut off before it
+    // reaches the disk: what goes beyond the address's share gets no receipt; another peer's
+    // message still does.
+    void AFloodIsCutOff()
+    {
+        TSessionFixture f;
+        QSignalSpy refused(&f.Conversation, &TConversation::MessageRefused);
+        // 40 messages at once from one sender.
+        for (int i = 0; i < 40; ++i)
+            f.Conversation.MessageWork(TSessionFixture::Message(
+                QStringLiteral("bert"), QStringLiteral("PCB"), QStringLiteral("Nr. %1").arg(i),
+                QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0'))));
+        QCOMPARE(refused.count(), 40 - int(TSenderLimits::Burst));
+        // 30 made-up senders from another address: few new conversations a minute.
+        refused.clear();
+        for (int i = 0; i < 30; ++i)
+            f.Conversation.MessageWork(TSessionFixture::Message(
+                QStringLiteral("fake%1").arg(i), QStringLiteral("FAKE%1").arg(i),
+                QStringLiteral("Spam"), QStringLiteral("0000FFFF"), QStringLiteral("127.0.0.3")));
+        QCOMPARE(refused.count(), 30 - TSenderLimits::NewPerMinute);
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 1 + TSenderLimits::NewPerMinute);
+        QCOMPARE(refused.last()[1].value<TConversation::TRefusal>(),
+                 TConversation::TRefusal::TooManyNew);
+        // Another peer is not held up by them; a minute later the flooder may open one again.
+        refused.clear();
+        f.Conversation.MessageWork(TSessionFixture::Message(
+            QStringLiteral("cleo"), QStringLiteral("PCC"), QStringLiteral("Echt"),
+            QStringLiteral("00000001"), QStringLiteral("127.0.0.4")));
+        QCOMPARE(refused.count(), 0);
+        f.Clock.Advance(60000);
+        f.Conversation.MessageWork(TSessionFixture::Message(
+            QStringLiteral("fake99"), QStringLiteral("FAKE99"), QStringLiteral("Spam"),
+            QStringLiteral("0000FFFF"), QStringLiteral("127.0.0.3")));
+        QCOMPARE(refused.count(), 0);
+    }
+
+    // A message that cannot be written down gets no receipt (the sender's copies and outbox
+    // try again), and the user is told once; once it can be written again, it is receipted.
+    void NoReceiptWhenItCannotBeStored()
+    {
+        TSessionFixture f;
+        QSignalSpy notices(&f.Conversation, &TConversation::Notice);
+        QSignalSpy handled(&f.Conversation, &TConversation::MessageHandled);
+        // The journal's place is taken by a folder: the line cannot be written.
+        QVERIFY(QDir().mkpath(f.Logs.JournalFilename()));
+        for (const QByteArray id : {"00000001", "00000002"}) {
+            f.PeerText.writeDatagram("QL1|bert|Bert|PCB|Hallo|" + id, QHostAddress::LocalHost,
+                                     f.BasePort + 2);
+            QCOMPARE(TSessionFixture::Next(f.PeerEmpfang, 300), QByteArray());
+        }
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(notices[0][0].toString().startsWith(
+            QStringLiteral("Quillon kann empfangene Nachrichten nicht speichern")));
+        QCOMPARE(handled.count(), 0);
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 0);
+        // The disk is mended; the sender tries again with the same message.
+        QVERIFY(QDir(f.Logs.JournalFilename()).removeRecursively());
+        f.PeerText.writeDatagram("QL1|bert|Bert|PCB|Hallo|00000001", QHostAddress::LocalHost,
+                                 f.BasePort + 2);
+        QCOMPARE(TSessionFixture::Next(f.PeerEmpfang), QByteArray("QL1|Angekommen|PCT|00000001"));
+        QTRY_COMPARE(handled.count(), 1);
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 1);
     }
 
     // A sender that heard no receipt sends its message again: every copy is answered, the
