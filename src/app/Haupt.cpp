@@ -532,6 +532,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     FAktFont = StoredFontToQFont(FAktFontStored);
     // The administrator's list of command sources, read like "Ruhezustand" and never written.
     FRemoteCommands->SetSources(ParseAddressList(file.Admin().Befehlsquellen));
+    FConversation->SetCommandSources(ParseAddressList(file.Admin().Befehlsquellen));
     // The hibernation command of the online list is signed with the same key.
     const QByteArray key = file.Admin().Befehlsschluessel.toUtf8();
     FRemoteCommands->SetKey(key);
@@ -941,6 +942,8 @@ void TQL_Form1::ConnectSession()
     connect(FConversation, &TConversation::RuhezustandSent, this, [this](const QString& AName) {
         ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
     });
+    connect(FConversation, &TConversation::RuhezustandRefused, this,
+            [this](const QString&, const QString& AWhy) { ShowInfo(AWhy); });
 
     // The history says who has messages waiting, the status bar how many.
     connect(FLater, &TLaterDelivery::Changed, this, [this] {

@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -320,9 +319,12 @@ void TLogListe::WriteJournal()
     QByteArray data;
     for (const TJournalEntry& entry : FJournalEntries)
         data += entry.Line();
-    QSaveFile file(FJournalFilename);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    try {
+        ReplaceFile(FJournalFilename, data);
         FJournal.reset();
+    } catch (const ETextFile&) {
+        // The old journal stays, and with it every entry; the next save tries again.
+    }
 }
 
 void TLogListe::ReplayJournal()
@@ -538,14 +540,22 @@ void TLogListe::MoveAside(const QString& AFileName)
 
 void TLogListe::RemoveInterruptedSaves()
 {
-    // A save writes beside the file and renames; where the system cannot write an unnamed file,
-    // the one beside it has the file's name and six letters or digits appended.
-    static const QRegularExpression temporary(
-        QStringLiteral("^(.+\\.log|Eingang\\.txt|Eingang\\.journal)\\.[A-Za-z0-9]{6}$"));
+    // A save writes beside the file under a name of its own and renames: only what such a save
+    // left is removed, never a file of the user's that merely looks alike ("anna_PC7.log.backup").
     const QFileInfoList files = QDir(FAppDataDir).entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo& info : files)
-        if (temporary.match(info.fileName()).hasMatch())
+    const QString infix = QLatin1String(TemporaryInfix);
+    for (const QFileInfo& info : files) {
+        const QString name = info.fileName();
+        const qsizetype at = name.lastIndexOf(infix);
+        if (at <= 0)
+            continue;
+        const QString of = name.left(at);
+        if ((of.endsWith(QLatin1String(".log")) || of == QLatin1String("Eingang.txt") ||
+             of == QLatin1String("Eingang.journal") || of == QLatin1String("Ausgang.txt") ||
+             of == QLatin1String("Empfangen.ids")) &&
+            IsInterruptedReplace(name, of))
             QFile::remove(info.filePath());
+    }
 }
 
 void TLogListe::LoadLogs()
@@ -562,7 +572,11 @@ void TLogListe::LoadLogs()
     }
     for (qsizetype i = 0; i < FEingangSl.size();) {
         const QString key = TrimBlanksAndControls(FEingangSl.at(i));
-        if (IsSafeLogBaseName(key) &&
+        // A name as this program makes it, or as earlier versions wrote it unescaped ("o'brien"),
+        // always inside the folder.
+        const bool inFolder = !key.isEmpty() && !key.startsWith(QLatin1Char('.')) &&
+                              !key.contains(QLatin1Char('/')) && !key.contains(QChar(0));
+        if ((IsSafeLogBaseName(key) || inFolder) &&
             QFileInfo(FAppDataDir + key + QStringLiteral(".log")).isFile()) {
             FEingangSl[i] = key;
             ++i;
@@ -593,7 +607,10 @@ void TLogListe::LoadLogs()
         user.Name = TrimBlanksAndControls(ExtractField(lines.first(), 2, sep));
         user.PC = TrimBlanksAndControls(ExtractField(lines.first(), 3, sep));
         QString baseName = info.fileName().chopped(4);
-        if (baseName != Key(user) && baseName == LegacyLogFileBaseName(user.UserName, user.PC)) {
+        // Earlier versions named a log by its key as it stands, or escaped all but the "_" in
+        // the computer name.
+        if (baseName != Key(user) && (baseName == LegacyLogFileBaseName(user.UserName, user.PC) ||
+                                      baseName == user.UserName + QLatin1Char('_') + user.PC)) {
             // A file under the name of earlier versions: it takes the conversation's own name
             // (and its place in the inbox) unless a file of that name holds it already.
             if (QFileInfo::exists(LogFileName(user)) ||

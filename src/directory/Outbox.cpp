@@ -1,6 +1,7 @@
 #include "Outbox.h"
 
 #include "TextFiles.h"
+#include "Utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,21 +102,32 @@ QString TOutbox::Format(const QList<TOutboxEntry>& AEntries)
     return text;
 }
 
-QList<TOutboxEntry> TOutbox::Parse(const QString& AText, bool* ABrokenS)
+QList<TOutboxEntry> TOutbox::Parse(const QString& AText, int* ASkipped, bool* AMendedS)
 {
     QList<TOutboxEntry> entries;
-    bool broken = false;
+    int skipped = 0;
+    bool mended = false;
     bool inBlock = false;
     bool dateOk = false;
     TOutboxEntry entry;
+    const QChar bar = QLatin1Char('|');
     auto finish = [&] {
         if (!inBlock)
             return;
-        if (entry.MsgID.isEmpty() || entry.PC.isEmpty() || entry.Text.isEmpty() || !dateOk)
-            broken = true;
-        else
-            entries.append(entry);
         inBlock = false;
+        // A login or computer name with "|" names nobody a datagram can carry.
+        if (entry.MsgID.isEmpty() || entry.PC.isEmpty() || entry.Text.isEmpty() || !dateOk ||
+            entry.PC.contains(bar) || entry.UserName.contains(bar)) {
+            ++skipped;
+            return;
+        }
+        // What travels in a field, or stands in a log's first line, cannot hold the separator.
+        if (entry.Name.contains(bar) || entry.Text.contains(bar)) {
+            entry.Name.replace(bar, QLatin1Char('/'));
+            entry.Text.replace(bar, QLatin1Char('/'));
+            mended = true;
+        }
+        entries.append(entry);
     };
     QString text = AText;
     if (text.startsWith(QChar(0xFEFF)))
@@ -135,7 +147,7 @@ QList<TOutboxEntry> TOutbox::Parse(const QString& AText, bool* ABrokenS)
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!inBlock || eq < 0) {
-            broken = true;
+            ++skipped;
             continue;
         }
         const QString key = line.left(eq).trimmed();
@@ -158,43 +170,65 @@ QList<TOutboxEntry> TOutbox::Parse(const QString& AText, bool* ABrokenS)
                 entry.Geschrieben = DateTimeFromQt(at);
         } else if (is("Text")) {
             entry.Text = Unescape(value);
-            // What travels in a field cannot hold the separator.
-            entry.Text.replace(QLatin1Char('|'), QLatin1Char('/'));
         }
     }
     finish();
-    if (ABrokenS != nullptr)
-        *ABrokenS = broken;
+    if (ASkipped != nullptr)
+        *ASkipped = skipped;
+    if (AMendedS != nullptr)
+        *AMendedS = mended;
     return entries;
 }
 
 bool TOutbox::Load()
 {
     FEntries.clear();
+    FSkipped = 0;
+    FUnreadS = false;
+    FDirtyS = false;
     QFile file(FFilename);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Never written over: what it holds is only unreadable now.
+        FUnreadS = true;
         return false;
+    }
     const QByteArray data = file.readAll();
     file.close();
-    bool broken = false;
-    FEntries = Parse(QString::fromUtf8(data), &broken);
+    bool mended = false;
+    FEntries = Parse(QString::fromUtf8(data), &FSkipped, &mended);
     // What could not be read stays on disk for a person to mend; the next save would drop it.
-    if (broken) {
-        const QString aside = FFilename + QStringLiteral(".defekt");
-        QFile::remove(aside);
-        QFile::copy(FFilename, aside);
-    }
+    if (FSkipped > 0 || mended || !IsValidUtf8(data))
+        KeepAside();
     return true;
+}
+
+void TOutbox::KeepAside()
+{
+    const QString aside = FFilename + QStringLiteral(".defekt");
+    QFile::remove(aside);
+    QFile::copy(FFilename, aside);
+}
+
+void TOutbox::Refuse(const TOutboxEntry& AEntry)
+{
+    KeepAside();
+    FEntries.removeAll(AEntry);
+    Save();
 }
 
 bool TOutbox::Save()
 {
+    if (FUnreadS && QFileInfo::exists(FFilename))
+        return false;
     try {
         WriteTextFile(FFilename, Format(FEntries), TextFileType::Utf8);
+        FUnreadS = false;
+        FDirtyS = false;
         return true;
     } catch (const ETextFile&) {
+        FDirtyS = true;
         return false;
     }
 }
@@ -213,10 +247,12 @@ bool TOutbox::Add(const TOutboxEntry& AEntry)
     for (const TOutboxEntry& entry : FEntries)
         if (entry.MsgID == AEntry.MsgID && entry.PC.compare(AEntry.PC, Qt::CaseInsensitive) == 0)
             return false;
+    const bool dirty = FDirtyS;
     FEntries.append(AEntry);
     if (Save())
         return true;
     FEntries.removeLast();
+    FDirtyS = dirty; // the file is as it was
     return false;
 }
 

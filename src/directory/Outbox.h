@@ -37,12 +37,19 @@ public:
     explicit TOutbox(const QString& AAppDataDir);
 
     QString Filename() const { return FFilename; }
-    // Reads the file; a block that cannot be read is skipped, the others are kept. A file that
-    // held blocks it could not read is kept beside as "Ausgang.txt.defekt" before it is ever
-    // written again, so nothing typed by hand is lost. False when the file could not be read.
+    // Reads the file; a block that cannot be used is skipped, one that can be mended is mended,
+    // the others are kept. A file that held such blocks (or bytes that are not UTF-8) is kept
+    // beside as "Ausgang.txt.defekt" before it is ever written again, so nothing typed by hand
+    // is lost. False when the file could not be read: it is then never written over.
     bool Load();
-    // Writes the file whole; false when it could not be written (the entries stay in memory).
+    // Writes the file whole; false when it could not be written (the entries stay in memory and
+    // Dirty tells that the file is behind them), or when it exists but could not be read.
     bool Save();
+    bool Dirty() const { return FDirtyS; }
+    // How many blocks the last Load skipped.
+    int Skipped() const { return FSkipped; }
+    // Takes AEntry out as one that cannot be sent, keeping the file as it was beside first.
+    void Refuse(const TOutboxEntry& AEntry);
 
     const QList<TOutboxEntry>& Entries() const { return FEntries; }
     int Count() const { return static_cast<int>(FEntries.size()); }
@@ -55,10 +62,18 @@ public:
 
     // The file's text for AEntries, and back.
     static QString Format(const QList<TOutboxEntry>& AEntries);
-    // The entries of AText; ABrokenS tells whether a block was skipped.
-    static QList<TOutboxEntry> Parse(const QString& AText, bool* ABrokenS = nullptr);
+    // The entries of AText; ASkipped: how many blocks were skipped; AMendedS: whether a block
+    // was mended ("|" in a name or a text, which cannot travel).
+    static QList<TOutboxEntry> Parse(const QString& AText, int* ASkipped = nullptr,
+                                     bool* AMendedS = nullptr);
 
 private:
+    // Keeps the file as it is now beside, as "Ausgang.txt.defekt".
+    void KeepAside();
+
     QString FFilename;
     QList<TOutboxEntry> FEntries;
+    bool FDirtyS = false;
+    bool FUnreadS = false; // the file exists but could not be read
+    int FSkipped = 0;
 };

@@ -1,7 +1,7 @@
 #include "RecentMessages.h"
 
+#include "TextFiles.h"
 #include <QCryptographicHash>
-#include <QSaveFile>
 
 TRecentMessages::TRecentMessages(const QString& AFileName)
     : FFileName(AFileName)
@@ -131,7 +131,10 @@ void TRecentMessages::Compact()
     QByteArray data;
     for (const TEntry& entry : FOrder)
         data += entry.Key.toHex() + ' ' + QByteArray::number(entry.At) + '\n';
-    QSaveFile file(FFileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    try {
+        ReplaceFile(FFileName, data);
         FLinesInFile = static_cast<int>(FOrder.size());
+    } catch (const ETextFile&) {
+        // The old file stays; the memory lasts as long as the program.
+    }
 }

@@ -59,12 +59,15 @@ bool TRemoteCommands::Handle(const TCommandItem& AItem)
 
 void TRemoteCommands::RestartThroughStarter(const QString& ASek)
 {
+    // The program closes only when the helper that brings it back is running: a helper that is
+    // missing, cannot be run or does not start would leave the workstation without it for good.
     const QString starter = FProgramDir + QStringLiteral("QuillonStarter");
-    if (!QFileInfo(starter).isFile())
+    const QFileInfo info(starter);
+    if (!info.isFile() || !info.isExecutable())
         return;
     QString commandLine = ASek + QStringLiteral(" \"") + FProgramFile + QStringLiteral("\" /qls");
     if (FActions.InTray())
         commandLine += QStringLiteral(" /systemstartup");
-    FActions.Run(starter, commandLine);
-    FActions.Close();
+    if (FActions.Run(starter, commandLine))
+        FActions.Close();
 }

@@ -45,7 +45,8 @@ public:
     bool Handle(const TCommandItem& AItem);
 
     // Hands the program over to the restart helper, which starts it again after ASek seconds,
-    // and closes it; does nothing when the helper is missing.
+    // and closes it once the helper runs; does nothing when the helper is missing or cannot be
+    // run.
     void RestartThroughStarter(const QString& ASek);
 
 Q_SIGNALS:

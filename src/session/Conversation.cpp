@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -223,6 +224,17 @@ void TConversation::SendRuhezustand(const TUserListeRec& AUser)
 {
     if (AUser.PC.isEmpty() || FPresence.StandByS())
         return;
+    if (FCommandKey.isEmpty() && !FCommandSources.isEmpty() &&
+        std::none_of(FCommandSources.cbegin(), FCommandSources.cend(),
+                     [this](const QHostAddress& A) { return FPresence.FromThisWorkstation(A); })) {
+        Q_EMIT RuhezustandRefused(
+            AUser.Name,
+            QStringLiteral("Der Befehl wird nicht gesendet: Die Arbeitsstationen nehmen Befehle "
+                           "nur von den Adressen an, die der Administrator unter "
+                           "\"Befehlsquellen\" nennt, und diese Arbeitsstation gehört nicht "
+                           "dazu."));
+        return;
+    }
     FParts.Resolver.Resolve(AUser.PC, AUser.UserName, [this, AUser](const QHostAddress& AAddress) {
         if (AAddress.isNull() || FPresence.StandByS())
             return;

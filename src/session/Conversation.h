@@ -58,6 +58,10 @@ public:
     // Sends the hibernation command to AUser's computer, signed when a key is set.
     void SendRuhezustand(const TUserListeRec& AUser);
     void SetCommandKey(const QByteArray& AKey) { FCommandKey = AKey; }
+    // The administrator's list of the only senders workstations obey (empty: the own networks).
+    // Without a key, this workstation sends the hibernation command only when it is listed: the
+    // others would not obey it, and the user is told so instead.
+    void SetCommandSources(const QList<QHostAddress>& ASources) { FCommandSources = ASources; }
 
     TMessageSender& Sender() { return *FSender; }
     // Whether a message to AUser is a note to this workstation's own user.
@@ -86,6 +90,8 @@ Q_SIGNALS:
     // Something the user must know, spoken already, for the status bar.
     void Notice(const QString& AText);
     void RuhezustandSent(const QString& AName);
+    // The hibernation command was not sent: AWhy says why.
+    void RuhezustandRefused(const QString& AName, const QString& AWhy);
 
 private:
     // A message that came before the logs were loaded.
@@ -113,4 +119,5 @@ private:
     QList<TEarly> FBeforeLogs;
     bool FCannotStoreS = false; // the user was told that messages cannot be stored
     QByteArray FCommandKey;
+    QList<QHostAddress> FCommandSources;
 };

@@ -30,15 +30,86 @@ TLaterDelivery::TLaterDelivery(const TSessionParts& AParts, const TPresence& APr
 
 bool TLaterDelivery::Load()
 {
-    // The data folder is known by now.
+    // The data folder is known by now, and the logs are loaded.
     FOutbox = TOutbox(FParts.Values.AppDataDir);
     const bool read = FOutbox.Load();
+    int unusable = FOutbox.Skipped();
+    const QList<TOutboxEntry> entries = FOutbox.Entries();
+    for (const TOutboxEntry& entry : entries) {
+        if (Protocol::TextCharacters(entry.Text) > Protocol::MaxMessageLength) {
+            // Longer than any message may be: it could never be sent.
+            FOutbox.Refuse(entry);
+            ++unusable;
+        } else if (AlreadyDelivered(entry)) {
+            // Delivered and filed before the outbox could be written: not sent twice.
+            FOutbox.Remove(entry.MsgID, entry.PC);
+        }
+    }
+    QString text;
+    if (!read)
+        text = QStringLiteral("Die wartenden Nachrichten lassen sich nicht lesen (%1). Die Datei "
+                              "bleibt unverändert; bis sie lesbar ist, kann keine Nachricht "
+                              "warten.")
+                   .arg(FOutbox.Filename());
+    else if (unusable > 0)
+        text = QStringLiteral("In %1 ließen sich %2 wartende Nachrichten nicht verwenden. Die "
+                              "Datei liegt unverändert als %1.defekt daneben.")
+                   .arg(FOutbox.Filename())
+                   .arg(unusable);
+    if (!text.isEmpty()) {
+        FParts.Announcer.SpeakText(text, true);
+        Q_EMIT Notice(text);
+    }
     FLoadedS = true;
     FTimer.start();
     ExpireOld();
     if (FOutbox.Count() > 0)
         Q_EMIT Changed();
     return read;
+}
+
+TUserListeRec TLaterDelivery::Recipient(const TOutboxEntry& AEntry) const
+{
+    // The one it is delivered to, as the online list knows him; else a conversation with that
+    // workstation; else the entry as it stands, a login made of the computer's name where it
+    // has none (an entry written by hand).
+    TUserListeRec user = AEntry.User();
+    for (const TUserListeRec& online : FParts.Users.Slots())
+        if (!online.PC.isEmpty() && AEntry.IsFor(online)) {
+            user.UserName = online.UserName;
+            if (!online.Name.isEmpty())
+                user.Name = online.Name;
+            user.PC = online.PC;
+            return user;
+        }
+    if (user.UserName.isEmpty()) {
+        for (const int list : {TLogListe::Eingang, TLogListe::Verlauf})
+            for (const TUserListeRec& log : FParts.Logs.Liste(list))
+                if (AEntry.IsFor(log)) {
+                    user = log;
+                    user.Text.clear();
+                    return user;
+                }
+        user.UserName = user.PC.toLower();
+    }
+    if (user.Name.isEmpty())
+        user.Name = user.UserName;
+    return user;
+}
+
+bool TLaterDelivery::AlreadyDelivered(const TOutboxEntry& AEntry) const
+{
+    auto normal = [](QString AText) {
+        AText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        AText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return AText;
+    };
+    const QString delivered = normal(DeliveredText(AEntry));
+    for (const int list : {TLogListe::Eingang, TLogListe::Verlauf})
+        for (const TUserListeRec& log : FParts.Logs.Liste(list))
+            if (AEntry.IsFor(log) && normal(log.Text).contains(delivered))
+                return true;
+    return false;
 }
 
 bool TLaterDelivery::Add(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID)
@@ -118,6 +189,9 @@ void TLaterDelivery::Check()
 {
     if (!FLoadedS || FInFlightS || FPresence.StandByS() || FSender->IsSending())
         return;
+    // A change the file could not take yet is written as soon as it can.
+    if (FOutbox.Dirty())
+        FOutbox.Save();
     ExpireOld();
     const qint64 now = FTime.Ms();
     // A recipient who is no longer online begins a new online period when seen again.
@@ -160,11 +234,8 @@ void TLaterDelivery::Finished(bool ADelivered)
     // Out of the outbox first: whatever happens next, it is not sent again.
     FOutbox.Remove(entry.MsgID, entry.PC);
     FParts.Announcer.Ton(TSound::sOutgoing);
-    // Filed under the name the recipient has now.
-    TUserListeRec user = entry.User();
-    for (const TUserListeRec& online : FParts.Users.Slots())
-        if (!online.PC.isEmpty() && entry.IsFor(online) && !online.Name.isEmpty())
-            user.Name = online.Name;
+    // Filed under the login and name of the one it was delivered to.
+    const TUserListeRec user = Recipient(entry);
     const TUserListeRec log =
         FParts.Logs.AddMessage(user, false, DeliveredText(entry), FParts.Clock.Now());
     Q_EMIT AttemptFinished(entry, true);
@@ -222,7 +293,7 @@ void TLaterDelivery::ExpireOld()
             continue; // its attempt ends first
         FOutbox.Remove(entry.MsgID, entry.PC);
         const TUserListeRec log =
-            FParts.Logs.AddMessage(entry.User(), false, ExpiredText(entry), now);
+            FParts.Logs.AddMessage(Recipient(entry), false, ExpiredText(entry), now);
         Q_EMIT Expired(log, entry);
         Q_EMIT Changed();
         Tell(QStringLiteral("Nachricht an %1 nicht zugestellt").arg(entry.Name),

@@ -87,6 +87,10 @@ private:
         qint64 NextAt = 0; // not before this time (FTime)
     };
     static QString RecipientKey(const TUserListeRec& AUser);
+    // Whom AEntry is filed under: login and name as known, never empty.
+    TUserListeRec Recipient(const TOutboxEntry& AEntry) const;
+    // Whether the history holds AEntry as delivered already.
+    bool AlreadyDelivered(const TOutboxEntry& AEntry) const;
     void Failed(const TOutboxEntry& AEntry);
     void Finished(bool ADelivered);
     void ExpireOld();

@@ -5,12 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -194,22 +196,49 @@ QByteArray EncodeText(const QString& AText, int ACode,
     }
 }
 
-// Replaces the file's whole content with AData: beside the old version, flushed to the disk,
-// renamed over it.
+} // namespace
+
 void ReplaceFile(const QString& AFileName, const QByteArray& AData)
 {
     const QFileInfo info(AFileName);
+    const auto failed = [&AFileName] {
+        return ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
+    };
     if (info.exists() && !info.isFile())
-        throw ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
-    // An existing read-only file is replaced all the same.
-    if (info.exists())
-        QFile::setPermissions(AFileName, QFile::permissions(AFileName) | QFileDevice::WriteOwner);
-
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(AData) != AData.size() || !file.flush() ||
-        ::fsync(file.handle()) != 0 || !file.commit()) {
-        file.cancelWriting();
-        throw ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
+        throw failed();
+    // The new content keeps the old file's permissions; an existing read-only file is replaced
+    // all the same.
+    struct stat old {};
+    const QByteArray target = QFile::encodeName(AFileName);
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + TemporaryInfix;
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[QRandomGenerator::global()->bounded(62)];
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    existed ? (old.st_mode & 07777) : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw failed();
+    bool ok = !existed || ::fchmod(fd, old.st_mode & 07777) == 0;
+    for (qsizetype done = 0; ok && done < AData.size();) {
+        const ssize_t n =
+            ::write(fd, AData.constData() + done, static_cast<size_t>(AData.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        throw failed();
     }
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
@@ -220,7 +249,18 @@ void ReplaceFile(const QString& AFileName, const QByteArray& AData)
     }
 }
 
-} // namespace
+bool IsInterruptedReplace(const QString& AName, const QString& AOf)
+{
+    const QString prefix = AOf + QLatin1String(TemporaryInfix);
+    if (AName.size() != prefix.size() + 6 || !AName.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < AName.size(); ++i) {
+        const char16_t c = AName.at(i).unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
 
 void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
                    const std::optional<TRtfFont>& AFont)

@@ -46,6 +46,18 @@ QString DecodeUtf8AsStored(const QByteArray& ABytes);
 // Raises ETextFile on any error (missing folder, invalid path, access denied).
 void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
                    const std::optional<TRtfFont>& AFont = std::nullopt);
+// Replaces the file's whole content with AData: written beside it under a name of its own
+// (the file's name, TemporaryInfix and six letters or digits), flushed to the disk, renamed
+// over it; the file keeps its permissions. Raises ETextFile on any error, and leaves nothing
+// beside then.
+void ReplaceFile(const QString& AFileName, const QByteArray& AData);
+// What an interrupted ReplaceFile may leave beside AFileName: the file's name, this, six
+// letters or digits.
+inline constexpr const char* TemporaryInfix = ".quillon-";
+// Whether AName (a file name without folder) is what an interrupted ReplaceFile of a file
+// named AOf left behind.
+bool IsInterruptedReplace(const QString& AName, const QString& AOf);
+
 // WriteTextFile in the encoding that keeps AText whole for every reader: ANSI (the files stay
 // as they always were) where the text fits the code page and is read back as ANSI, otherwise
 // UTF-8 with a byte-order mark. Text beyond the code page, NUL characters and a start that

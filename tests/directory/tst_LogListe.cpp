@@ -427,6 +427,48 @@ private Q_SLOTS:
             reloaded.Find(Log("m", "meier_PC7", ""), false).Text.endsWith(QStringLiteral("alt")));
     }
 
+    // Logs as the first versions named them, by the key as it stands: a login with "@", "'",
+    // "$" or "(" takes its escaped name, keeps its place in the inbox, and a new message goes
+    // into the same conversation, not a second one.
+    void LogsUnderTheirKeyAsItStands_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("@") << "anna@firma"
+                           << "anna%40firma_PC7";
+        QTest::newRow("'") << "o'brien"
+                           << "o%27brien_PC7";
+        QTest::newRow("$") << "svc$"
+                           << "svc%24_PC7";
+        QTest::newRow("(") << "gast(2)"
+                           << "gast%282%29_PC7";
+    }
+
+    void LogsUnderTheirKeyAsItStands()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, escaped);
+        const QString old = login + QStringLiteral("_PC7");
+        WriteFile(old + QStringLiteral(".log"), login + QStringLiteral("|Gast|PC7\r\n") +
+                                                    Header(FToday) + QStringLiteral("\r\nalt\r\n"));
+        WriteFile(QStringLiteral("Eingang.txt"), old + QStringLiteral("\r\n"));
+        {
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            QCOMPARE(logs.Count(1), 1);
+            QVERIFY(QFile::exists(FDir + escaped + QStringLiteral(".log")));
+            QVERIFY(!QFile::exists(FDir + old + QStringLiteral(".log")));
+            QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")),
+                     (escaped + QStringLiteral("\r\n")).toLatin1());
+            logs.AddMessage(Log(login, "PC7", "Gast"), true, QStringLiteral("neu"), FClock.Now());
+        }
+        TLogListe reloaded(FDir, FClock);
+        reloaded.LoadLogs();
+        QCOMPARE(reloaded.Count(1) + reloaded.Count(2), 1);
+        const QString text = reloaded.Find(Log(login, "PC7", ""), false).Text;
+        QVERIFY(text.contains(QStringLiteral("alt")) && text.contains(QStringLiteral("neu")));
+    }
+
     void WhatAnsiCannotHoldIsKept_data()
     {
         QTest::addColumn<QString>("user");
@@ -509,19 +551,36 @@ private Q_SLOTS:
             logs.Find(Log("nul", "PC2", ""), false).Text.endsWith(QString(201, QLatin1Char('x'))));
     }
 
+    // Only what an interrupted save left beside a file of the program is removed at the start;
+    // a file of the user's that merely looks alike stays.
     void InterruptedSavesAreCleanedUp()
     {
         WriteFile(QStringLiteral("anna_PC1.log"), LogWithAges({0}));
-        for (const char* leftover : {"anna_PC1.log.Ab12Cd", "Eingang.txt.XyZ123",
-                                     "Eingang.journal.q1w2e3", ".hidden.log.aaaaaa"})
+        for (const char* leftover : {"anna_PC1.log.quillon-Ab12Cd", "Eingang.txt.quillon-XyZ123",
+                                     "Eingang.journal.quillon-q1w2e3", ".hidden.log.quillon-aaaaaa",
+                                     "Ausgang.txt.quillon-zzzzzz"})
             WriteFile(QString::fromLatin1(leftover), QStringLiteral("x"));
-        WriteFile(QStringLiteral("notes.log.txt"), QStringLiteral("x"));
-        WriteFile(QStringLiteral("anna_PC1.log.Ab12"), QStringLiteral("x"));
+        const QStringList kept{"anna_PC1.log",
+                               "anna_PC1.log.Ab12",
+                               "anna_PC1.log.backup",
+                               "anna_PC1.log.quillon-Ab1",
+                               "Eingang.txt.XyZ123",
+                               "notes.log.txt",
+                               "notes.txt.quillon-abcdef"};
+        for (const QString& name : kept)
+            if (name != QLatin1String("anna_PC1.log"))
+                WriteFile(name, QStringLiteral("x"));
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
-        QCOMPARE(QDir(FDir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 (QStringList{"anna_PC1.log", "anna_PC1.log.Ab12", "notes.log.txt"}));
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(QDir(FDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
         QCOMPARE(logs.Count(2), 1);
+        // A save of the program leaves nothing beside (the inbox file is new).
+        QVERIFY(logs.SaveLogUser(logs.Get(2, 0)));
+        expected << QStringLiteral("Eingang.txt");
+        expected.sort();
+        QCOMPARE(QDir(FDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 
     void JournalKeepsWhatWasReceipted()

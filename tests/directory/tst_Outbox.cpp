@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -101,6 +102,78 @@ private Q_SLOTS:
         QVERIFY(outbox.Remove(QStringLiteral("0000FFFF"), QStringLiteral("pcf")));
         QCOMPARE(TOutbox::Parse(QString::fromUtf8(ReadBytes(outbox.Filename()))).size(), 1);
         QCOMPARE(ReadBytes(outbox.Filename() + ".defekt"), mended);
+    }
+
+    // Blocks mended by hand: what names nobody a datagram can carry is left out, a "|" in a name
+    // or a text is mended, bytes that are not UTF-8 are read as well as they can be; in each
+    // case the file as it was is kept beside.
+    void HandWrittenBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copied");
+        const QByteArray head = "[Nachricht]\nID=0000AAAA\nGeschrieben=01.12.2026 09:30:15\n";
+        QTest::newRow("whole") << head + "An=bert\nName=Bert\nPC=PCB\nText=x\n"
+                               << 1 << "Bert" << false;
+        QTest::newRow("for whoever works there") << head + "PC=PCB\nText=x\n" << 1 << "" << false;
+        QTest::newRow("| in the login") << head + "An=be|rt\nPC=PCB\nText=x\n" << 0 << "" << true;
+        QTest::newRow("| in the computer") << head + "An=bert\nPC=P|CB\nText=x\n"
+                                           << 0 << "" << true;
+        QTest::newRow("| in the name") << head + "An=bert\nName=B|ert\nPC=PCB\nText=x\n"
+                                       << 1 << "B/ert" << true;
+        QTest::newRow("| in the text") << head + "An=bert\nPC=PCB\nText=a|b\n" << 1 << "" << true;
+        QTest::newRow("not UTF-8") << head + "An=bert\nName=B\xF6hm\nPC=PCB\nText=x\n"
+                                   << 1 << QString::fromUtf8("B\xEF\xBF\xBDhm") << true;
+    }
+
+    void HandWrittenBlocks()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(int, kept);
+        QFETCH(QString, name);
+        QFETCH(bool, copied);
+        TOutbox outbox(FDir);
+        QFile file(outbox.Filename());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(block);
+        file.close();
+        QVERIFY(outbox.Load());
+        QCOMPARE(outbox.Count(), kept);
+        if (kept > 0) {
+            QCOMPARE(outbox.Entries().at(0).Name, name);
+            QVERIFY(!outbox.Entries().at(0).Text.contains(QLatin1Char('|')));
+        }
+        QCOMPARE(outbox.Skipped(), kept == 0 ? 1 : 0);
+        QCOMPARE(QFile::exists(outbox.Filename() + ".defekt"), copied);
+        if (copied)
+            QCOMPARE(ReadBytes(outbox.Filename() + ".defekt"), block);
+    }
+
+    // A file that exists but cannot be read is never written over; a change the disk could not
+    // take is known, so that it is written later.
+    void UnreadableIsNeverOverwritten()
+    {
+        TOutbox outbox(FDir);
+        QVERIFY(outbox.Add(Entry("0000AAAA", "eins")));
+        const QByteArray before = ReadBytes(outbox.Filename());
+        // A folder in the file's place: neither readable nor writable as a file.
+        TOutbox blocked(FDir + "sub/");
+        QVERIFY(QDir().mkpath(FDir + "sub/Ausgang.txt"));
+        QVERIFY(!blocked.Load());
+        QVERIFY(!blocked.Add(Entry("0000BBBB", "zwei")));
+        QVERIFY(QFileInfo(FDir + "sub/Ausgang.txt").isDir());
+        QCOMPARE(ReadBytes(outbox.Filename()), before);
+
+        QVERIFY(outbox.Add(Entry("0000CCCC", "drei")));
+        QVERIFY(QFile::remove(outbox.Filename()));
+        QVERIFY(QDir().mkpath(outbox.Filename())); // the disk refuses the next save
+        QVERIFY(outbox.Remove(QStringLiteral("0000AAAA"), QStringLiteral("PCB")));
+        QVERIFY(outbox.Dirty());
+        QVERIFY(QDir(outbox.Filename()).removeRecursively());
+        QVERIFY(outbox.Save());
+        QVERIFY(!outbox.Dirty());
+        QCOMPARE(TOutbox::Parse(QString::fromUtf8(ReadBytes(outbox.Filename()))).size(), 1);
     }
 
     // One message is kept once; what cannot be written down is not kept either.

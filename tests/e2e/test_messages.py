@@ -2,11 +2,43 @@
 
 import os
 import signal
+import subprocess
+import sys
 import time
 import unittest
 
 import e2e_common
 from quillon_harness import FOREIGN_IP
+
+# Runs on the tool host: for `seconds`, `rate` messages a second of about 8 KB to the target, each
+# from a sender made up for it; prints how many went.
+FLOOD_SCRIPT = r"""
+import socket, sys, time
+target, rate, seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+text = "\U0001F600" * 2030  # 2,030 characters of four bytes each: 8 KB
+start = time.monotonic()
+i = 0
+while time.monotonic() - start < seconds:
+    due = int((time.monotonic() - start) * rate) + 1
+    while i < due:
+        datagram = "QL1|flood%05d|Flut %d|FLOOD%05d|%s|%08X" % (i, i, i, text, i)
+        s.sendto(datagram.encode("utf-8"), (target, 18182))
+        i += 1
+    time.sleep(0.01)
+print(i)
+"""
+
+
+def folder_bytes(path):
+    total = 0
+    for root, _, files in os.walk(path):
+        for name in files:
+            try:
+                total += os.path.getsize(os.path.join(root, name))
+            except OSError:
+                pass
+    return total
 
 
 def read(path):
@@ -51,6 +83,40 @@ class Messages(unittest.TestCase):
                                 for e in a.entry.history))
             self.assertEqual(read(os.path.join(a.app_data_dir, "%s_WS2.log" % login)), a_log)
             self.assertEqual(a.entry.request({"cmd": "state"}, "state")["memo"], "Bist du da?")
+
+    def test_flood_from_one_address(self):
+        """3,000 messages of 8 KB from one address, 300 made-up senders a second for 10 s: B
+        still receipts every message of A within a second, files at most 100 of the flood, and
+        its data folder grows by less than 10 MB."""
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            for ws in h:
+                ws.start()
+            h.wait_all_see(2)
+            before = folder_bytes(b.app_data_dir)
+            flood = subprocess.Popen(["ip", "netns", "exec", h.tool_ns, sys.executable, "-c", FLOOD_SCRIPT,
+                                      b.ip, "300", "10"], stdout=subprocess.PIPE, text=True)
+            round_trips = []
+            for i in range(10):
+                began = time.monotonic()
+                a.entry.send({"cmd": "send", "pc": "WS2", "text": "Echt %d" % i})
+                result = a.entry.wait_event("send-result", timeout=5)
+                self.assertTrue(result["delivered"], result)
+                round_trips.append(result["_t"] - began)
+                time.sleep(max(0, 1 - (time.monotonic() - began)))
+            sent = int(flood.communicate(timeout=60)[0].strip())
+            time.sleep(2)
+            filed = [e for e in b.entry.history if e.get("event") == "message" and e.get("filed")]
+            flooded = [e for e in filed if e["user"].startswith("flood")]
+            grown = folder_bytes(b.app_data_dir) - before
+            print("\nflood of %d messages: %d filed, data folder grew by %.1f MB; A's messages "
+                  "receipted within %.0f ms at most" % (sent, len(flooded), grown / 1e6, 1000 * max(round_trips)))
+            self.assertGreaterEqual(sent, 2900)
+            self.assertLessEqual(len(flooded), 100)
+            self.assertLess(grown, 10 * 1000 * 1000)
+            self.assertEqual(len([e for e in filed if e["pc"] == "WS1"]), 10)
+            # The probe's Enter comes 20 ms after the typing.
+            self.assertLess(max(round_trips), 1.0 + 0.02)
 
     def test_remote_commands(self):
         with e2e_common.harness(2) as h:

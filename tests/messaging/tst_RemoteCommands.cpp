@@ -13,6 +13,7 @@ struct TCommandsFixture {
     QTemporaryDir Dir;
     QStringList Log;
     bool InTray = false;
+    bool RunStarts = true; // whether a program asked for starts
     std::unique_ptr<TRemoteCommands> Commands;
     QList<std::pair<QString, bool>> Handled;
 
@@ -35,7 +36,7 @@ struct TCommandsFixture {
         };
         actions.Run = [this](const QString& AFile, const QString& AParameters) {
             Log << QStringLiteral("run %1 %2").arg(QFileInfo(AFile).fileName(), AParameters);
-            return true;
+            return RunStarts;
         };
         actions.InTray = [this] {
             return InTray;
@@ -49,10 +50,14 @@ struct TCommandsFixture {
                          });
     }
 
-    void Helper() const
+    // The restart helper beside the program, a program or a file that cannot be run.
+    void Helper(bool AExecutable = true) const
     {
         QFile helper(Dir.filePath(QStringLiteral("QuillonStarter")));
         QVERIFY(helper.open(QIODevice::WriteOnly));
+        QVERIFY(helper.setPermissions(AExecutable
+                                          ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          : QFile::ReadOwner | QFile::WriteOwner));
     }
 
     bool Send(const char* ACmd, const char* ASek = "", const char* APeer = "198.18.0.10")
@@ -87,38 +92,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sek");
         QTest::addColumn<bool>("inTray");
         QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("helper"); // 1 a program, 0 a file that cannot be run, 2 it fails
         const QString restart =
             QStringLiteral("run QuillonStarter 5 \"/opt/quillon/Quillon\" /qls");
         QTest::newRow("update") << "update"
-                                << "5" << false << QStringList{restart, QStringLiteral("close")};
+                                << "5" << false << QStringList{restart, QStringLiteral("close")}
+                                << 1;
         QTest::newRow("update from the tray")
             << "update"
             << "5" << true
-            << QStringList{restart + QStringLiteral(" /systemstartup"), QStringLiteral("close")};
+            << QStringList{restart + QStringLiteral(" /systemstartup"), QStringLiteral("close")}
+            << 1;
         // A delay the helper would refuse must not close the program for good.
         QTest::newRow("update without delay") << "update"
-                                              << "" << false << QStringList{};
+                                              << "" << false << QStringList{} << 1;
         QTest::newRow("update, delay 0") << "update"
-                                         << "0" << false << QStringList{};
+                                         << "0" << false << QStringList{} << 1;
         QTest::newRow("update, delay not digits") << "update"
-                                                  << "5s" << false << QStringList{};
+                                                  << "5s" << false << QStringList{} << 1;
         QTest::newRow("update, negative delay") << "update"
-                                                << "-5" << false << QStringList{};
+                                                << "-5" << false << QStringList{} << 1;
+        // The program goes only when the helper that brings it back runs.
+        QTest::newRow("update, helper cannot be run") << "update"
+                                                      << "5" << false << QStringList{} << 0;
+        QTest::newRow("update, helper does not start") << "update"
+                                                       << "5" << false << QStringList{restart} << 2;
         QTest::newRow("kick") << "kick"
-                              << "" << false << QStringList{QStringLiteral("close")};
-        QTest::newRow("autostart on") << "autostartein"
-                                      << "" << false << QStringList{QStringLiteral("autostart 1")};
-        QTest::newRow("autostart off") << "autostartaus"
-                                       << "" << false << QStringList{QStringLiteral("autostart 0")};
+                              << "" << false << QStringList{QStringLiteral("close")} << 1;
+        QTest::newRow("autostart on")
+            << "autostartein"
+            << "" << false << QStringList{QStringLiteral("autostart 1")} << 1;
+        QTest::newRow("autostart off")
+            << "autostartaus"
+            << "" << false << QStringList{QStringLiteral("autostart 0")} << 1;
         QTest::newRow("directory") << "loaduser"
-                                   << "" << false << QStringList{QStringLiteral("loaduser")};
+                                   << "" << false << QStringList{QStringLiteral("loaduser")} << 1;
         QTest::newRow("hibernate")
             << "ruhezustand"
-            << "" << false << QStringList{QStringLiteral("run systemctl hibernate")};
+            << "" << false << QStringList{QStringLiteral("run systemctl hibernate")} << 1;
         QTest::newRow("capitals") << "KICK"
-                                  << "" << false << QStringList{};
+                                  << "" << false << QStringList{} << 1;
         QTest::newRow("unknown") << "format"
-                                 << "" << false << QStringList{};
+                                 << "" << false << QStringList{} << 1;
     }
 
     void EachCommandItsAction()
@@ -127,8 +142,10 @@ private Q_SLOTS:
         QFETCH(QString, sek);
         QFETCH(bool, inTray);
         QFETCH(QStringList, log);
+        QFETCH(int, helper);
         TCommandsFixture f;
-        f.Helper();
+        f.Helper(helper != 0);
+        f.RunStarts = helper != 2;
         f.InTray = inTray;
         QVERIFY(f.Send(cmd.toLatin1().constData(), sek.toLatin1().constData()));
         QCOMPARE(f.Log, log);

@@ -349,6 +349,20 @@ private Q_SLOTS:
         QCOMPARE(TSessionFixture::Next(f.PeerBefehl), QByteArray("QL1|ruhezustand"));
         QTRY_COMPARE(told.count(), 1);
         QCOMPARE(told[0][0].toString(), QStringLiteral("Bert"));
+
+        // The administrator lets workstations obey only listed senders: a workstation not on
+        // the list says so instead of sending what nobody would obey; a listed one sends.
+        QSignalSpy refused(&f.Conversation, &TConversation::RuhezustandRefused);
+        f.Conversation.SetCommandSources({QHostAddress(QStringLiteral("198.18.0.5"))});
+        f.Conversation.SendRuhezustand(TSessionFixture::BertRecord());
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(refused[0][1].toString().contains(QStringLiteral("Befehlsquellen")));
+        QCOMPARE(TSessionFixture::Next(f.PeerBefehl, 300), QByteArray());
+        f.Conversation.SetCommandSources({QHostAddress(QStringLiteral("198.18.0.5")),
+                                          QHostAddress(QStringLiteral("127.0.0.1"))});
+        f.Conversation.SendRuhezustand(TSessionFixture::BertRecord());
+        QCOMPARE(TSessionFixture::Next(f.PeerBefehl), QByteArray("QL1|ruhezustand"));
+        QCOMPARE(refused.count(), 1);
     }
 };
 

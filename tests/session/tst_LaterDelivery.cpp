@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 #include "TestRegistry.h"
 
+#include <QFile>
+
 namespace {
 
 // The identifier of a message datagram.
@@ -115,6 +117,56 @@ private Q_SLOTS:
         Receipt(f, "0000ABCD");
         QTRY_COMPARE(f.Later.Count(), 0);
         QCOMPARE(f.Later.FailedAttempts(TSessionFixture::BertRecord()), 0);
+    }
+
+    // Entries written by hand: one without login or name is filed under the login and name of
+    // the user it was delivered to (the log stays readable), one longer than any message is
+    // refused at the start with the file kept beside, and one already filed as delivered (its
+    // outbox could not be written then) is not sent again.
+    void HandWrittenEntries()
+    {
+        TSessionFixture f;
+        const QString head =
+            QStringLiteral("[Nachricht]\nPC=PCB\nGeschrieben=07.03.2025 09:00:00\n");
+        const QString delivered = QStringLiteral("Schon da");
+        {
+            TOutboxEntry entry;
+            entry.MsgID = QStringLiteral("0000AAA2");
+            entry.UserName = QStringLiteral("bert");
+            entry.Name = QStringLiteral("Bert");
+            entry.PC = QStringLiteral("PCB");
+            entry.Text = delivered;
+            entry.Geschrieben = DateTimeFromQt(QDateTime(QDate(2025, 3, 7), QTime(9, 0, 0)));
+            f.Logs.AddMessage(TSessionFixture::BertRecord(), false,
+                              TLaterDelivery::DeliveredText(entry), f.Clock.Now());
+        }
+        QFile file(f.Values.AppDataDir + QStringLiteral("Ausgang.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((head + QStringLiteral("ID=0000AAA1\nText=Ohne Namen\n") + head +
+                    QStringLiteral("ID=0000AAA2\nAn=bert\nText=%1\n").arg(delivered) +
+                    QStringLiteral("[Nachricht]\nPC=PCB\nGeschrieben=07.03.2025 09:00:00\n"
+                                   "ID=0000AAA3\nText=") +
+                    QString(2049, QLatin1Char('x')) + QStringLiteral("\n"))
+                       .toUtf8());
+        file.close();
+        QSignalSpy notices(&f.Later, &TLaterDelivery::Notice);
+        QVERIFY(f.Later.Load());
+        QCOMPARE(f.Later.Count(), 1);
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(notices[0][0].toString().contains(QStringLiteral("1 wartende Nachrichten nicht")));
+        QVERIFY(QFile::exists(f.Values.AppDataDir + QStringLiteral("Ausgang.txt.defekt")));
+
+        f.Presence.Work(TSessionFixture::Bert(0));
+        const QByteArray datagram = TSessionFixture::Next(f.PeerText);
+        QCOMPARE(datagram.split('|').value(4), QByteArray("Ohne Namen"));
+        Receipt(f, IdOf(datagram));
+        QTRY_COMPARE(f.Later.Count(), 0);
+        QCOMPARE(TSessionFixture::Next(f.PeerText, 200), QByteArray()); // nothing else goes
+        const TUserListeRec log = f.Logs.Find(TSessionFixture::BertRecord(), false);
+        QCOMPARE(log.Name, QStringLiteral("Bert"));
+        QVERIFY(log.Text.contains(QStringLiteral("Ohne Namen")));
+        QCOMPARE(TLogListe::LogFileText(log).section(QStringLiteral("\r\n"), 0, 0),
+                 QStringLiteral("bert|Bert|PCB"));
     }
 
     // A message can be taken back while it waits, also while an attempt is under way: a receipt
