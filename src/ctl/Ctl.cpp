@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
@@ -43,8 +44,18 @@ struct TOptions {
 TOptions Parse(const QStringList& AArguments, TPorts& APorts)
 {
     TOptions options;
+    bool optionsEnded = false;
     for (int i = 0; i < AArguments.size(); ++i) {
         const QString& arg = AArguments.at(i);
+        // After "--" everything is a word, a text beginning with "-" too.
+        if (optionsEnded) {
+            options.Words << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
         auto value = [&](const char* AName) {
             if (i + 1 >= AArguments.size()) {
                 options.Error = QStringLiteral("%1 braucht einen Wert.").arg(QLatin1String(AName));
@@ -275,10 +286,12 @@ int Command(TContext& C, const TOptions& AOptions)
     } else if (word == QLatin1String("update")) {
         cmd = word;
         arg = words.value(1);
-        bool ok = false;
-        const int seconds = arg.toInt(&ok);
-        if (!ok || seconds < 0 || arg.startsWith(QLatin1Char('+'))) {
-            C.Err << QStringLiteral("update braucht die Wartezeit in Sekunden.") << Qt::endl;
+        // What the workstation and its restart helper take as they stand: 1 to 99 seconds,
+        // digits only (the helper reads two digits: "120" would be 12 s, "0" and " 30" nothing).
+        static const QRegularExpression delay(QStringLiteral("^[1-9][0-9]?$"));
+        if (!delay.match(arg).hasMatch()) {
+            C.Err << QStringLiteral("update braucht die Wartezeit in Sekunden, 1 bis 99.")
+                  << Qt::endl;
             return ExitUsage;
         }
     } else if (word == QLatin1String("autostart") &&
@@ -413,7 +426,8 @@ QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,
     ABound = endpoint.Open();
     if (!ABound)
         return {};
-    QMap<QString, TStation> heard; // by PC in lower case
+    // By PC and login, and the address: two computers of one name are two stations.
+    QMap<QString, TStation> heard;
     auto list = [&heard] {
         QList<TStation> result = heard.values();
         std::sort(result.begin(), result.end(), [](const TStation& A, const TStation& B) {
@@ -431,14 +445,16 @@ QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,
             text, TimeOfDay(DateTimeFromQt(QDateTime::currentDateTime())), online);
         if (user.PC.isEmpty())
             return;
+        const QString key = user.PC.toLower() + QChar(u'\x1f') + user.UserName.toLower() +
+                            QChar(u'\x1f') + AIn.Peer.toString();
         if (!online) {
-            heard.remove(user.PC.toLower());
+            heard.remove(key);
             return;
         }
-        heard.insert(user.PC.toLower(), TStation{user.Name, user.UserName, user.PC, user.StatusNr,
-                                                 FormatTime(user.Onlinezeit), AIn.Peer,
-                                                 Protocol::PresenceAbilities(text).contains(
-                                                     Protocol::AbilityDropsCopies)});
+        heard.insert(key, TStation{user.Name, user.UserName, user.PC, user.StatusNr,
+                                   FormatTime(user.Onlinezeit), AIn.Peer,
+                                   Protocol::PresenceAbilities(text).contains(
+                                       Protocol::AbilityDropsCopies)});
         if (ADone && ADone(list()))
             loop.quit();
     });
@@ -455,6 +471,16 @@ int Run(TContext& AContext, const QStringList& AArguments)
         return ExitUsage;
     }
     if (options.Help) {
+        // Asked for beside a command, the help is no success of that command: a script that
+        // meant "-h" as the text learns that nothing was sent.
+        if (!options.Words.isEmpty()) {
+            AContext.Err << QStringLiteral("Nichts ausgeführt: -h und --help zeigen nur die "
+                                           "Hilfe. Ein Text, der mit \"-\" beginnt, steht nach "
+                                           "\"--\".")
+                         << Qt::endl
+                         << HelpText();
+            return ExitUsage;
+        }
         AContext.Out << HelpText();
         return ExitDone;
     }

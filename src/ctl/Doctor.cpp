@@ -32,10 +32,11 @@ QString ReadAll(const QString& AFile)
 QString RunTool(const QString& AProgram, const QStringList& AArguments, bool& AOk)
 {
     AOk = false;
-    if (QStandardPaths::findExecutable(AProgram).isEmpty())
+    const QString program = SystemTool(AProgram);
+    if (program.isEmpty())
         return {};
     QProcess process;
-    process.start(AProgram, AArguments);
+    process.start(program, AArguments);
     if (!process.waitForFinished(5000)) {
         process.kill();
         process.waitForFinished();
@@ -45,14 +46,18 @@ QString RunTool(const QString& AProgram, const QStringList& AArguments, bool& AO
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Whether a port expression of a rule ("18182", "18180-18183", "{ 18181, 18182 }") takes APort.
+// Whether a port expression of a rule ("18182", "18180-18183", "{ 18181, 18182 }") takes APort;
+// a negated one ("dport != 18182", "! --dport 18182") takes every port but those.
 bool RuleTakesPort(const QString& ARule, quint16 APort)
 {
-    static const QRegularExpression dport(
-        QStringLiteral("(?:dport|--dport|--dports)\\s+(\\{[^}]*\\}|[0-9:,\\-]+)"));
+    static const QRegularExpression dport(QStringLiteral(
+        "(!\\s+)?(?:dport|--dport|--dports)\\s+(!=\\s*|!\\s+)?(\\{[^}]*\\}|[0-9:,\\-]+)"));
     auto it = dport.globalMatch(ARule);
     while (it.hasNext()) {
-        QString ports = it.next().captured(1);
+        const QRegularExpressionMatch match = it.next();
+        if (!match.captured(1).isEmpty() || !match.captured(2).isEmpty())
+            continue;
+        QString ports = match.captured(3);
         ports.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
         for (QString part : ports.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             part = part.trimmed();
@@ -69,19 +74,30 @@ bool RuleTakesPort(const QString& ARule, quint16 APort)
 
 } // namespace
 
-QList<TPortHolder> PortHolders(quint16 APort, const QString& AUdpTable, const QString& AProcDir)
+QString SystemTool(const QString& AName)
 {
-    // "sl local_address rem_address st ... uid timeout inode": the local port in hexadecimal.
+    return QStandardPaths::findExecutable(AName,
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                           QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+}
+
+QList<TPortHolder> PortHolders(quint16 APort, const QStringList& AUdpTables,
+                               const QString& AProcDir)
+{
+    // "sl local_address rem_address st ... uid timeout inode": the local port in hexadecimal
+    // after the address (IPv4 or IPv6).
     QSet<QString> inodes;
-    const QStringList lines = AUdpTable.split(QLatin1Char('\n'));
-    for (int i = 1; i < lines.size(); ++i) {
-        const QStringList f = lines.at(i).simplified().split(QLatin1Char(' '));
-        if (f.size() < 10)
-            continue;
-        bool ok = false;
-        const uint port = f.at(1).section(QLatin1Char(':'), 1).toUInt(&ok, 16);
-        if (ok && port == APort)
-            inodes.insert(f.at(9));
+    for (const QString& table : AUdpTables) {
+        const QStringList lines = table.split(QLatin1Char('\n'));
+        for (int i = 1; i < lines.size(); ++i) {
+            const QStringList f = lines.at(i).simplified().split(QLatin1Char(' '));
+            if (f.size() < 10)
+                continue;
+            bool ok = false;
+            const uint port = f.at(1).section(QLatin1Char(':'), 1).toUInt(&ok, 16);
+            if (ok && port == APort)
+                inodes.insert(f.at(9));
+        }
     }
     QList<TPortHolder> holders;
     if (inodes.isEmpty())
@@ -101,8 +117,14 @@ QList<TPortHolder> PortHolders(quint16 APort, const QString& AUdpTable, const QS
             const QRegularExpressionMatch m = socket.match(target);
             if (m.hasMatch() && inodes.contains(m.captured(1)) && !found.contains(pid)) {
                 found.insert(pid);
-                holders << TPortHolder{
-                    APort, ReadAll(proc.filePath(pid + QStringLiteral("/comm"))).trimmed(), number};
+                QString program = QFile::symLinkTarget(proc.filePath(pid + QStringLiteral("/exe")));
+                if (program.isEmpty()) {
+                    const QString comm =
+                        ReadAll(proc.filePath(pid + QStringLiteral("/comm"))).trimmed();
+                    if (!comm.isEmpty())
+                        program = QLatin1Char('"') + comm + QLatin1Char('"');
+                }
+                holders << TPortHolder{APort, program, number};
             }
         }
     }
@@ -114,12 +136,31 @@ QList<TPortHolder> PortHolders(quint16 APort, const QString& AUdpTable, const QS
 QStringList DroppingRules(const QString& AListing, const QList<quint16>& APorts)
 {
     QStringList result;
+    QSet<quint16> accepted;
+    QStringList policies; // input chains that drop what no rule lets through
+    QString chain;        // the nftables chain being read
     for (const QString& raw : AListing.split(QLatin1Char('\n'))) {
         const QString line = raw.simplified();
+        if (line.startsWith(QLatin1String("chain ")))
+            chain = line.section(QLatin1Char(' '), 1, 1);
+        // nftables: "type filter hook input priority 0; policy drop;"; iptables: "-P INPUT DROP".
+        if ((line.contains(QLatin1String("hook input")) &&
+             line.contains(QLatin1String("policy drop"))) ||
+            line == QLatin1String("-P INPUT DROP"))
+            policies << (line.startsWith(QLatin1String("-P"))
+                             ? line
+                             : QStringLiteral("chain %1 { %2 }").arg(chain, line));
+        const bool udp = line.contains(QLatin1String("udp"));
+        const bool accepts =
+            line.endsWith(QLatin1String(" accept")) || line.contains(QLatin1String("-j ACCEPT"));
+        if (udp && accepts)
+            for (quint16 port : APorts)
+                if (RuleTakesPort(line, port))
+                    accepted.insert(port);
         const bool drops =
             line.contains(QLatin1String(" drop")) || line.contains(QLatin1String(" reject")) ||
             line.contains(QLatin1String("-j DROP")) || line.contains(QLatin1String("-j REJECT"));
-        if (!drops || !line.contains(QLatin1String("udp")))
+        if (!drops || !udp)
             continue;
         for (quint16 port : APorts)
             if (RuleTakesPort(line, port)) {
@@ -127,6 +168,12 @@ QStringList DroppingRules(const QString& AListing, const QList<quint16>& APorts)
                 break;
             }
     }
+    // A policy of drop stops the ports unless rules let every one of them through.
+    bool all = true;
+    for (quint16 port : APorts)
+        all = all && accepted.contains(port);
+    if (!all)
+        result << policies;
     return result;
 }
 
@@ -163,7 +210,8 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
     }
 
     // Who holds the ports.
-    const QString udp = ReadAll(QStringLiteral("/proc/net/udp"));
+    const QStringList udp{ReadAll(QStringLiteral("/proc/net/udp")),
+                          ReadAll(QStringLiteral("/proc/net/udp6"))};
     bool quillonRuns = false;
     for (const auto& [member, role] : PortRoles) {
         const quint16 port = C.Ports.*member;
@@ -178,9 +226,10 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
         QStringList names;
         bool foreign = false;
         for (const TPortHolder& holder : holders) {
-            if (holder.Program == QLatin1String("Quillon"))
+            const QString file = QFileInfo(holder.Program).fileName();
+            if (file == QLatin1String("Quillon"))
                 quillonRuns = true;
-            else if (holder.Program != QLatin1String("quillonctl"))
+            else if (file != QLatin1String("quillonctl"))
                 foreign = true;
             names << (holder.Program.isEmpty()
                           ? QStringLiteral("einem nicht sichtbaren Programm")
@@ -237,6 +286,18 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
     bool bound = false;
     const int ms = qMax(ASeconds, 7) * 1000; // two beacon periods and a little
     const QList<TStation> stations = ListenPresence(C, ms, bound);
+    // Another computer that announces itself under this one's name.
+    for (const TStation& s : stations) {
+        bool ownAddress = s.Address.isLoopback();
+        for (const TNetworkInterface& iface : C.Interfaces())
+            ownAddress = ownAddress || QHostAddress(iface.AddrIP).isEqual(s.Address);
+        if (s.PC.compare(C.PCName, Qt::CaseInsensitive) == 0 && !ownAddress)
+            causes << QStringLiteral("Ein anderer Rechner (%1) meldet sich ebenfalls als %2. "
+                                     "Nachrichten an diesen Namen können den falschen Rechner "
+                                     "erreichen: einem der beiden Rechner einen eigenen Namen "
+                                     "geben.")
+                          .arg(s.Address.toString(), s.PC);
+    }
     if (!bound) {
         out << QStringLiteral("Port %1 ist nicht mitzuhören: ein Programm hält ihn ohne Teilen.")
                    .arg(C.Ports.Liste)

@@ -29,10 +29,10 @@ struct TCtlRig {
                           QStringLiteral("admin"),
                           QStringLiteral("SERVER")};
 
-    int Run(QStringList AArguments)
+    int Run(const QStringList& AArguments)
     {
-        AArguments << QStringLiteral("--ports") << QString::number(Base);
-        return Ctl::Run(Context, AArguments);
+        return Ctl::Run(Context,
+                        QStringList{QStringLiteral("--ports"), QString::number(Base)} + AArguments);
     }
 };
 } // namespace
@@ -53,6 +53,14 @@ private Q_SLOTS:
         QTest::newRow("send without recipient") << QStringList{QStringLiteral("send")};
         QTest::newRow("update without delay") << QStringList{
             QStringLiteral("command"), QStringLiteral("127.0.0.1"), QStringLiteral("update")};
+        // Delays the workstation or its restart helper would not take as they stand.
+        for (const char* delay : {"0", " 30", "120", "007", "+5", "5s"})
+            QTest::addRow("update %s", delay)
+                << QStringList{QStringLiteral("command"), QStringLiteral("127.0.0.1"),
+                               QStringLiteral("update"), QString::fromLatin1(delay)};
+        // Help beside a command runs nothing: a monitoring script must not read it as sent.
+        QTest::newRow("send with -h") << QStringList{
+            QStringLiteral("send"), QStringLiteral("127.0.0.1"), QStringLiteral("-h")};
         QTest::newRow("autostart maybe")
             << QStringList{QStringLiteral("command"), QStringLiteral("127.0.0.1"),
                            QStringLiteral("autostart"), QStringLiteral("vielleicht")};
@@ -94,6 +102,15 @@ private Q_SLOTS:
                           QStringLiteral("--seconds"), QStringLiteral("1")}),
                  Ctl::ExitDone);
         QCOMPARE(received, QStringList{QStringLiteral("admin/admin/SERVER/aus der Eingabe")});
+        // After "--" a text that looks like an option is the text.
+        received.clear();
+        TCtlRig dashes;
+        dashes.Base = rig.Base;
+        QCOMPARE(dashes.Run({QStringLiteral("send"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("--"),
+                             QStringLiteral("-h"), QStringLiteral("--json")}),
+                 Ctl::ExitDone);
+        QCOMPARE(received, QStringList{QStringLiteral("admin/admin/SERVER/-h --json")});
         QVERIFY(rig.OutText.startsWith(QStringLiteral("Zugestellt an 127.0.0.1 nach ")));
 
         answer = false;
@@ -127,6 +144,28 @@ private Q_SLOTS:
         QTest::newRow("iptables range")
             << "-A INPUT -p udp -m multiport --dports 18000:18200 -j REJECT" << true;
         QTest::newRow("iptables accept") << "-A INPUT -p udp --dport 18182 -j ACCEPT" << false;
+        // A rule that excepts the port drops the other datagrams, not these.
+        QTest::newRow("nft all but") << "udp dport != 18182 drop" << false;
+        QTest::newRow("iptables all but") << "-A INPUT -p udp ! --dport 18182 -j DROP" << false;
+        QTest::newRow("iptables all but, new form")
+            << "-A INPUT -p udp -m udp --dport ! 18182 -j DROP" << false;
+        // A chain that drops what no rule lets through.
+        QTest::newRow("nft policy drop")
+            << "chain input {\n type filter hook input priority filter; policy drop;\n}" << true;
+        QTest::newRow("nft policy drop, ports let through")
+            << "chain input {\n type filter hook input priority filter; policy drop;\n "
+               "udp dport 18180-18183 accept\n}"
+            << false;
+        QTest::newRow("nft policy drop, one port let through")
+            << "chain input {\n type filter hook input priority filter; policy drop;\n "
+               "udp dport 18182 accept\n}"
+            << true;
+        QTest::newRow("nft output policy drop")
+            << "chain output {\n type filter hook output priority filter; policy drop;\n}" << false;
+        QTest::newRow("iptables policy drop") << "-P INPUT DROP" << true;
+        QTest::newRow("iptables policy drop, ports let through")
+            << "-P INPUT DROP\n-A INPUT -p udp -m multiport --dports 18180:18183 -j ACCEPT"
+            << false;
     }
     void DroppingRules()
     {
@@ -138,36 +177,72 @@ private Q_SLOTS:
         QCOMPARE(rules.size(), drops ? 1 : 0);
     }
 
-    // Who holds a port: the socket table's inode, found among a process's open files.
+    // Who holds a port: the socket table's inode (IPv4 or IPv6), found among a process's open
+    // files; the program is named by its executable's path, which a process cannot choose, and
+    // by its own name only in quotes where the path cannot be read.
     void PortHolders()
     {
         QTemporaryDir proc;
         QDir root(proc.path());
-        QVERIFY(root.mkpath(QStringLiteral("123/fd")) && root.mkpath(QStringLiteral("456/fd")));
-        QFile comm(root.filePath(QStringLiteral("123/comm")));
-        QVERIFY(comm.open(QIODevice::WriteOnly));
-        comm.write("python3\n");
-        comm.close();
+        QVERIFY(root.mkpath(QStringLiteral("123/fd")) && root.mkpath(QStringLiteral("456/fd")) &&
+                root.mkpath(QStringLiteral("789/fd")));
+        auto write = [&root](const char* AFile, const QByteArray& AText) {
+            QFile file(root.filePath(QString::fromLatin1(AFile)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(AText);
+        };
+        write("123/comm", "Quillon\n"); // a process may call itself anything
+        QVERIFY(QFile::link(QStringLiteral("/usr/bin/python3.11"),
+                            root.filePath(QStringLiteral("123/exe"))));
         QVERIFY(QFile::link(QStringLiteral("socket:[4242]"),
                             root.filePath(QStringLiteral("123/fd/5"))));
         QVERIFY(
             QFile::link(QStringLiteral("/dev/null"), root.filePath(QStringLiteral("456/fd/1"))));
-        const QString udp = QStringLiteral(
+        write("789/comm", "versteckt\n");
+        QVERIFY(QFile::link(QStringLiteral("socket:[7777]"),
+                            root.filePath(QStringLiteral("789/fd/3"))));
+        const QString head = QStringLiteral(
             "   sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
-            "timeout inode ref pointer drops\n"
-            "  1: 00000000:4706 00000000:0000 07 00000000:00000000 00:00000000 00000000     0      "
-            "  "
-            "0 4242 2 0000000000000000 0\n"
-            "  2: 00000000:4707 00000000:0000 07 00000000:00000000 00:00000000 00000000     0      "
-            "  "
-            "0 9999 2 0000000000000000 0\n");
-        const QList<Ctl::TPortHolder> holders = Ctl::PortHolders(18182, udp, proc.path());
+            "timeout inode ref pointer drops\n");
+        const QString udp =
+            head +
+            QStringLiteral("  1: 00000000:4706 00000000:0000 07 00000000:00000000 "
+                           "00:00000000 00000000     0        0 4242 2 0000000000000000 0\n"
+                           "  2: 00000000:4707 00000000:0000 07 00000000:00000000 "
+                           "00:00000000 00000000     0        0 9999 2 0000000000000000 0\n");
+        const QString udp6 =
+            head +
+            QStringLiteral("  3: 00000000000000000000000000000000:4704 "
+                           "00000000000000000000000000000000:0000 07 00000000:00000000 "
+                           "00:00000000 00000000     0        0 7777 2 0000000000000000 0\n");
+        const QList<Ctl::TPortHolder> holders = Ctl::PortHolders(18182, {udp, udp6}, proc.path());
         QCOMPARE(holders.size(), 1);
-        QCOMPARE(holders.first().Program, QStringLiteral("python3"));
+        QCOMPARE(holders.first().Program, QStringLiteral("/usr/bin/python3.11"));
         QCOMPARE(holders.first().Pid, 123);
+        // An IPv6 socket holds the port as well.
+        QCOMPARE(Ctl::PortHolders(18180, {udp, udp6}, proc.path()).first().Program,
+                 QStringLiteral("\"versteckt\""));
         // Held by a process not to be seen; free.
-        QCOMPARE(Ctl::PortHolders(18183, udp, proc.path()).first().Program, QString());
-        QVERIFY(Ctl::PortHolders(18180, udp, proc.path()).isEmpty());
+        QCOMPARE(Ctl::PortHolders(18183, {udp, udp6}, proc.path()).first().Program, QString());
+        QVERIFY(Ctl::PortHolders(18181, {udp, udp6}, proc.path()).isEmpty());
+    }
+
+    // As root, a folder of PATH does not decide which firewall tool runs.
+    void SystemToolsOnlyFromTheSystem()
+    {
+        QTemporaryDir bin;
+        QFile fake(bin.filePath(QStringLiteral("nft")));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\necho planted\n");
+        fake.close();
+        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        const QString found = Ctl::SystemTool(QStringLiteral("nft"));
+        qputenv("PATH", path);
+        QVERIFY(!found.startsWith(bin.path()));
+        QVERIFY(found.isEmpty() || found.startsWith(QLatin1String("/usr/sbin/")) ||
+                found.startsWith(QLatin1String("/sbin/")));
     }
 };
 

@@ -4,10 +4,12 @@ import json
 import os
 import pwd
 import subprocess
+import sys
 import time
 import unittest
 
 import e2e_common
+import quillon_harness
 from quillon_harness import TOOL_IP
 
 # Sends one command datagram signed with a key, at a time of its own, N times.
@@ -147,6 +149,34 @@ class Ctl(unittest.TestCase):
             self.assertIn("Eine Firewall-Regel (nftables)", result[1])
             subprocess.run(nft + ["delete", "table", "inet", "qdoc"], check=True)
 
+            # The most common blocking set-up: an input chain whose policy drops what no rule
+            # lets through.
+            subprocess.run(nft + ["add", "table", "inet", "qpol"], check=True)
+            subprocess.run(nft + ["add chain inet qpol input { type filter hook input priority 0 ; policy drop ; }"],
+                           check=True)
+            result = h.ctl("doctor", "--seconds", "1", ws=a)
+            show("quillonctl doctor  (an input chain with policy drop)", result)
+            self.assertEqual(result[0], 1)
+            self.assertIn("policy drop", result[1])
+            subprocess.run(nft + ["delete", "table", "inet", "qpol"], check=True)
+
+            # Another computer announces itself under A's name.
+            forger = subprocess.Popen(["ip", "netns", "exec", h.tool_ns, sys.executable, "-c",
+                                       "import socket,time\n"
+                                       "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM)\n"
+                                       "for _ in range(40):\n"
+                                       "    s.sendto(b'QL1|else|Jemand|WS1|0|1|08:00:00|1|1', ('%s', 18181))\n"
+                                       "    time.sleep(0.5)\n" % a.ip])
+            try:
+                result = h.ctl("doctor", ws=a)
+                show("quillonctl doctor  (another computer calls itself WS1)", result)
+                self.assertEqual(result[0], 1)
+                self.assertIn("Ein anderer Rechner (%s) meldet sich ebenfalls als WS1" % quillon_harness.TOOL_IP,
+                              result[1])
+            finally:
+                forger.kill()
+                forger.wait()
+
             # A second program holding port 18182 without address sharing.
             a.stop()
             holder = subprocess.Popen(a.command(["python3", "-c",
@@ -162,7 +192,8 @@ class Ctl(unittest.TestCase):
                 result = h.ctl("doctor", ws=a)
                 show("quillonctl doctor  (python3 holds 18182)", result)
                 self.assertEqual(result[0], 1)
-                self.assertRegex(result[1], r"Port 18182 \(Nachrichten\) hält python3 \(PID \d+\)")
+                # Named by the program's path, which a process cannot choose.
+                self.assertRegex(result[1], r"Port 18182 \(Nachrichten\) hält /\S*/python3[.0-9]* \(PID \d+\)")
                 self.assertNotIn("Firewall-Regel verwirft Quillons", result[1])
             finally:
                 holder.kill()
