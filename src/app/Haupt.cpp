@@ -1,4 +1,5 @@
 #include "Haupt.h"
+
 #include "MainWindowUi.h"
 #include "MessageViews.h"
 #include "WaitingDialog.h"
@@ -9,6 +10,7 @@
 #include "DesktopNotifier.h"
 #include "Fields.h"
 #include "IncomingNotice.h"
+#include "PrivateFiles.h"
 #include "ProgramIcon.h"
 #include "Protocol.h"
 #include "Settings.h"
@@ -75,7 +77,10 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FSharedTolk = AEnvironment.SharedTolk();
     FSharedTolk->Load();
     ResetEinstellungen(FEinstellungen, false, FValues.LoginName);
-    QDir().mkpath(FValues.AppDataDir);
+    // Conversations and settings are the user's alone, also where an earlier version left
+    // them open to others.
+    PrivateFiles::SecureFolder(FValues.AppDataDir);
+    PrivateFiles::SecureFolder(FValues.ConfigDir);
     FOwnStatus = std::make_unique<TOwnStatus>(*FClock, FIdleSource.get());
     FUserListe = std::make_unique<TUserListe>(*FClock);
     FPCListe = std::make_unique<TPCListe>(FValues.UserFileName);

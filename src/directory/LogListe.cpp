@@ -2,6 +2,7 @@
 
 #include "Fields.h"
 #include "LogFileName.h"
+#include "PrivateFiles.h"
 #include "TextFiles.h"
 #include "TextUtils.h"
 
@@ -254,6 +255,8 @@ bool TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, T
             FJournal.reset();
             return false;
         }
+        // Created under the umask: the messages in it are the user's alone.
+        PrivateFiles::SecureFile(FJournalFilename);
     }
     // One write of a whole line: the kernel keeps it when the program dies right after.
     const QByteArray line = entry.Line();

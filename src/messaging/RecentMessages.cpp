@@ -1,6 +1,8 @@
 #include "RecentMessages.h"
 
+#include "PrivateFiles.h"
 #include "TextFiles.h"
+
 #include <QCryptographicHash>
 
 TRecentMessages::TRecentMessages(const QString& AFileName)
@@ -119,6 +121,7 @@ void TRecentMessages::Write(const TEntry& AEntry)
             FFile.reset();
             return;
         }
+        PrivateFiles::SecureFile(FFileName);
     }
     FFile->write(AEntry.Key.toHex() + ' ' + QByteArray::number(AEntry.At) + '\n');
     FFile->flush();

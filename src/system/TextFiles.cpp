@@ -211,6 +211,12 @@ void ReplaceFile(const QString& AFileName, const QByteArray& AData)
     struct stat old {};
     const QByteArray target = QFile::encodeName(AFileName);
     const bool existed = ::stat(target.constData(), &old) == 0;
+    // A new file is no more open than its folder: in a folder only its owner may enter, only
+    // the owner may read it.
+    mode_t fresh = 0666;
+    struct stat folder {};
+    if (!existed && ::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0)
+        fresh = (folder.st_mode & 0777) & 0666;
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray temporary;
     int fd = -1;
@@ -219,7 +225,7 @@ void ReplaceFile(const QString& AFileName, const QByteArray& AData)
         for (int i = 0; i < 6; ++i)
             temporary += letters[QRandomGenerator::global()->bounded(62)];
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    existed ? (old.st_mode & 07777) : 0666);
+                    existed ? (old.st_mode & 07777) : fresh);
         if (fd < 0 && errno != EEXIST)
             break;
     }

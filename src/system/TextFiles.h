@@ -48,8 +48,9 @@ void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
                    const std::optional<TRtfFont>& AFont = std::nullopt);
 // Replaces the file's whole content with AData: written beside it under a name of its own
 // (the file's name, TemporaryInfix and six letters or digits), flushed to the disk, renamed
-// over it; the file keeps its permissions. Raises ETextFile on any error, and leaves nothing
-// beside then.
+// over it; the file keeps its permissions, and a new one gets its folder's read and write
+// bits (a private folder makes a private file), less the umask. Raises ETextFile on any error, and
+// leaves nothing beside then.
 void ReplaceFile(const QString& AFileName, const QByteArray& AData);
 // What an interrupted ReplaceFile may leave beside AFileName: the file's name, this, six
 // letters or digits.

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "PrivateFiles.h"
 #include "ProcessValues.h"
 #include "Speech.h"
 
@@ -220,8 +221,12 @@ TSettingsRecord TSettingsFile::Load(TSettingsRecord ARecord, bool ASilentS,
 
 void TSettingsFile::Save(const TSettingsRecord& ARecord) const
 {
-    QSettings store(FFileName, QSettings::IniFormat);
-    SaveSettings(store, ARecord);
+    {
+        QSettings store(FFileName, QSettings::IniFormat);
+        SaveSettings(store, ARecord);
+    }
+    // The library writes under the umask; what the user set up is the user's alone.
+    PrivateFiles::SecureFile(FFileName);
 }
 
 TAdminSettings TSettingsFile::Admin() const

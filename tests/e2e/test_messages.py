@@ -46,10 +46,27 @@ def read(path):
         return f.read()
 
 
+def open_modes(folder):
+    """The entries below folder (itself included) that a group or others may use."""
+    found = []
+    for root, dirs, files in os.walk(folder):
+        for path in [root] + [os.path.join(root, n) for n in files]:
+            mode = os.lstat(path).st_mode
+            if mode & 0o077:
+                found.append((path, oct(mode & 0o777)))
+    return found
+
+
 class Messages(unittest.TestCase):
     def test_message_with_receipt_and_a_workstation_that_is_gone(self):
         with e2e_common.harness(2) as h:
             a, b = h[0], h[1]
+            # B's folders as an earlier version left them under umask 022.
+            os.makedirs(b.app_data_dir, mode=0o755, exist_ok=True)
+            os.chmod(b.app_data_dir, 0o755)
+            with open(os.path.join(b.app_data_dir, "alt_WS9.log"), "w") as f:
+                f.write("alt|Alt|WS9\r\n")
+            os.chmod(os.path.join(b.app_data_dir, "alt_WS9.log"), 0o644)
             for ws in h:
                 ws.start()
             h.wait_all_see(2)
@@ -70,6 +87,10 @@ class Messages(unittest.TestCase):
             a_log = read(os.path.join(a.app_data_dir, "%s_WS2.log" % login))
             self.assertIn(b"\r\nNachricht an ", a_log)
             self.assertEqual(read(os.path.join(a.app_data_dir, "Eingang.txt")), b"")
+            # Only their user may read conversations and settings, old files and new alike.
+            for ws in (a, b):
+                self.assertEqual(open_modes(ws.app_data_dir), [])
+                self.assertEqual(open_modes(os.path.join(ws.config_dir, "Quillon")), [])
 
             # B disappears without a word: the next send fails after about 2.5 seconds.
             b.signal(signal.SIGKILL)
