@@ -11,7 +11,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libbenchmark-dev libx11-dev libxss-dev libxtst-dev
-  qt6-multimedia-dev libespeak-ng-dev libspeechd-dev
+  qt6-multimedia-dev libespeak-ng-dev libspeechd-dev libsodium-dev
   # speech and sound
   espeak-ng speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good sox

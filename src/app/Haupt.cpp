@@ -15,6 +15,7 @@
 #include "Protocol.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "SystemLog.h"
 #include "TextUtils.h"
 #include "Updater.h"
 
@@ -69,8 +70,12 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     commandActions.InTray = [this] {
         return IsInTray();
     };
+    commandActions.Trace = [](bool AWarning, const QString& ALine) {
+        SystemLog::Write(AWarning, ALine);
+    };
     FRemoteCommands = new TRemoteCommands(FValues.ProgramDir, FValues.ProgramFile, FInterfaces,
                                           commandActions, this);
+    FRemoteCommands->SetMemoryFile(FValues.AppDataDir + QStringLiteral("Befehle.ids"));
     connect(FNotifier, &TDesktopNotifier::Clicked, this,
             [this] { FensterMinimierenWiederherstellen(false); });
     FIdleSource = AEnvironment.IdleSource(*FClock);
@@ -538,10 +543,12 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     // The administrator's list of command sources, read like "Ruhezustand" and never written.
     FRemoteCommands->SetSources(ParseAddressList(file.Admin().Befehlsquellen));
     FConversation->SetCommandSources(ParseAddressList(file.Admin().Befehlsquellen));
-    // The hibernation command of the online list is signed with the same key.
-    const QByteArray key = file.Admin().Befehlsschluessel.toUtf8();
+    // With the administrator's key only signed commands count, and this workstation cannot
+    // sign the online list's hibernation command.
+    const TCommandKey key = file.CommandKey();
+    FRemoteCommands->SetOwnName(FValues.PCName);
     FRemoteCommands->SetKey(key);
-    FConversation->SetCommandKey(key);
+    FConversation->SetCommandsSigned(key.State != TCommandKey::TState::None);
     FPresence->SetExtraTargets(ParseAddressList(file.Admin().Praesenzziele));
 }
 
@@ -949,6 +956,10 @@ void TQL_Form1::ConnectSession()
     });
     connect(FConversation, &TConversation::RuhezustandRefused, this,
             [this](const QString&, const QString& AWhy) { ShowInfo(AWhy); });
+    connect(FRemoteCommands, &TRemoteCommands::KeyUnusable, this, [this](const QString& AText) {
+        FAnnouncer->SpeakText(AText, true);
+        ShowNotice(AText);
+    });
 
     // The history says who has messages waiting, the status bar how many.
     connect(FLater, &TLaterDelivery::Changed, this, [this] {

@@ -192,7 +192,8 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
                                          {"cmd", AItem.Cmd},
                                          {"sek", AItem.Sek},
                                          {"accepted", AAccepted},
-                                         {"why", AWhy}}));
+                                         {"why", AWhy},
+                                         {"text", AItem.Text}}));
             });
 }
 

@@ -24,6 +24,11 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Ctl {
 
@@ -250,18 +255,79 @@ int Send(TContext& C, const TOptions& AOptions)
     return ExitNotDone;
 }
 
-QByteArray ReadKey(const TContext& C, const TOptions& AOptions, QString& AError)
+// The administrator's private key from AFileName: the seed in Base64 on its first line, in a
+// file that nobody but its owner may read.
+std::optional<Crypto::Signing::TKeyPair> ReadKey(const QString& AFileName, QString& AError)
 {
-    if (!AOptions.KeyFile.isEmpty()) {
-        QFile file(AOptions.KeyFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            AError =
-                QStringLiteral("Die Schlüsseldatei %1 ist nicht lesbar.").arg(AOptions.KeyFile);
-            return {};
-        }
-        return file.readLine().trimmed();
+    struct stat info {};
+    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        AError = QStringLiteral("Die Schlüsseldatei %1 ist nicht lesbar.").arg(AFileName);
+        return std::nullopt;
     }
-    return TSettingsFile(C.ConfigDir).Admin().Befehlsschluessel.toUtf8();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        AError = QStringLiteral("Die Schlüsseldatei %1 ist nicht lesbar.").arg(AFileName);
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0) {
+        AError = QStringLiteral("Die Schlüsseldatei %1 ist für andere lesbar; wer sie lesen kann, "
+                                "kann Befehle signieren. \"chmod 600 %1\" und den Schlüssel "
+                                "erneuern (quillonctl keygen).")
+                     .arg(AFileName);
+        return std::nullopt;
+    }
+    const auto seed =
+        Crypto::FromBase64(QString::fromLatin1(file.readLine(200)), Crypto::Signing::SeedSize);
+    const auto key = seed ? Crypto::Signing::FromSeed(*seed) : std::nullopt;
+    if (!key)
+        AError = QStringLiteral("%1 enthält keinen privaten Schlüssel von quillonctl keygen.")
+                     .arg(AFileName);
+    return key;
+}
+
+// keygen --key-file FILE: a new key pair; the private key into FILE (made new, readable by its
+// owner alone), the public key for the workstations on the standard output.
+int KeyGen(TContext& C, const TOptions& AOptions)
+{
+    if (AOptions.KeyFile.isEmpty() || AOptions.Words.size() > 1) {
+        C.Err << QStringLiteral("keygen braucht --key-file DATEI für den privaten Schlüssel.")
+              << Qt::endl;
+        return ExitUsage;
+    }
+    const Crypto::Signing::TKeyPair key = Crypto::Signing::Generate();
+    const int fd = ::open(QFile::encodeName(AOptions.KeyFile).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        C.Err << (errno == EEXIST
+                      ? QStringLiteral("%1 gibt es schon; ein Schlüssel wird nie überschrieben.")
+                      : QStringLiteral("%1 kann nicht angelegt werden."))
+                     .arg(AOptions.KeyFile)
+              << Qt::endl;
+        return ExitNotDone;
+    }
+    const QByteArray line = key.Seed.toBase64() + '\n';
+    const bool written = ::fchmod(fd, 0600) == 0 &&
+                         ::write(fd, line.constData(), static_cast<size_t>(line.size())) ==
+                             static_cast<ssize_t>(line.size()) &&
+                         ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(QFile::encodeName(AOptions.KeyFile).constData());
+        C.Err << QStringLiteral("%1 konnte nicht geschrieben werden.").arg(AOptions.KeyFile)
+              << Qt::endl;
+        return ExitNotDone;
+    }
+    C.Out << QStringLiteral("Der private Schlüssel steht in %1 (nur für seinen Besitzer lesbar). "
+                            "In die Einstellungen des Systems jeder Arbeitsstation "
+                            "(/etc/xdg/Quillon/Quillon.conf, Abschnitt [General]) gehört:")
+                 .arg(AOptions.KeyFile)
+          << Qt::endl
+          << QStringLiteral("Befehlspruefschluessel=") << Crypto::ToBase64(key.PublicKey)
+          << Qt::endl;
+    return ExitDone;
 }
 
 int Command(TContext& C, const TOptions& AOptions)
@@ -305,16 +371,27 @@ int Command(TContext& C, const TOptions& AOptions)
         return ExitUsage;
     }
 
-    QString error;
-    const QByteArray key = ReadKey(C, AOptions, error);
-    if (!error.isEmpty()) {
-        C.Err << error << Qt::endl;
-        return ExitUsage;
+    std::optional<Crypto::Signing::TKeyPair> key;
+    if (!AOptions.KeyFile.isEmpty()) {
+        QString error;
+        key = ReadKey(AOptions.KeyFile, error);
+        if (!key) {
+            C.Err << error << Qt::endl;
+            return ExitUsage;
+        }
     }
-    const QString datagram =
-        key.isEmpty() ? Protocol::BuildCommand(cmd, arg)
-                      : CommandSignature::Sign(cmd, arg, key, QDateTime::currentSecsSinceEpoch(),
-                                               CommandSignature::NewNonce());
+    // A signed command names the one workstation it is for, so that it cannot be played to
+    // another; an address names none.
+    QString signedFor = CommandSignature::Everyone;
+    if (key && !AOptions.Broadcast) {
+        if (const QHostAddress address(target); !address.isNull()) {
+            C.Err << QStringLiteral("Ein signierter Befehl braucht den Namen der Arbeitsstation "
+                                    "(oder --broadcast für alle), keine Adresse.")
+                  << Qt::endl;
+            return ExitUsage;
+        }
+        signedFor = target;
+    }
 
     QList<QHostAddress> addresses;
     if (AOptions.Broadcast) {
@@ -340,6 +417,7 @@ int Command(TContext& C, const TOptions& AOptions)
         if (const TStation* station = Find(stations, target)) {
             resolver.Remember(station->PC, station->Login, station->Address);
             login = station->Login;
+            signedFor = station->PC;
         }
         QEventLoop loop;
         QHostAddress found;
@@ -357,6 +435,10 @@ int Command(TContext& C, const TOptions& AOptions)
         addresses << found;
     }
 
+    const QString datagram =
+        key ? CommandSignature::Sign(cmd, arg, signedFor, *key, QDateTime::currentMSecsSinceEpoch(),
+                                     CommandSignature::NewNonce())
+            : Protocol::BuildCommand(cmd, arg);
     TUdpEndpoint endpoint(QStringLiteral("quillonctl"));
     endpoint.Configure(QHostAddress(QHostAddress::AnyIPv4), 0, true, false);
     if (!endpoint.Open()) {
@@ -378,7 +460,8 @@ int Command(TContext& C, const TOptions& AOptions)
     C.Out << QStringLiteral("Befehl \"%1\" an %2 gesendet, %3. Befehle werden nicht beantwortet.")
                  .arg(arg.isEmpty() ? cmd : cmd + QLatin1Char(' ') + arg,
                       to.join(QStringLiteral(", ")),
-                      key.isEmpty() ? QStringLiteral("ohne Signatur") : QStringLiteral("signiert"))
+                      key ? QStringLiteral("signiert für %1").arg(signedFor)
+                          : QStringLiteral("ohne Signatur"))
           << Qt::endl;
     return ExitDone;
 }
@@ -491,6 +574,8 @@ int Run(TContext& AContext, const QStringList& AArguments)
         return Send(AContext, options);
     if (command == QLatin1String("command"))
         return Command(AContext, options);
+    if (command == QLatin1String("keygen"))
+        return KeyGen(AContext, options);
     if (command == QLatin1String("doctor"))
         return Doctor(AContext, options.Words.value(1), options.Seconds);
     AContext.Err << (command.isEmpty() ? QStringLiteral("Es fehlt ein Befehl.")

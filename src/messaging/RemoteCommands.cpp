@@ -4,6 +4,8 @@
 #include "StarterArgs.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 TRemoteCommands::TRemoteCommands(const QString& AProgramDir, const QString& AProgramFile,
@@ -17,11 +19,56 @@ TRemoteCommands::TRemoteCommands(const QString& AProgramDir, const QString& APro
 {
 }
 
+void TRemoteCommands::SetKey(const TCommandKey& AKey)
+{
+    FVerifier.SetKey(AKey);
+    if (AKey.State != TCommandKey::TState::Unusable || AKey.Problem == FSaidProblem)
+        return;
+    FSaidProblem = AKey.Problem;
+    const QString text = QStringLiteral("Fernbefehle werden nicht ausgeführt: ") + AKey.Problem;
+    if (FActions.Trace)
+        FActions.Trace(true, text);
+    Q_EMIT KeyUnusable(text);
+}
+
+void TRemoteCommands::SetClock(std::function<qint64()> ANowMs)
+{
+    const TCommandKey key = FVerifier.Key();
+    FVerifier = TCommandVerifier(std::move(ANowMs));
+    FVerifier.SetKey(key);
+}
+
+namespace {
+
+// The words of the system log for a verdict.
+QString VerdictWords(const QString& AWhy)
+{
+    static const QHash<QString, QString> words{
+        {QStringLiteral("signed"), QStringLiteral("signiert")},
+        {QStringLiteral("unsigned"), QStringLiteral("ohne Signatur")},
+        {QStringLiteral("wrong signature"), QStringLiteral("falsche Signatur")},
+        {QStringLiteral("other workstation"),
+         QStringLiteral("für eine andere Arbeitsstation signiert")},
+        {QStringLiteral("before start"),
+         QStringLiteral("vor dem Start dieser Arbeitsstation signiert")},
+        {QStringLiteral("stale"), QStringLiteral("Zeit außerhalb von 60 Sekunden")},
+        {QStringLiteral("replayed"), QStringLiteral("wiederholt")},
+        {QStringLiteral("unusable key"), QStringLiteral("Schlüssel nicht verwendbar")},
+        {QStringLiteral("source"),
+         QStringLiteral("Absender im eigenen Netz oder in den Befehlsquellen")},
+        {QStringLiteral("foreign source"),
+         QStringLiteral("Absender weder im eigenen Netz noch in den Befehlsquellen")},
+    };
+    return words.value(AWhy, AWhy);
+}
+
+} // namespace
+
 bool TRemoteCommands::Handle(const TCommandItem& AItem)
 {
     bool allowed = false;
     QString why;
-    if (FVerifier.HasKey()) {
+    if (FVerifier.Checks()) {
         // With a key, the signature decides, not the address.
         const TCommandVerifier::TResult result = FVerifier.Verify(AItem.Text);
         allowed = result == TCommandVerifier::TResult::Valid;
@@ -30,6 +77,16 @@ bool TRemoteCommands::Handle(const TCommandItem& AItem)
         // Only the workstation's own network, or the administrator's listed senders.
         allowed = CommandSourceAllowed(AItem.PeerIP, FInterfaces(), FSources);
         why = allowed ? QStringLiteral("source") : QStringLiteral("foreign source");
+    }
+    if (FActions.Trace) {
+        // What the datagram asked for, as far as it says, with where it came from.
+        QString asked = AItem.Cmd.left(32);
+        asked.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("?"));
+        FActions.Trace(
+            !allowed, QStringLiteral("Fernbefehl \"%1\" von %2 %3: %4")
+                          .arg(asked, AItem.PeerIP.toString(),
+                               allowed ? QStringLiteral("ausgeführt") : QStringLiteral("abgelehnt"),
+                               VerdictWords(why)));
     }
     Q_EMIT Handled(AItem, allowed, why);
     if (!allowed)

@@ -22,6 +22,9 @@ public:
         // Starts a program with its parameters; false when nothing could be started.
         std::function<bool(const QString&, const QString&)> Run;
         std::function<bool()> InTray; // whether the window is hidden in the tray
+        // Writes a line to the system log, where an administrator sees what was obeyed and
+        // what was refused (AWarning: a refusal or a fault).
+        std::function<void(bool AWarning, const QString& ALine)> Trace;
     };
 
     // AProgramDir ends with a separator; the restart helper lies there beside AProgramFile.
@@ -31,14 +34,17 @@ public:
 
     // The administrator's list of senders; empty: the workstation's own networks.
     void SetSources(const QList<QHostAddress>& ASources) { FSources = ASources; }
-    // The administrator's shared key: with one, only commands signed with it are obeyed, from
-    // wherever they come, each once and only while fresh.
-    void SetKey(const QByteArray& AKey) { FVerifier.SetKey(AKey); }
-    // Sets the wall clock the signatures are checked against (seconds since 1970).
-    void SetClock(std::function<qint64()> ANowSecs)
-    {
-        FVerifier = TCommandVerifier(std::move(ANowSecs));
-    }
+    // The administrator's key: with a usable one, only commands signed with it for this
+    // workstation are obeyed, from wherever they come, each once and only while fresh; with one
+    // that cannot be used, none at all (said once, through KeyUnusable and the system log).
+    void SetKey(const TCommandKey& AKey);
+    // This workstation's computer name, which a signed command must name.
+    void SetOwnName(const QString& AName) { FVerifier.SetOwnName(AName); }
+    // Sets the wall clock the signatures are checked against (milliseconds since 1970); the
+    // workstation counts as started at its present time.
+    void SetClock(std::function<qint64()> ANowMs);
+    // Where the signatures of obeyed commands are kept across a restart.
+    void SetMemoryFile(const QString& AFileName) { FVerifier.SetMemoryFile(AFileName); }
 
     // Carries out the command of AItem when its sender may command this workstation, after
     // Handled; returns whether the sender may.
@@ -50,9 +56,12 @@ public:
     void RestartThroughStarter(const QString& ASek);
 
 Q_SIGNALS:
-    // AWhy: "signed", "unsigned", "wrong signature", "stale", "replayed" with a key, else
-    // "source" or "foreign source".
+    // AWhy: with a key what TCommandVerifier::ResultText says ("signed", "unsigned", "wrong
+    // signature", "other workstation", "before start", "stale", "replayed", "unusable key"),
+    // else "source" or "foreign source".
     void Handled(const TCommandItem& AItem, bool AAccepted, const QString& AWhy);
+    // A key is set that cannot be used: no command is obeyed; AText says why (once per key).
+    void KeyUnusable(const QString& AText);
 
 private:
     QString FProgramDir;
@@ -61,4 +70,5 @@ private:
     TActions FActions;
     QList<QHostAddress> FSources;
     TCommandVerifier FVerifier;
+    QString FSaidProblem; // the unusable key's problem, once said
 };

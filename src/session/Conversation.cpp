@@ -12,7 +12,6 @@
 #include "UdpEndpoints.h"
 
 #include "Clock.h"
-#include "CommandSignature.h"
 
 #include <QDateTime>
 
@@ -224,7 +223,16 @@ void TConversation::SendRuhezustand(const TUserListeRec& AUser)
 {
     if (AUser.PC.isEmpty() || FPresence.StandByS())
         return;
-    if (FCommandKey.isEmpty() && !FCommandSources.isEmpty() &&
+    if (FCommandsSignedS) {
+        Q_EMIT RuhezustandRefused(
+            AUser.Name,
+            QStringLiteral("Der Befehl wird nicht gesendet: Die Arbeitsstationen nehmen nur "
+                           "Befehle an, die der Administrator signiert hat (quillonctl command "
+                           "%1 ruhezustand).")
+                .arg(AUser.PC));
+        return;
+    }
+    if (!FCommandSources.isEmpty() &&
         std::none_of(FCommandSources.cbegin(), FCommandSources.cend(),
                      [this](const QHostAddress& A) { return FPresence.FromThisWorkstation(A); })) {
         Q_EMIT RuhezustandRefused(
@@ -238,12 +246,7 @@ void TConversation::SendRuhezustand(const TUserListeRec& AUser)
     FParts.Resolver.Resolve(AUser.PC, AUser.UserName, [this, AUser](const QHostAddress& AAddress) {
         if (AAddress.isNull() || FPresence.StandByS())
             return;
-        const QString command =
-            FCommandKey.isEmpty()
-                ? Protocol::BuildCommand(QStringLiteral("ruhezustand"))
-                : CommandSignature::Sign(QStringLiteral("ruhezustand"), QString(), FCommandKey,
-                                         QDateTime::currentSecsSinceEpoch(),
-                                         CommandSignature::NewNonce());
+        const QString command = Protocol::BuildCommand(QStringLiteral("ruhezustand"));
         if (FParts.Endpoints.UdpS1Text().SendTo(AAddress, FPortBefehl, command))
             Q_EMIT RuhezustandSent(AUser.Name);
     });

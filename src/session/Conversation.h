@@ -55,12 +55,14 @@ public:
     };
     Q_ENUM(TRefusal)
 
-    // Sends the hibernation command to AUser's computer, signed when a key is set.
+    // Sends the hibernation command to AUser's computer.
     void SendRuhezustand(const TUserListeRec& AUser);
-    void SetCommandKey(const QByteArray& AKey) { FCommandKey = AKey; }
+    // Whether the workstations obey only commands the administrator signed: a workstation
+    // holds no private key, so the user is told to ask the administrator instead.
+    void SetCommandsSigned(bool ASignedS) { FCommandsSignedS = ASignedS; }
     // The administrator's list of the only senders workstations obey (empty: the own networks).
-    // Without a key, this workstation sends the hibernation command only when it is listed: the
-    // others would not obey it, and the user is told so instead.
+    // Without a signature key, this workstation sends the hibernation command only when it is
+    // listed: the others would not obey it, and the user is told so instead.
     void SetCommandSources(const QList<QHostAddress>& ASources) { FCommandSources = ASources; }
 
     TMessageSender& Sender() { return *FSender; }
@@ -118,6 +120,6 @@ private:
     TTickTime FTime{FParts.Clock}; // milliseconds since start, for the limits
     QList<TEarly> FBeforeLogs;
     bool FCannotStoreS = false; // the user was told that messages cannot be stored
-    QByteArray FCommandKey;
+    bool FCommandsSignedS = false;
     QList<QHostAddress> FCommandSources;
 };

@@ -242,3 +242,37 @@ TAdminSettings TSettingsFile::Admin() const
             admin.*field = system.value(QLatin1String(key)).toString();
     return admin;
 }
+
+TCommandKey TSettingsFile::CommandKey() const
+{
+    const QString value = QStringLiteral("Befehlspruefschluessel");
+    const QFileInfo info(FSystemFile);
+    if (info.exists() || info.isSymLink()) {
+        if (!info.isFile() || !info.isReadable())
+            return UnusableCommandKey(
+                QStringLiteral("Die Einstellungen des Systems (%1) sind nicht lesbar.")
+                    .arg(FSystemFile));
+        const QSettings system(FSystemFile, QSettings::IniFormat);
+        if (system.status() != QSettings::NoError)
+            return UnusableCommandKey(
+                QStringLiteral("Die Einstellungen des Systems (%1) sind nicht lesbar.")
+                    .arg(FSystemFile));
+        if (system.contains(value)) {
+            const QVariant key = system.value(value);
+            // "a,b" reads as a list, which would otherwise read as no key at all.
+            if (key.typeId() != QMetaType::QString)
+                return UnusableCommandKey(
+                    QStringLiteral("Der Wert \"Befehlspruefschluessel\" in %1 ist kein "
+                                   "einzelner Schlüssel.")
+                        .arg(FSystemFile));
+            return ParseCommandKey(key.toString(), FSystemFile);
+        }
+    }
+    if (!Admin().Befehlsschluessel.isEmpty())
+        return UnusableCommandKey(
+            QStringLiteral("Der gemeinsame Schlüssel \"Befehlsschluessel\" gilt nicht mehr; "
+                           "Befehle prüft jetzt der öffentliche Schlüssel "
+                           "\"Befehlspruefschluessel\" in %1 (quillonctl keygen).")
+                .arg(FSystemFile));
+    return {};
+}

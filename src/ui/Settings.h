@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandKey.h"
 #include "Einstellungen.h"
 
 #include <QSettings>
@@ -42,7 +43,7 @@ struct TAdminSettings {
     QString Homepage;          // address behind its homepage entry
     QString Spenden;           // address behind its donations entry
     QString Befehlsquellen;    // addresses that may send remote commands
-    QString Befehlsschluessel; // the shared key remote commands are signed with; a secret
+    QString Befehlsschluessel; // an earlier version's shared command key: no longer used
     QString Praesenzziele;     // extra presence targets: other subnets' broadcasts, workstations
     QString AnsiCodePage;      // name of the code page of files shared with other workstations
 };
@@ -81,6 +82,11 @@ public:
                          const std::function<bool()>& AScreenReaderRuns) const;
     void Save(const TSettingsRecord& ARecord) const;
     TAdminSettings Admin() const;
+    // The administrator's key for remote commands: "Befehlspruefschluessel" of the system's
+    // file, and only of it. Unusable, so that no command is obeyed, when that file exists but
+    // cannot be read, when the value is not a single text or not a key, and when only the
+    // earlier shared key ("Befehlsschluessel") is set.
+    TCommandKey CommandKey() const;
 
 private:
     QString FFileName;

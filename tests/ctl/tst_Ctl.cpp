@@ -1,3 +1,4 @@
+#include "CommandSignature.h"
 #include "Doctor.h"
 #include "FreePorts.h"
 #include "Protocol.h"
@@ -8,6 +9,7 @@
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace {
@@ -126,6 +128,71 @@ private Q_SLOTS:
         // A peer that does not announce that it files a copy once gets no copies.
         QCOMPARE(received.size(), 1);
         QVERIFY(silent.ErrText.startsWith(QStringLiteral("Nicht zugestellt")));
+    }
+
+    // keygen makes a key file only its owner may read and never overwrites one; command signs
+    // with it for the named workstation, which the workstation's check accepts, and refuses a
+    // key file others may read and an address in place of a name.
+    void KeyGenAndSignedCommands()
+    {
+        TCtlRig rig;
+        const QString keyFile = rig.Config.filePath(QStringLiteral("befehl.key"));
+        QCOMPARE(rig.Run({QStringLiteral("keygen"), QStringLiteral("--key-file"), keyFile}),
+                 Ctl::ExitDone);
+        QCOMPARE(QFile::permissions(keyFile),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        const QString line = rig.OutText.section(QLatin1Char('\n'), -2, -2);
+        QVERIFY2(line.startsWith(QLatin1String("Befehlspruefschluessel=")),
+                 qPrintable(rig.OutText));
+        const TCommandKey key = ParseCommandKey(line.section(QLatin1Char('='), 1), {});
+        QCOMPARE(key.State, TCommandKey::TState::Valid);
+        QFile stored(keyFile);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        TCtlRig again;
+        QCOMPARE(again.Run({QStringLiteral("keygen"), QStringLiteral("--key-file"), keyFile}),
+                 Ctl::ExitNotDone);
+        stored.seek(0);
+        QCOMPARE(stored.readAll(), before);
+
+        // The signed command as the workstation named receives it.
+        QUdpSocket ws;
+        QVERIFY(ws.bind(QHostAddress::LocalHost, rig.Base));
+        QUdpSocket presence;
+        QVERIFY(presence.bind(QHostAddress::LocalHost, 0));
+        QTimer announce;
+        connect(&announce, &QTimer::timeout, this, [&] {
+            presence.writeDatagram(QByteArrayLiteral("QL1|anna|Anna|WS7|0|1|08:00:00|1|1"),
+                                   QHostAddress::LocalHost, rig.Base + 1);
+        });
+        announce.start(100);
+        TCtlRig sender;
+        sender.Base = rig.Base;
+        QCOMPARE(sender.Run({QStringLiteral("command"), QStringLiteral("ws7"),
+                             QStringLiteral("kick"), QStringLiteral("--key-file"), keyFile,
+                             QStringLiteral("--seconds"), QStringLiteral("2")}),
+                 Ctl::ExitDone);
+        QTRY_VERIFY(ws.hasPendingDatagrams());
+        const QString datagram = QString::fromUtf8(ws.receiveDatagram().data());
+        TCommandVerifier verifier;
+        verifier.SetKey(key);
+        verifier.SetStartMs(0);
+        verifier.SetOwnName(QStringLiteral("WS8"));
+        QCOMPARE(verifier.Verify(datagram), TCommandVerifier::TResult::OtherTarget);
+        verifier.SetOwnName(QStringLiteral("WS7"));
+        QCOMPARE(verifier.Verify(datagram), TCommandVerifier::TResult::Valid);
+
+        TCtlRig byAddress;
+        QCOMPARE(byAddress.Run({QStringLiteral("command"), QStringLiteral("127.0.0.1"),
+                                QStringLiteral("kick"), QStringLiteral("--key-file"), keyFile}),
+                 Ctl::ExitUsage);
+        QVERIFY(QFile::setPermissions(keyFile,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        TCtlRig open;
+        QCOMPARE(open.Run({QStringLiteral("command"), QStringLiteral("--broadcast"),
+                           QStringLiteral("kick"), QStringLiteral("--key-file"), keyFile}),
+                 Ctl::ExitUsage);
+        QVERIFY(open.ErrText.contains(QLatin1String("chmod 600")));
     }
 
     // The firewall lines that stop the ports, from nftables and iptables listings.

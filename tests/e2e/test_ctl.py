@@ -12,17 +12,6 @@ import e2e_common
 import quillon_harness
 from quillon_harness import TOOL_IP
 
-# Sends one command datagram signed with a key, at a time of its own, N times.
-SIGNED_SCRIPT = r"""
-import hashlib, hmac, socket, sys
-target, key, cmd, at, nonce, times = sys.argv[1:7]
-text = "QL1|%s||S1|%s|%s" % (cmd, at, nonce)
-tag = hmac.new(key.encode(), text.encode(), hashlib.sha256).hexdigest()
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-for _ in range(int(times)):
-    s.sendto(("%s|%s" % (text, tag)).encode(), (target, 18180))
-"""
-
 
 def show(title, result):
     code, out, err = result
@@ -84,44 +73,67 @@ class Ctl(unittest.TestCase):
             self.assertFalse(a.alive())
 
     def test_signed_commands(self):
-        with e2e_common.harness(1) as h:
-            a = h[0]
-            os.makedirs(os.path.join(a.config_dir, "Quillon"), exist_ok=True)
-            with open(os.path.join(a.config_dir, "Quillon", "Quillon.conf"), "w") as f:
-                f.write("[General]\nBefehlsschluessel=geheim\n")
-            a.start()
-            key_file = os.path.join(h.tmp, "key")
-            wrong_file = os.path.join(h.tmp, "wrong")
-            with open(key_file, "w") as f:
-                f.write("geheim\n")
-            with open(wrong_file, "w") as f:
-                f.write("falsch\n")
+        """The workstations hold only the administrator's public key: quillonctl signs with the
+        private one for the workstation named; the same datagram played to another workstation,
+        again, or after a restart does nothing; a key that cannot be read stops every command."""
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            key_file = os.path.join(h.tmp, "befehl.key")
+            code, out, err = h.ctl("keygen", "--key-file", key_file)
+            show("quillonctl keygen --key-file KEY", (code, out, err))
+            self.assertEqual(code, 0, err)
+            self.assertEqual(os.stat(key_file).st_mode & 0o777, 0o600)
+            line = [l for l in out.splitlines() if l.startswith("Befehlspruefschluessel=")][0]
+            system = os.path.join(h.tmp, "xdg")
+            os.makedirs(os.path.join(system, "Quillon"))
+            conf = os.path.join(system, "Quillon", "Quillon.conf")
+            with open(conf, "w") as f:
+                f.write("[General]\n%s\n" % line)
+            env = {"XDG_CONFIG_DIRS": system}
+            for ws in h:
+                ws.start(env=env)
+            h.wait_all_see(2)
 
-            def verdict(*args):
-                self.assertEqual(h.ctl("command", a.ip, "loaduser", *args)[0], 0)
-                return a.entry.wait_event("command", cmd="loaduser")
+            def sent(ws, *args):
+                self.assertEqual(h.ctl("command", *args)[0], 0)
+                return ws.entry.wait_event("command", cmd="loaduser")
 
-            self.assertEqual(verdict()["why"], "unsigned")
-            self.assertEqual(verdict("--key-file", wrong_file)["why"], "wrong signature")
-            now = int(time.time())
-            h.tool(SIGNED_SCRIPT, a.ip, "geheim", "loaduser", now - 600, "00000000000000aa", 1)
+            self.assertEqual(sent(a, a.ip, "loaduser")["why"], "unsigned")
+            first = sent(a, "WS1", "loaduser", "--key-file", key_file)
+            self.assertEqual((first["accepted"], first["why"]), (True, "signed"))
+            # Captured and played to another workstation, and to the same one again.
+            captured = first["text"].encode()
+            h.send_datagrams([(b.ip, 18180, captured), (a.ip, 18180, captured)])
+            event = b.entry.wait_event("command", cmd="loaduser")
+            self.assertEqual((event["accepted"], event["why"]), (False, "other workstation"))
             event = a.entry.wait_event("command", cmd="loaduser")
-            self.assertEqual((event["accepted"], event["why"]), (False, "stale"))
-            h.tool(SIGNED_SCRIPT, a.ip, "geheim", "loaduser", now, "00000000000000bb", 2)
-            first = a.entry.wait_event("command", cmd="loaduser")
-            again = a.entry.wait_event("command", cmd="loaduser")
-            self.assertEqual([(e["accepted"], e["why"]) for e in (first, again)],
-                             [(True, "signed"), (False, "replayed")])
-            signed = h.ctl("command", a.ip, "loaduser", "--key-file", key_file)
-            show("quillonctl command %s loaduser --key-file KEY" % a.ip, signed)
+            self.assertEqual((event["accepted"], event["why"]), (False, "replayed"))
+            # A restart does not open the window again.
+            a.stop()
+            a.start(env=env)
+            h.send_datagrams([(a.ip, 18180, captured)])
             event = a.entry.wait_event("command", cmd="loaduser")
-            self.assertEqual((event["accepted"], event["why"]), (True, "signed"))
-            # Signed, "kick" acts.
-            self.assertEqual(h.ctl("command", a.ip, "kick", "--key-file", key_file)[0], 0)
+            self.assertEqual((event["accepted"], event["why"]), (False, "before start"))
+            self.assertTrue(a.alive())
+
+            # A key that is set but cannot be used: no command at all, said at once.
+            a.stop()
+            with open(conf, "w") as f:
+                f.write("[General]\nBefehlspruefschluessel=abc,def\n")
+            a.start(env=env)
+            self.assertTrue(any(e.get("event") == "speak-request" and
+                                "Fernbefehle werden nicht ausgeführt" in e["text"]
+                                for e in a.entry.history))
+            self.assertEqual(sent(a, a.ip, "loaduser")["why"], "unusable key")
+            event = sent(a, "--broadcast", "loaduser", "--key-file", key_file)
+            self.assertEqual((event["accepted"], event["why"]), (False, "unusable key"))
+
+            # The administrator's own command acts; "kick" ends the program.
+            self.assertEqual(h.ctl("command", "WS2", "kick", "--key-file", key_file)[0], 0)
             deadline = time.monotonic() + 10
-            while a.alive() and time.monotonic() < deadline:
+            while b.alive() and time.monotonic() < deadline:
                 time.sleep(0.1)
-            self.assertFalse(a.alive())
+            self.assertFalse(b.alive())
 
     def test_doctor_names_the_cause(self):
         with e2e_common.harness(2, far=(2,)) as h:

@@ -363,6 +363,15 @@ private Q_SLOTS:
         f.Conversation.SendRuhezustand(TSessionFixture::BertRecord());
         QCOMPARE(TSessionFixture::Next(f.PeerBefehl), QByteArray("QL1|ruhezustand"));
         QCOMPARE(refused.count(), 1);
+
+        // Where only the administrator's signature counts, no workstation can sign: the user is
+        // told whom to ask, and nothing goes.
+        f.Conversation.SetCommandsSigned(true);
+        f.Conversation.SendRuhezustand(TSessionFixture::BertRecord());
+        QCOMPARE(refused.count(), 2);
+        QVERIFY(refused[1][1].toString().contains(
+            QStringLiteral("quillonctl command PCB ruhezustand")));
+        QCOMPARE(TSessionFixture::Next(f.PeerBefehl, 300), QByteArray());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "Speech.h"
 #include "TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,6 +291,57 @@ private Q_SLOTS:
                                   dir.filePath(QStringLiteral("fehlt.conf")));
         QCOMPARE(alone.Admin().Befehlsschluessel, QStringLiteral("vom Benutzer"));
         QVERIFY(alone.Load(record, false, [] { return false; }).RuhezustandS);
+    }
+
+    // The key remote commands are checked against comes from the system's file only; whatever
+    // keeps it from being read makes it unusable, so that nothing is obeyed, never absent.
+    void CommandKeyFromTheSystemsFileOnly_data()
+    {
+        QTest::addColumn<QByteArray>("system"); // the system file's text; "-": none, "/": a folder
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<int>("state");
+        const QByteArray key = "Befehlspruefschluessel=" + QByteArray(32, 'k').toBase64() + "\n";
+        const int none = int(TCommandKey::TState::None);
+        const int valid = int(TCommandKey::TState::Valid);
+        const int unusable = int(TCommandKey::TState::Unusable);
+        QTest::newRow("no system file") << QByteArray("-") << QByteArray() << none;
+        QTest::newRow("a key") << "[General]\n" + key << QByteArray() << valid;
+        QTest::newRow("only the user's file") << QByteArray("-") << "[General]\n" + key << none;
+        QTest::newRow("a list") << QByteArray("[General]\nBefehlspruefschluessel=abc,def\n")
+                                << QByteArray() << unusable;
+        QTest::newRow("too short")
+            << QByteArray("[General]\nBefehlspruefschluessel=a2V5\n") << QByteArray() << unusable;
+        QTest::newRow("empty") << QByteArray("[General]\nBefehlspruefschluessel=\n") << QByteArray()
+                               << unusable;
+        QTest::newRow("system file unreadable") << QByteArray("/") << QByteArray() << unusable;
+        QTest::newRow("only the old shared key")
+            << QByteArray("-") << QByteArray("[General]\nBefehlsschluessel=geheim\n") << unusable;
+    }
+
+    void CommandKeyFromTheSystemsFileOnly()
+    {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(int, state);
+        QTemporaryDir dir;
+        const QString systemFile = dir.filePath(QStringLiteral("system.conf"));
+        if (system == "/") {
+            QVERIFY(QDir().mkpath(systemFile));
+        } else if (system != "-") {
+            QFile f(systemFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(system);
+        }
+        if (!user.isEmpty()) {
+            QFile f(SettingsFileName(dir.path() + QLatin1Char('/')));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(user);
+        }
+        const TCommandKey key =
+            TSettingsFile(dir.path() + QLatin1Char('/'), systemFile).CommandKey();
+        QCOMPARE(int(key.State), state);
+        QCOMPARE(key.PublicKey.size(), state == int(TCommandKey::TState::Valid) ? 32 : 0);
+        QCOMPARE(key.Problem.isEmpty(), state != int(TCommandKey::TState::Unusable));
     }
 
     // The voice a start reads: on the very first start a running screen reader becomes the
