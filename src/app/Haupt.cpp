@@ -93,6 +93,15 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FAnnouncer = new TAnnouncer(AEnvironment.Speech(), FindSoundDir(FValues.ProgramDir),
                                 FEinstellungen, *FOwnStatus, this);
     FKeys = new THiddenKeys(AEnvironment.KeyboardObserver(), AEnvironment.HotKeys, this);
+    // The user's key pair and the keys pinned for correspondents.
+    FKeyring = std::make_unique<TKeyring>(FValues.AppDataDir + QLatin1String(TKeyring::FileName));
+    std::optional<TIdentity> identity =
+        LoadOrCreateIdentity(FValues.ConfigDir + QStringLiteral("Identitaet.key"));
+    const QString identityProblem = identity ? identity->Problem : QString();
+    FSealing = std::make_unique<TSealing>(FValues.LoginName, FValues.PCName, std::move(identity),
+                                          *FKeyring);
+    FSealing->SetTrace(
+        [](bool AWarning, const QString& ALine) { SystemLog::Write(AWarning, ALine); });
     const TSessionParts parts{FValues,
                               *FClock,
                               FEinstellungen,
@@ -102,6 +111,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
                               *FEndpoints,
                               *FResolver,
                               *FAnnouncer,
+                              *FSealing,
                               [this] {
                                   return IsInTray();
                               }};

@@ -19,6 +19,7 @@
 #include "Presence.h"
 #include "ProcessValues.h"
 #include "RemoteCommands.h"
+#include "Sealing.h"
 #include "Settings.h"
 #include "SoundBank.h"
 #include "SoundTypes.h"
@@ -203,6 +204,7 @@ public:
     const TProcessValues& Values() const { return FValues; }
     TUserListe& UserListe() { return *FUserListe; }
     TLogListe& LogListe() { return *FLogListe; }
+    TSealing& Sealing() { return *FSealing; }
     TPCListe& PCListe() { return *FPCListe; }
     TEinstellungen& Einstellungen() { return FEinstellungen; }
     TAnnouncer& Announcer() { return *FAnnouncer; }
@@ -307,6 +309,8 @@ private:
     std::unique_ptr<TUserListe> FUserListe;
     std::unique_ptr<TPCListe> FPCListe;
     std::unique_ptr<TLogListe> FLogListe;
+    std::unique_ptr<TKeyring> FKeyring;
+    std::unique_ptr<TSealing> FSealing;
     std::unique_ptr<TOwnStatus> FOwnStatus;
     TUdpEndpoints* FEndpoints = nullptr;
     TNameResolver* FResolver = nullptr;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
@@ -145,12 +146,26 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
                                          {"text", AItem.MsgText},
                                          {"id", AItem.MsgIDR},
                                          {"filed", AFiledS},
-                                         {"copy", ACopyS}}));
+                                         {"copy", ACopyS},
+                                         {"sealed", AItem.Sealed.has_value()}}));
+            });
+    connect(&conversation, &TConversation::MessageRefused, this,
+            [this](const TMessageItem& AItem, TConversation::TRefusal AWhy) {
+                Report(Event("message-refused",
+                             {{"peer", AItem.PeerIP.toString()},
+                              {"user", AItem.UserNameR},
+                              {"pc", AItem.PCR},
+                              {"id", AItem.MsgIDR},
+                              {"sealed", AItem.Sealed.has_value()},
+                              {"why", QString::fromLatin1(
+                                          QMetaEnum::fromType<TConversation::TRefusal>().valueToKey(
+                                              static_cast<int>(AWhy)))}}));
             });
     connect(&conversation, &TConversation::ReceiptHeard, this, [this](const TReceiptItem& AItem) {
-        Report(
-            Event("receipt",
-                  {{"pc", AItem.AckPC}, {"id", AItem.AckID}, {"peer", AItem.PeerIP.toString()}}));
+        Report(Event("receipt", {{"pc", AItem.AckPC},
+                                 {"id", AItem.AckID},
+                                 {"peer", AItem.PeerIP.toString()},
+                                 {"sealed", !AItem.Seal.isEmpty()}}));
     });
 
     // The messages that wait for their recipients.

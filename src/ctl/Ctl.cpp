@@ -226,7 +226,7 @@ int Send(TContext& C, const TOptions& AOptions)
     TMessageSender sender(endpoint, resolver, clock, C.Ports.Text);
     QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived, [&](const TDatagram& AIn) {
         if (const auto receipt = Protocol::ParseReceipt(QString::fromUtf8(AIn.Data)))
-            sender.Receipt(receipt->AckPC, receipt->AckID, AIn.Peer);
+            sender.Receipt(receipt->AckPC, receipt->AckID, receipt->Seal);
     });
     const QString name = AOptions.Name.isEmpty() ? C.LoginName : AOptions.Name;
     const QString msgId = Protocol::MsgIdFromTick(clock.Tick());

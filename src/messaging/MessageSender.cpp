@@ -26,6 +26,7 @@ void TMessageSender::Start(const TOutgoing& AOutgoing)
     FErwarteterAckPC = AOutgoing.PC;
     FErwarteteAckID = AOutgoing.MsgID;
     FCopiesS = AOutgoing.CopiesS;
+    FReceiptProof = AOutgoing.ReceiptProof;
     const quint64 generation = ++FGeneration;
     const QString datagram = AOutgoing.Datagram;
     FResolver.Resolve(AOutgoing.PC, AOutgoing.UserName,
@@ -61,16 +62,16 @@ void TMessageSender::Resend()
     }
 }
 
-void TMessageSender::Receipt(const QString& AAckPC, const QString& AAckID,
-                             const QHostAddress& APeer)
+void TMessageSender::Receipt(const QString& AAckPC, const QString& AAckID, const QString& ASeal)
 {
     if (!FIsSending || !FTimer.isActive())
         return;
-    // Another workstation, or a host outside the network, cannot confirm this message.
-    if (!APeer.isEqual(FSentTo, QHostAddress::ConvertV4MappedToIPv4))
-        return;
     if (AAckPC.compare(FErwarteterAckPC, Qt::CaseInsensitive) != 0 ||
         AAckID.compare(FErwarteteAckID, Qt::CaseInsensitive) != 0)
+        return;
+    // Of a sealed message only its recipient can prove the opening; the address proves
+    // nothing that a neighbour could not forge.
+    if (FReceiptProof && !FReceiptProof(ASeal))
         return;
     FEmpfangenS = true;
     FRoundTrip = TickDiff(FClock.Tick(), FSentAt);
@@ -93,5 +94,6 @@ void TMessageSender::Finish(bool ADelivered)
     FIsSending = false;
     FErwarteterAckPC.clear();
     FErwarteteAckID.clear();
+    FReceiptProof = nullptr;
     Q_EMIT Finished(ADelivered);
 }

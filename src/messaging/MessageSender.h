@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <functional>
 
 // One message in flight: the datagram goes to the recipient's computer name, and the send
 // counts as delivered only when the matching receipt arrives within 2500 ms. While no receipt
@@ -34,15 +35,19 @@ public:
         // Copies within the wait, for a recipient that announces that it files a copy only
         // once; a plain peer would file each copy as a new message.
         bool CopiesS = false;
+        // A sealed message: only a receipt whose seal passes this counts, from wherever it
+        // comes. Empty for a plain one, whose receipt counts by its PC and identifier.
+        std::function<bool(const QString& ASeal)> ReceiptProof = nullptr;
     };
 
     bool IsSending() const { return FIsSending; }
     // Sends the datagram to the recipient and waits for the receipt carrying its identifier.
     // Nothing while a send runs.
     void Start(const TOutgoing& AOutgoing);
-    // A receipt: completes the send when it comes from the address the message went to and
-    // its PC and identifier match (letter case ignored).
-    void Receipt(const QString& AAckPC, const QString& AAckID, const QHostAddress& APeer);
+    // A receipt: completes the send when its PC and identifier match (letter case ignored),
+    // from whichever address it comes (a recipient may have several), and for a sealed message
+    // when its seal proves the opening.
+    void Receipt(const QString& AAckPC, const QString& AAckID, const QString& ASeal = {});
     // Suspend or close: a send in flight fails at once.
     void Abort();
     // How long a send waits for its receipt (ReceiptTimeoutMs; tests shorten it).
@@ -80,7 +85,8 @@ private:
     bool FEmpfangenS = false;
     QString FErwarteterAckPC;
     QString FErwarteteAckID;
-    QHostAddress FSentTo; // where the message went; only a receipt from there counts
+    QHostAddress FSentTo; // where the message went; its copies go there too
+    std::function<bool(const QString&)> FReceiptProof;
     quint32 FSentAt = 0;
     quint32 FRoundTrip = 0;
     QElapsedTimer FSentTimer;

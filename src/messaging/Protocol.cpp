@@ -39,7 +39,27 @@ QString BuildPresence(const TPresence& APresence)
                .join(Sep) +
            (APresence.Abilities.isEmpty()
                 ? QString()
-                : Sep + AbilitiesPrefix + APresence.Abilities.join(QLatin1Char(',')));
+                : Sep + AbilitiesPrefix + APresence.Abilities.join(QLatin1Char(','))) +
+           (APresence.Key.isEmpty() ? QString() : Sep + KeyPrefix + APresence.Key);
+}
+
+QString PresenceKey(const QString& AText)
+{
+    const int count = FieldCount(AText, Sep);
+    for (int i = 9; i <= count; ++i) {
+        const QString field = ExtractField(AText, i, Sep);
+        if (!field.startsWith(KeyPrefix))
+            continue;
+        const QString key = field.mid(KeyPrefix.size());
+        // 32 bytes are 44 characters of Base64 ending in one "=".
+        const auto bytes =
+            QByteArray::fromBase64Encoding(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (key.size() == 44 && bytes && bytes.decoded.size() == 32 &&
+            QString::fromLatin1(bytes.decoded.toBase64()) == key)
+            return key;
+        return {};
+    }
+    return {};
 }
 
 QStringList PresenceAbilities(const QString& AText)
@@ -68,6 +88,31 @@ TMessage ParseMessage(const QString& AText)
                     CleanReceivedName(ExtractField(AText, 3, Sep)),
                     CleanReceivedName(ExtractField(AText, 4, Sep)),
                     CleanReceivedText(ExtractField(AText, 5, Sep)), ExtractField(AText, 6, Sep)};
+}
+
+QString SealedHeader(const TMessage& AMessage, const QString& AToLogin, const QString& AToPC,
+                     const QString& AFromKey)
+{
+    return QStringList{Tag,       AMessage.UserName, AMessage.Name, AMessage.PC,
+                       QString(), AMessage.MsgID,    SealTag,       AToLogin,
+                       AToPC,     AFromKey}
+        .join(Sep);
+}
+
+std::optional<TSealed> ParseSealed(const QString& AText)
+{
+    // Exactly eleven fields: the header of ten, with the empty text, and the sealed text.
+    const QStringList fields = AText.split(Sep);
+    if (fields.size() != 11 || fields.at(6) != SealTag || !fields.at(4).isEmpty())
+        return std::nullopt;
+    const qsizetype last = AText.lastIndexOf(Sep);
+    return TSealed{{CleanReceivedName(fields.at(1)), CleanReceivedName(fields.at(2)),
+                    CleanReceivedName(fields.at(3)), QString(), fields.at(5)},
+                   fields.at(7),
+                   fields.at(8),
+                   fields.at(9),
+                   fields.at(10),
+                   AText.left(last)};
 }
 
 QString MsgIdFromTick(quint32 ATick)
@@ -135,16 +180,21 @@ QString CleanMessageText(const QString& AText)
     return text;
 }
 
-QString BuildReceipt(const QString& APC, const QString& AMsgID)
+QString BuildReceipt(const QString& APC, const QString& AMsgID, const QString& ASeal)
 {
-    return QStringList{Tag, AckKind, APC, AMsgID}.join(Sep);
+    QString text = QStringList{Tag, AckKind, APC, AMsgID}.join(Sep);
+    if (!ASeal.isEmpty())
+        text += Sep + SealTag + Sep + ASeal;
+    return text;
 }
 
 std::optional<TReceipt> ParseReceipt(const QString& AText)
 {
     if (ExtractField(AText, 2, Sep).compare(AckKind, Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    TReceipt receipt{ExtractField(AText, 3, Sep), ExtractField(AText, 4, Sep)};
+    TReceipt receipt{ExtractField(AText, 3, Sep), ExtractField(AText, 4, Sep),
+                     ExtractField(AText, 5, Sep) == SealTag ? ExtractField(AText, 6, Sep)
+                                                            : QString()};
     if (receipt.AckPC.isEmpty() || receipt.AckID.isEmpty())
         return std::nullopt;
     return receipt;

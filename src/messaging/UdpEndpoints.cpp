@@ -93,6 +93,15 @@ void TUdpEndpoints::UdpS1TextUDPRead(const TDatagram& ADatagram)
     item.PCR = message.PC;
     item.MsgText = message.Text;
     item.MsgIDR = message.MsgID;
+    item.Sealed = Protocol::ParseSealed(*text);
+    if (item.Sealed) {
+        // The empty text field of a sealed message must not move the others.
+        item.UserNameR = item.Sealed->Header.UserName;
+        item.NameR = item.Sealed->Header.Name;
+        item.PCR = item.Sealed->Header.PC;
+        item.MsgText.clear();
+        item.MsgIDR = item.Sealed->Header.MsgID;
+    }
     Run(item, [this](const TMessageItem& AItem) { FHandler.MessageWork(AItem); });
 }
 
@@ -109,6 +118,7 @@ void TUdpEndpoints::UdpS1EmpfangUDPRead(const TDatagram& ADatagram)
     item.PeerIP = ADatagram.Peer;
     item.AckPC = receipt->AckPC;
     item.AckID = receipt->AckID;
+    item.Seal = receipt->Seal;
     Run(item, [this](const TReceiptItem& AItem) { FHandler.ReceiptWork(AItem); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Protocol.h"
+
 #include "UdpEndpoint.h"
 
 #include <QHostAddress>
@@ -24,6 +26,7 @@ struct TMessageItem {
     QString PCR;
     QString MsgText;
     QString MsgIDR;
+    std::optional<Protocol::TSealed> Sealed; // a sealed message: its text is in here
 };
 
 struct TReceiptItem {
@@ -31,6 +34,7 @@ struct TReceiptItem {
     QHostAddress PeerIP;
     QString AckPC;
     QString AckID;
+    QString Seal; // the proof of a sealed message's receipt
 };
 
 struct TCommandItem {

@@ -8,6 +8,7 @@
 #include "Presence.h"
 #include "ProcessValues.h"
 #include "Protocol.h"
+#include "Sealing.h"
 #include "TextUtils.h"
 #include "UdpEndpoints.h"
 
@@ -53,13 +54,24 @@ TConversation::TSend TConversation::Send(const TUserListeRec& AUser, const QStri
     FSendUser = AUser;
     FSendText = Protocol::CleanMessageText(text);
     FSendMsgID = Protocol::MsgIdFromTick(FParts.Clock.Tick());
-    const QString datagram = Protocol::BuildMessage({FParts.Values.LoginName, FParts.Settings.Name,
-                                                     FParts.Values.PCName, FSendText, FSendMsgID});
-    if (IsOwnWorkstation(FSendUser))
+    if (IsOwnWorkstation(FSendUser)) {
         Finished(true); // a message to the own computer needs no network
-    else
-        FSender->Start({FSendUser.PC, FSendUser.UserName, FSendMsgID, datagram,
-                        FPresence.DropsCopies(FSendUser)});
+        return TSend::Started;
+    }
+    // Sealed to a workstation with a key, plain to a plain peer; not at all to one whose key
+    // is not the one pinned for it.
+    const TSealing::TOutgoing out =
+        FParts.Sealing.Outgoing({FParts.Values.LoginName, FParts.Settings.Name,
+                                 FParts.Values.PCName, FSendText, FSendMsgID},
+                                FSendUser.UserName, FSendUser.PC, FSendUser.Name);
+    if (!out.Refusal.isEmpty()) {
+        FIsSending = false;
+        FParts.Announcer.SpeakText(out.Refusal, true);
+        Q_EMIT Notice(out.Refusal);
+        return TSend::Refused;
+    }
+    FSender->Start({FSendUser.PC, FSendUser.UserName, FSendMsgID, out.Datagram,
+                    FPresence.DropsCopies(FSendUser), out.ReceiptProof});
     return TSend::Started;
 }
 
@@ -129,9 +141,33 @@ TConversation::TRefusal TConversation::Check(const TMessageItem& AItem, bool& AN
     }
 }
 
-void TConversation::MessageWork(const TMessageItem& AItem)
+void TConversation::MessageWork(const TMessageItem& AArrived)
 {
-    const QString receipt = Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR);
+    // A sealed message is opened first; one that cannot be opened, or is not for this user,
+    // is dropped without a receipt.
+    const TSealing::TOpened opened = FParts.Sealing.Open(AArrived);
+    if (opened.Trust == TSealing::TTrust::Refused) {
+        if (opened.Why == QLatin1String("plain") && !AArrived.PCR.isEmpty() &&
+            !FPlainRefusedFrom.contains(AArrived.PCR.toUpper() + QLatin1Char('|') +
+                                        AArrived.UserNameR)) {
+            FPlainRefusedFrom.insert(AArrived.PCR.toUpper() + QLatin1Char('|') +
+                                     AArrived.UserNameR);
+            const QString text =
+                QStringLiteral("%1 (%2) hat unverschlüsselt geschrieben; der Administrator "
+                               "erlaubt nur verschlüsselte Nachrichten. Die Nachricht wurde "
+                               "nicht angenommen.")
+                    .arg(AArrived.NameR.isEmpty() ? AArrived.UserNameR : AArrived.NameR,
+                         AArrived.PCR);
+            FParts.Announcer.SpeakText(text, true);
+            Q_EMIT Notice(text);
+        }
+        Q_EMIT MessageRefused(AArrived, TRefusal::NotOpened);
+        return;
+    }
+    TMessageItem AItem = AArrived;
+    AItem.MsgText = opened.Text;
+    const QString receipt =
+        Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR, opened.ReceiptSeal);
     // The memory of messages received lives in the data folder, known by the first message.
     FRecent.SetFileName(FParts.Values.AppDataDir + QLatin1String(TRecentMessages::FileName));
     const qint64 nowMs = std::llround(FParts.Clock.Now() * 86400000.0);
@@ -153,6 +189,15 @@ void TConversation::MessageWork(const TMessageItem& AItem)
     sender.UserName = AItem.UserNameR;
     sender.Name = AItem.NameR;
     sender.PC = AItem.PCR;
+    // A sender that is not verified says so in front of the text, in the log, on the screen
+    // and in the voice, and cannot rename the conversation.
+    const QString warning = TSealing::Warning(opened.Trust);
+    if (!warning.isEmpty()) {
+        AItem.MsgText = warning + AItem.MsgText;
+        const QString known = FParts.Logs.Find(sender, false).Name;
+        if (!known.isEmpty())
+            sender.Name = known;
+    }
     const TDateTime now = FParts.Clock.Now();
     // What the receipt promises is written down first: it survives the program being killed
     // before the log is saved. Where it cannot be written, no receipt goes: the sender's
@@ -216,7 +261,7 @@ void TConversation::ReceiptWork(const TReceiptItem& AItem)
 {
     Q_EMIT ReceiptHeard(AItem);
     if (FIsSending)
-        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.PeerIP);
+        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.Seal);
 }
 
 void TConversation::SendRuhezustand(const TUserListeRec& AUser)

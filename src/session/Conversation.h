@@ -8,6 +8,7 @@
 #include "UserListeRec.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class TMessageSender;
@@ -39,7 +40,7 @@ public:
     // What the network brings: a message, a receipt. A message that came before (a copy its
     // sender sent again for want of a receipt) is answered with a receipt again and nothing
     // more.
-    void MessageWork(const TMessageItem& AItem);
+    void MessageWork(const TMessageItem& AArrived);
     void ReceiptWork(const TReceiptItem& AItem);
     // The logs are loaded: the messages that came before are made known now, as they came.
     void LogsLoaded();
@@ -52,6 +53,8 @@ public:
         TooMany,     // its address sends faster than any person writes
         TooManyNew,  // its address (or all together) opened too many new conversations
         CannotStore, // it could not be written down
+        NotOpened,   // sealed for someone else, not to be opened, stale, or plain where only
+                     // sealed messages are accepted
     };
     Q_ENUM(TRefusal)
 
@@ -119,7 +122,8 @@ private:
     TSenderLimits FLimits;
     TTickTime FTime{FParts.Clock}; // milliseconds since start, for the limits
     QList<TEarly> FBeforeLogs;
-    bool FCannotStoreS = false; // the user was told that messages cannot be stored
+    bool FCannotStoreS = false;      // the user was told that messages cannot be stored
+    QSet<QString> FPlainRefusedFrom; // senders told of once: plain where sealing is demanded
     bool FCommandsSignedS = false;
     QList<QHostAddress> FCommandSources;
 };

@@ -8,6 +8,7 @@
 #include "Presence.h"
 #include "ProcessValues.h"
 #include "Protocol.h"
+#include "Sealing.h"
 #include "UdpEndpoints.h"
 #include "UserListe.h"
 
@@ -206,13 +207,18 @@ void TLaterDelivery::Check()
         const TRecipientState state = FRecipients.value(key);
         if (state.Failed >= MaxAttempts || state.NextAt > now || !IsOnline(entry.User()))
             continue;
+        // Sealed as a message sent now would be; while the recipient's key is not the one
+        // pinned for it, the message waits.
+        const TSealing::TOutgoing out =
+            FParts.Sealing.Outgoing({FParts.Values.LoginName, FParts.Settings.Name,
+                                     FParts.Values.PCName, entry.Text, entry.MsgID},
+                                    entry.UserName, entry.PC, entry.Name);
+        if (!out.Refusal.isEmpty())
+            continue;
         FInFlight = entry;
         FInFlightS = true;
-        const QString datagram =
-            Protocol::BuildMessage({FParts.Values.LoginName, FParts.Settings.Name,
-                                    FParts.Values.PCName, entry.Text, entry.MsgID});
-        FSender->Start(
-            {entry.PC, entry.UserName, entry.MsgID, datagram, FPresence.DropsCopies(entry.User())});
+        FSender->Start({entry.PC, entry.UserName, entry.MsgID, out.Datagram,
+                        FPresence.DropsCopies(entry.User()), out.ReceiptProof});
         return;
     }
 }
@@ -316,7 +322,7 @@ void TLaterDelivery::Tell(const QString& ATitle, const QString& AText)
 void TLaterDelivery::ReceiptWork(const TReceiptItem& AItem)
 {
     if (FInFlightS)
-        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.PeerIP);
+        FSender->Receipt(AItem.AckPC, AItem.AckID, AItem.Seal);
 }
 
 void TLaterDelivery::Abort()

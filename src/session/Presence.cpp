@@ -9,6 +9,7 @@
 #include "OwnStatus.h"
 #include "ProcessValues.h"
 #include "Protocol.h"
+#include "Sealing.h"
 #include "Status.h"
 #include "TextUtils.h"
 #include "UdpEndpoints.h"
@@ -70,6 +71,8 @@ void TPresence::Timer1ListeTimer()
     // announcement counts who is online.
     if (FParts.Users.Sweep())
         ListChanged();
+    // Keys pinned since the last beacon are written once, not per announcement.
+    FParts.Sealing.Keyring().SaveIfChanged();
     SendBroadcastListe(true);
     if (!FStandByS)
         FTimer1Liste->start();
@@ -95,8 +98,13 @@ void TPresence::SendBroadcastListe(bool AOnlineS)
     presence.OnlineS = AOnlineS;
     presence.Onlinezeit = FParts.Status.Onlinezeit;
     presence.UsersOnline = static_cast<int>(FParts.Users.GetListe().size());
-    // A copy of a message is filed here once: senders may send copies while they wait.
+    // A copy of a message is filed here once: senders may send copies while they wait. With a
+    // key, messages to this user go sealed.
     presence.Abilities = QStringList{Protocol::AbilityDropsCopies};
+    if (FParts.Sealing.HasKey()) {
+        presence.Abilities << Protocol::AbilitySeals;
+        presence.Key = FParts.Sealing.OwnKey();
+    }
     const QString datagram = Protocol::BuildPresence(presence);
 
     // A test configuration without fixed ports sends to the own listener's port.
@@ -157,6 +165,8 @@ void TPresence::Work(const TPresenceItem& AItem)
     FExtra.Heard(AItem.PeerIP, FOwn, FTime.Ms(), whole && SentToThisWorkstation(AItem));
     FParts.Resolver.Remember(user.PC, user.UserName, AItem.PeerIP);
     NoteAbilities(user, online, AItem.Data);
+    if (online && !user.PC.isEmpty())
+        NoteKey(user, AItem);
     if (user.PC.compare(FParts.Values.PCName, Qt::CaseInsensitive) == 0 &&
         !FromThisWorkstation(AItem.PeerIP) && !FNameClashS) {
         // Another computer carries this one's name: messages to the name may reach either.
@@ -201,6 +211,43 @@ void TPresence::NoteAbilities(const TUserListeRec& AUser, bool AOnlineS, const Q
                 listed.insert(AbilityKey(user.PC, user.UserName));
         FDropsCopies.intersect(listed);
     }
+}
+
+void TPresence::NoteKey(const TUserListeRec& AUser, const TPresenceItem& AItem)
+{
+    bool pinnedNow = false;
+    TKeyring& keys = FParts.Sealing.Keyring();
+    const QString key = Protocol::PresenceKey(AItem.Data);
+    const TKeyring::TVerdict verdict = keys.Heard(AUser.PC, AUser.UserName, key, pinnedNow);
+    if (verdict != TKeyring::TVerdict::Changed && verdict != TKeyring::TVerdict::Withdrawn)
+        return;
+    // Said once for each key an identity announces in place of its pinned one.
+    const QString said = AbilityKey(AUser.PC, AUser.UserName) + QChar(u'\x1f') + key;
+    if (FKeyWarnings.contains(said))
+        return;
+    if (FKeyWarnings.size() > 1024)
+        FKeyWarnings.clear();
+    FKeyWarnings.insert(said);
+    const QString shown = AUser.Name.isEmpty() ? AUser.UserName : AUser.Name;
+    const QString text =
+        verdict == TKeyring::TVerdict::Changed
+            ? QStringLiteral("Achtung: %1 (%2) meldet sich mit einem anderen Schlüssel als "
+                             "bisher. Nachrichten an %1 werden erst gesendet, wenn der neue "
+                             "Schlüssel nach einem Vergleich der Fingerabdrücke angenommen ist.")
+                  .arg(shown, AUser.PC)
+            : QStringLiteral("Achtung: %1 (%2) meldet sich ohne Schlüssel, obwohl bisher "
+                             "verschlüsselt wurde. Nachrichten an %1 werden erst gesendet, wenn "
+                             "das bewusst angenommen ist.")
+                  .arg(shown, AUser.PC);
+    FParts.Announcer.SpeakText(text, true);
+    Q_EMIT Notice(text);
+    const QString pinned = keys.Pinned(AUser.PC, AUser.UserName).value_or(QString());
+    FParts.Sealing.Trace(
+        true,
+        QStringLiteral("Schlüssel von %1 auf %2 (Anwesenheit von %3) geändert: bisher %4, "
+                       "jetzt %5")
+            .arg(AUser.UserName, AUser.PC, AItem.PeerIP.toString(), TSealing::FingerprintOf(pinned),
+                 key.isEmpty() ? QStringLiteral("keiner") : TSealing::FingerprintOf(key)));
 }
 
 bool TPresence::DropsCopies(const TUserListeRec& AUser) const

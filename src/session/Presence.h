@@ -87,6 +87,8 @@ private:
     void ListChanged();
     static QString AbilityKey(const QString& APC, const QString& AUserName);
     void NoteAbilities(const TUserListeRec& AUser, bool AOnlineS, const QString& AData);
+    // The key an online user announces, against the one pinned for it.
+    void NoteKey(const TUserListeRec& AUser, const TPresenceItem& AItem);
     // Whether AItem was sent to an address of this workstation, not to a broadcast address.
     bool SentToThisWorkstation(const TPresenceItem& AItem) const;
     void Timer1SoundsTimer();
@@ -105,6 +107,7 @@ private:
     bool FTurnS = false;
     bool FNameClashS = false;
     QSet<QString> FDropsCopies; // users (computer name and login) that file a copy once
+    QSet<QString> FKeyWarnings; // changed keys said already
     bool FPendingS = false;
     QTimer* FTimer1Liste;
     QTimer* FTimer1Sounds;

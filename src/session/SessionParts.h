@@ -7,6 +7,7 @@ class TClock;
 class TLogListe;
 class TNameResolver;
 class TOwnStatus;
+class TSealing;
 class TUdpEndpoints;
 class TUserListe;
 struct TEinstellungen;
@@ -24,6 +25,7 @@ struct TSessionParts {
     TUdpEndpoints& Endpoints;
     TNameResolver& Resolver;
     TAnnouncer& Announcer;
+    TSealing& Sealing;
     // Whether the window is hidden in the tray.
     std::function<bool()> InTray;
 };

@@ -111,7 +111,12 @@ class Delivery(unittest.TestCase):
 
             # B comes: the message arrives once, under the identifier of the failed attempt.
             b.start()
-            delivered = a.entry.wait_event("later-delivered", timeout=20, id=queued["id"])
+            try:
+                delivered = a.entry.wait_event("later-delivered", timeout=20, id=queued["id"])
+            except AssertionError:
+                print([e for e in a.entry.history if e.get("event", "").startswith(("later", "send", "info", "speak"))])
+                print([e for e in b.entry.history if e.get("event", "").startswith(("message", "receipt"))])
+                raise
             self.assertEqual(delivered["pc"], "WS2")
             a.entry.seen(lambda e: e.get("event") == "speak-request" and "ist zugestellt" in e.get("text", ""),
                          what="A told of the delivery")

@@ -73,7 +73,7 @@ class Messages(unittest.TestCase):
             began = time.monotonic()
             a.entry.send({"cmd": "send", "pc": "WS2", "text": "Hallo B | Grüße\nzweite Zeile"})
             result = a.entry.wait_event("send-result", timeout=5)
-            self.assertTrue(result["delivered"], result)
+            self.assertTrue(result["delivered"], (result, b.entry.history[-15:]))
             self.assertLess(result["_t"] - began, 2.5)
             m = b.entry.wait_event("message")
             self.assertEqual(m["text"], "Hallo B / Grüße\r\nzweite Zeile")

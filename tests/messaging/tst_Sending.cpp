@@ -208,19 +208,13 @@ private Q_SLOTS:
                       QStringLiteral("x")}); // ignored while busy
         QCOMPARE(sender.ErwarteterAckPC(), QStringLiteral("PCB"));
 
-        const QHostAddress from(QHostAddress::LocalHost);
-        sender.Receipt(QStringLiteral("PCX"), QStringLiteral("0000ABCD"), from); // other PC: no
-        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCE"), from); // other id: no
-        // The right PC and identifier from another address: another workstation, or a host
-        // outside the network, cannot confirm the message.
-        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
-                       QHostAddress(QStringLiteral("127.0.0.2")));
-        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"),
-                       QHostAddress(QStringLiteral("198.18.0.200")));
+        sender.Receipt(QStringLiteral("PCX"), QStringLiteral("0000ABCD")); // other PC: no
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCE")); // other id: no
         QCOMPARE(finished.size(), 0);
         rig.Clock.Advance(7);
-        sender.Receipt(QStringLiteral("pcb"), QStringLiteral("0000abcd"),
-                       from); // letter case does not matter
+        // Letter case does not matter, nor the address it comes from (a recipient on cable and
+        // Wi-Fi answers from either): the address proves nothing a neighbour could not forge.
+        sender.Receipt(QStringLiteral("pcb"), QStringLiteral("0000abcd"));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(!sender.IsSending());
@@ -228,8 +222,23 @@ private Q_SLOTS:
         QCOMPARE(sender.LastRoundTripMs(), 7u);
         QCOMPARE(sender.ErwarteterAckPC(), QString());
         // A late receipt after the end changes nothing.
-        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"), from);
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCD"));
         QCOMPARE(finished.size(), 1);
+
+        // A sealed message counts only a receipt whose seal proves the opening.
+        sender.Start({QStringLiteral("PCB"), QStringLiteral("b"), QStringLiteral("0000ABCF"),
+                      QStringLiteral("QL1|a|A|PCA||0000ABCF|QLS1|b|PCB|0xyz"), false,
+                      [](const QString& ASeal) {
+                          return ASeal == QLatin1String("echt");
+                      }});
+        QTRY_VERIFY(peer.hasPendingDatagrams());
+        peer.receiveDatagram();
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCF"));
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCF"), QStringLiteral("falsch"));
+        QCOMPARE(finished.size(), 1);
+        sender.Receipt(QStringLiteral("PCB"), QStringLiteral("0000ABCF"), QStringLiteral("echt"));
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.at(1).at(0).toBool(), true);
     }
 
     // While no receipt comes, the same datagram goes again within the wait; a receipt for any
@@ -270,8 +279,7 @@ private Q_SLOTS:
         peer.receiveDatagram();
         QTRY_VERIFY_WITH_TIMEOUT(peer.hasPendingDatagrams(), 2000);
         peer.receiveDatagram();
-        sender.Receipt(QStringLiteral("127.0.0.1"), QStringLiteral("0000ABCE"),
-                       QHostAddress(QHostAddress::LocalHost));
+        sender.Receipt(QStringLiteral("127.0.0.1"), QStringLiteral("0000ABCE"));
         QCOMPARE(finished.size(), 2);
         QCOMPARE(finished.at(1).at(0).toBool(), true);
         QTest::qWait(1300);

@@ -11,6 +11,7 @@
 #include "OwnStatus.h"
 #include "Presence.h"
 #include "ProcessValues.h"
+#include "Sealing.h"
 #include "SoundTypes.h"
 #include "SpeechFakes.h"
 #include "UdpEndpoints.h"
@@ -132,10 +133,22 @@ public:
                                         std::make_shared<TFakeScreenReaders>()),
                          Home.filePath(QStringLiteral("sounds/")), Settings, Status};
     bool InTray = false;
-    TSessionParts Parts{
-        Values, Clock, Settings, Status, Users, Logs, Endpoints, Resolver, Announcer, [this] {
-            return InTray;
-        }};
+    // A plain peer unless a test gives it a key.
+    TKeyring Keyring;
+    TSealing Sealing{QStringLiteral("tester"), QStringLiteral("PCT"), std::nullopt, Keyring};
+    TSessionParts Parts{Values,
+                        Clock,
+                        Settings,
+                        Status,
+                        Users,
+                        Logs,
+                        Endpoints,
+                        Resolver,
+                        Announcer,
+                        Sealing,
+                        [this] {
+                            return InTray;
+                        }};
     TBroadcastList Targets{{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0"),
                             QStringLiteral("127.0.0.2"), QStringLiteral("00-00-00-00-00-00")}};
     TPresence Presence{Parts, [this] {

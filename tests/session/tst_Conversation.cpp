@@ -179,9 +179,9 @@ private Q_SLOTS:
         TSessionFixture early;
         TLogListe unloaded(early.Home.filePath(QStringLiteral("data/")), early.Clock);
         TSessionParts parts = early.Parts;
-        TSessionParts unloadedParts{parts.Values,    parts.Clock, parts.Settings,  parts.Status,
-                                    parts.Users,     unloaded,    parts.Endpoints, parts.Resolver,
-                                    parts.Announcer, parts.InTray};
+        TSessionParts unloadedParts{parts.Values,    parts.Clock,   parts.Settings,  parts.Status,
+                                    parts.Users,     unloaded,      parts.Endpoints, parts.Resolver,
+                                    parts.Announcer, parts.Sealing, parts.InTray};
         TConversation conversation(unloadedParts, early.Presence, early.Config.PortText);
         QSignalSpy earlyHandled(&conversation, &TConversation::MessageHandled);
         TMessageItem item;
