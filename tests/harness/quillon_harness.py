@@ -661,6 +661,19 @@ class Harness:
         out = self.tool(CAPTURE_SCRIPT, port, seconds, timeout=seconds + 30)
         return [(t, ip, bytes.fromhex(data).decode("utf-8", errors="replace")) for t, ip, data in json.loads(out)]
 
+    def sniff(self):
+        """Starts recording every UDP datagram that crosses the switch; returns a function that
+        stops and returns them as (source ip, destination port, payload bytes)."""
+        proc = subprocess.Popen(["ip", "netns", "exec", self.switch_ns, sys.executable, "-c", SNIFF_SCRIPT],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if proc.stdout.readline().strip() != b"ready":
+            raise AssertionError("sniffer did not start: %s" % proc.stderr.read().decode(errors="replace"))
+
+        def stop():
+            out, _ = proc.communicate(input=b"", timeout=30)
+            return [(ip, port, bytes.fromhex(data)) for ip, port, data in json.loads(out)]
+        return stop
+
     def capture_in_background(self, port, seconds):
         """Starts capture(port, seconds) and returns once its socket is bound; call .join() on
         the result, then read .datagrams."""
@@ -727,6 +740,33 @@ while time.monotonic() < end:
     except socket.timeout:
         continue
     out.append((time.monotonic(), addr[0], data.hex()))
+print(json.dumps(out))
+"""
+
+# Every UDP datagram that crosses the switch (all its ports, frames as they enter), until stdin
+# closes: a JSON list of [source ip, destination port, payload hex]. Each frame is seen once on
+# the port it enters by.
+SNIFF_SCRIPT = r"""
+import json, select, socket, struct, sys
+s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(0x0003))
+print("ready", flush=True)
+out = []
+while True:
+    ready, _, _ = select.select([s, sys.stdin], [], [], 0.5)
+    if sys.stdin in ready:
+        break
+    if s not in ready:
+        continue
+    frame, meta = s.recvfrom(65536)
+    if meta[2] == socket.PACKET_OUTGOING or len(frame) < 42 or frame[12:14] != b"\x08\x00":
+        continue
+    ihl = (frame[14] & 0x0F) * 4
+    if frame[23] != 17:
+        continue
+    src = socket.inet_ntoa(frame[26:30])
+    udp = 14 + ihl
+    dport = struct.unpack("!H", frame[udp + 2:udp + 4])[0]
+    out.append([src, dport, frame[udp + 8:].hex()])
 print(json.dumps(out))
 """
 
