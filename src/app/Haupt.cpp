@@ -1,5 +1,6 @@
 #include "Haupt.h"
 
+#include "KeyDialog.h"
 #include "MainWindowUi.h"
 #include "MessageViews.h"
 #include "WaitingDialog.h"
@@ -102,6 +103,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
                                           *FKeyring);
     FSealing->SetTrace(
         [](bool AWarning, const QString& ALine) { SystemLog::Write(AWarning, ALine); });
+    FKeyCheck = std::make_unique<TKeyCheck>(*FSealing);
     const TSessionParts parts{FValues,
                               *FClock,
                               FEinstellungen,
@@ -560,6 +562,8 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     FRemoteCommands->SetKey(key);
     FConversation->SetCommandsSigned(key.State != TCommandKey::TState::None);
     FPresence->SetExtraTargets(ParseAddressList(file.Admin().Praesenzziele));
+    // The administrator may demand that every message goes sealed.
+    FSealing->SetRequired(file.Admin().NurVerschluesselt.trimmed() == QLatin1String("1"));
 }
 
 // --- Messages -------------------------------------------------------------------------------
@@ -636,6 +640,24 @@ void TQL_Form1::MenuAktWartendClick()
     connect(dialog, &TWaitingDialog::Withdrawn, this, &TQL_Form1::LaterWithdrawn);
     dialog->open();
     Q_EMIT WaitingShown();
+}
+
+void TQL_Form1::MenuAktSchluesselClick()
+{
+    // The user chosen in the online list while it has the focus, else the open conversation's.
+    TUserListeRec user = FAktUserName;
+    if (FLb1Liste->hasFocus() && FLb1Liste->currentRow() >= 0)
+        user = FUserListe->FindItem(FLb1Liste->currentRow());
+    auto* dialog = new TKeyDialog(*FKeyCheck, user, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &TKeyDialog::Accepted, this, [this](const TUserListeRec& AUser) {
+        const QString text = QStringLiteral("Der Schlüssel von %1 ist angenommen.")
+                                 .arg(AUser.Name.isEmpty() ? AUser.UserName : AUser.Name);
+        FAnnouncer->SpeakText(text, true);
+        ShowNotice(text);
+    });
+    dialog->open();
 }
 
 void TQL_Form1::LaterWithdrawn(const TOutboxEntry& AEntry)

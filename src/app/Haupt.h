@@ -8,6 +8,7 @@
 #include "FormEnvironment.h"
 #include "HiddenKeys.h"
 #include "IdleSource.h"
+#include "KeyCheck.h"
 #include "LaterDelivery.h"
 #include "LogListe.h"
 #include "NameResolver.h"
@@ -217,6 +218,8 @@ public:
     void PuLb1Popup();
     // "Wartende Nachrichten": the messages waiting for their recipients, to take one back.
     void MenuAktWartendClick();
+    // "Schlüssel prüfen": the fingerprints of the user and of the chosen correspondent.
+    void MenuAktSchluesselClick();
 
 Q_SIGNALS:
     // What the window did, for whoever watches it (the test probe).
@@ -311,6 +314,7 @@ private:
     std::unique_ptr<TLogListe> FLogListe;
     std::unique_ptr<TKeyring> FKeyring;
     std::unique_ptr<TSealing> FSealing;
+    std::unique_ptr<TKeyCheck> FKeyCheck;
     std::unique_ptr<TOwnStatus> FOwnStatus;
     TUdpEndpoints* FEndpoints = nullptr;
     TNameResolver* FResolver = nullptr;

@@ -221,6 +221,9 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     QObject::connect(add(akt, "MenuAktWartend", QStringLiteral("&Wartende Nachrichten..."),
                          QKeySequence(Qt::CTRL | Qt::Key_U)),
                      &QAction::triggered, &F, &TQL_Form1::MenuAktWartendClick);
+    QObject::connect(add(akt, "MenuAktSchluessel", QStringLiteral("Schlüssel &prüfen..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_K)),
+                     &QAction::triggered, &F, &TQL_Form1::MenuAktSchluesselClick);
     QObject::connect(add(akt, "MenuAktOrdner", QStringLiteral("Log-Ordner öffnen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_L)),
                      &QAction::triggered, &F, &TQL_Form1::MenuAktOrdnerClick);

@@ -246,6 +246,7 @@ void TTestProbe::ReportState()
          {"visible", FForm.isVisible()},
          {"autostart", FForm.AutostartS()},
          {"outbox", FForm.Later().Count()},
+         {"fingerprint", FForm.Sealing().OwnFingerprint()},
          {"panel2", FForm.findChild<QLabel*>(QStringLiteral("Panel2"))->text()},
          {"departments", static_cast<int>(FForm.PCListe().GetPCUserAbteilungListe().size())},
          {"memo", FForm.findChild<QPlainTextEdit*>(QStringLiteral("Memo1Text"))->toPlainText()},

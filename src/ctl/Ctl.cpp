@@ -9,6 +9,7 @@
 #include "ProcessValues.h"
 #include "Protocol.h"
 #include "QuillonCtlHelp.h"
+#include "Seal.h"
 #include "Settings.h"
 #include "UdpEndpoint.h"
 #include "UserListe.h"
@@ -38,6 +39,7 @@ namespace {
 struct TOptions {
     bool Help = false;
     bool Json = false;
+    bool Keys = false;
     int Seconds = 4; // one beacon period (3 s) and a little
     QString KeyFile;
     QString Name;
@@ -72,6 +74,8 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
             options.Help = true;
         } else if (arg == QLatin1String("--json")) {
             options.Json = true;
+        } else if (arg == QLatin1String("--keys")) {
+            options.Keys = true;
         } else if (arg == QLatin1String("--broadcast")) {
             options.Broadcast = true;
         } else if (arg == QLatin1String("--seconds")) {
@@ -133,6 +137,13 @@ QString PortBusy(quint16 APort)
         .arg(APort);
 }
 
+// The fingerprint of a key as the workstations show it; empty for none.
+QString Fingerprint(const QString& AKey)
+{
+    const auto key = Crypto::FromBase64(AKey, Crypto::Seal::PublicKeySize);
+    return key ? Crypto::Seal::Fingerprint(*key) : QString();
+}
+
 int Who(TContext& C, const TOptions& AOptions)
 {
     bool bound = false;
@@ -149,7 +160,8 @@ int Who(TContext& C, const TOptions& AOptions)
                                     {QStringLiteral("pc"), s.PC},
                                     {QStringLiteral("status"), StatusName(s.StatusNr)},
                                     {QStringLiteral("since"), s.Since},
-                                    {QStringLiteral("address"), s.Address.toString()}});
+                                    {QStringLiteral("address"), s.Address.toString()},
+                                    {QStringLiteral("fingerprint"), Fingerprint(s.Key)}});
         C.Out << QJsonDocument(list).toJson(QJsonDocument::Indented);
         return ExitDone;
     }
@@ -158,13 +170,18 @@ int Who(TContext& C, const TOptions& AOptions)
               << Qt::endl;
         return ExitDone;
     }
-    const QStringList head{QStringLiteral("Name"), QStringLiteral("Login"),
-                           QStringLiteral("PC"),   QStringLiteral("Status"),
-                           QStringLiteral("seit"), QStringLiteral("Adresse")};
+    QStringList head{QStringLiteral("Name"),   QStringLiteral("Login"), QStringLiteral("PC"),
+                     QStringLiteral("Status"), QStringLiteral("seit"),  QStringLiteral("Adresse")};
+    if (AOptions.Keys)
+        head << QStringLiteral("Fingerabdruck");
     QList<QStringList> rows{head};
-    for (const TStation& s : stations)
+    for (const TStation& s : stations) {
         rows << QStringList{
             s.Name, s.Login, s.PC, StatusName(s.StatusNr), s.Since, s.Address.toString()};
+        if (AOptions.Keys)
+            rows.last() << (s.Key.isEmpty() ? QStringLiteral("kein Schlüssel")
+                                            : Fingerprint(s.Key));
+    }
     QList<qsizetype> widths(head.size(), 0);
     for (const QStringList& row : rows)
         for (int i = 0; i < row.size(); ++i)
@@ -534,10 +551,11 @@ QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,
             heard.remove(key);
             return;
         }
-        heard.insert(key, TStation{user.Name, user.UserName, user.PC, user.StatusNr,
-                                   FormatTime(user.Onlinezeit), AIn.Peer,
-                                   Protocol::PresenceAbilities(text).contains(
-                                       Protocol::AbilityDropsCopies)});
+        heard.insert(
+            key, TStation{user.Name, user.UserName, user.PC, user.StatusNr,
+                          FormatTime(user.Onlinezeit), AIn.Peer,
+                          Protocol::PresenceAbilities(text).contains(Protocol::AbilityDropsCopies),
+                          Protocol::PresenceKey(text)});
         if (ADone && ADone(list()))
             loop.quit();
     });

@@ -55,6 +55,7 @@ struct TStation {
     QString Since; // "hh:mm:ss"
     QHostAddress Address;
     bool DropsCopies = false; // it files a copy of a message once
+    QString Key;              // the public key it announces (Base64); empty for none
 };
 // Listens to presence for AMs milliseconds (less when ADone says it has what it waits for);
 // the stations that were online at the end, by display name. ABound: whether the port could be

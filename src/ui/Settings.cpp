@@ -167,6 +167,7 @@ const std::pair<const char*, QString TAdminSettings::*> AdminFields[] = {
     {"Befehlsquellen", &TAdminSettings::Befehlsquellen},
     {"Befehlsschluessel", &TAdminSettings::Befehlsschluessel},
     {"Praesenzziele", &TAdminSettings::Praesenzziele},
+    {"NurVerschluesselt", &TAdminSettings::NurVerschluesselt},
     {"AnsiCodePage", &TAdminSettings::AnsiCodePage}};
 
 } // namespace

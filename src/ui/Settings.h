@@ -45,6 +45,7 @@ struct TAdminSettings {
     QString Befehlsquellen;    // addresses that may send remote commands
     QString Befehlsschluessel; // an earlier version's shared command key: no longer used
     QString Praesenzziele;     // extra presence targets: other subnets' broadcasts, workstations
+    QString NurVerschluesselt; // "1": no plain message is sent or accepted
     QString AnsiCodePage;      // name of the code page of files shared with other workstations
 };
 

@@ -1,5 +1,7 @@
 #include "FakePeer.h"
+#include "KeyDialog.h"
 #include "Protocol.h"
+#include "Seal.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
@@ -424,6 +426,68 @@ private Q_SLOTS:
             const QString folder = file.absolutePath() + QLatin1Char('/');
             QVERIFY2(folder == logs || folder == config, qPrintable(file.filePath()));
         }
+    }
+
+    // Bert's key changes: the user is told, nothing goes to Bert; Ctrl+K shows both
+    // fingerprints, Alt+A accepts the new key, and the next message goes sealed to it.
+    void AcceptingAChangedKeyByKeyboard()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Started());
+        const QByteArray first = QByteArray(32, '\x11').toBase64();
+        const QByteArray second = Crypto::Seal::Generate().PublicKey.toBase64();
+        const auto announce = [&](const QByteArray& AKey) {
+            peer.Liste.writeDatagram("QL1|bert|Bert|PCB|0|1|09:00:00|1|2|QLF=dup,seal|QLK=" + AKey,
+                                     QHostAddress::LocalHost, f.BasePort + 1);
+        };
+        announce(first);
+        QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
+        QTRY_COMPARE(f.Form->Sealing()
+                         .Keyring()
+                         .Pinned(QStringLiteral("PCB"), QStringLiteral("bert"))
+                         .value_or(QString()),
+                     QString::fromLatin1(first));
+        announce(second);
+        QTRY_VERIFY(f.Form->findChild<QLabel*>(QStringLiteral("Panel3"))
+                        ->text()
+                        .contains(QStringLiteral("anderen Schlüssel")));
+        f.Form->SetAktUserName(peer.Record());
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("Geheim"));
+        QTest::keyClick(memo, Qt::Key_Return); // refused: the key is not the pinned one
+        QVERIFY(TFakePeer::Next(peer.Text, 500).isEmpty());
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Geheim"));
+
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        QTest::keyClick(f.Form.get(), Qt::Key_K, Qt::ControlModifier);
+        TKeyDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = OpenDialog<TKeyDialog>()) != nullptr);
+        auto* text = Child<QPlainTextEdit>(*dialog, "KeyText");
+        QTRY_VERIFY(text->hasFocus()); // what the screen reader reads first
+        const QString shown = text->toPlainText();
+        QVERIFY2(shown.contains(f.Form->Sealing().OwnFingerprint()), qPrintable(shown));
+        QVERIFY2(shown.contains(TSealing::FingerprintOf(QString::fromLatin1(first))),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(TSealing::FingerprintOf(QString::fromLatin1(second))),
+                 qPrintable(shown));
+        QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(f.Form->Sealing()
+                         .Keyring()
+                         .Pinned(QStringLiteral("PCB"), QStringLiteral("bert"))
+                         .value_or(QString()),
+                     QString::fromLatin1(second));
+        QVERIFY(!Child<QPushButton>(*dialog, "KeyAccept")->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(OpenDialog<TKeyDialog>() == nullptr);
+
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Return);
+        const QByteArray sent = TFakePeer::Next(peer.Text);
+        QVERIFY2(sent.contains("|QLS1|bert|PCB|"), sent.constData());
+        QVERIFY(!sent.contains("Geheim"));
     }
 
     void NamesFromAMessageStayInsideTheFolder()

@@ -34,6 +34,13 @@ class Ctl(unittest.TestCase):
                              [("WS1", a.ip), ("WS2", b.ip)])
             self.assertEqual({s["status"] for s in stations}, {"Online"})
             show("quillonctl who", h.ctl("who"))
+            # The fingerprints the workstations show their users, as the administrator lists them.
+            keys = h.ctl("who", "--keys")
+            show("quillonctl who --keys", keys)
+            for ws in (a, b):
+                own = ws.entry.request({"cmd": "state"}, "state")["fingerprint"]
+                self.assertRegex(own, r"^\d{5}( \d{5}){4}$")
+                self.assertIn(own, keys[1])
 
             sent = h.ctl("send", "WS2", "Server", "steht!", "--name", "Überwachung")
             show("quillonctl send WS2 Server steht! --name Überwachung", sent)
