@@ -7,10 +7,11 @@
 2. floor: the same against a plain UDP echo in the same place (a few lines of Python that answer
    every datagram at once with a receipt), which is what the harness's network and the tool
    itself cost.
-3. between two workstations, as the sender measures it: workstation 1 sends N messages to
-   workstation 2 through its own send command (the test entry opens the conversation, puts the
-   text in and presses Enter 20 ms later, as a person would), from the datagram leaving to the
-   receipt being handled.
+3. between workstations, as the sender measures it: workstation 1 sends N messages to
+   workstation 2 (both with keys: sealed) and N to workstation 3 (whose settings folder cannot
+   be written, so it has no key: plain), in turn, through its own send command (the test entry
+   opens the conversation, puts the text in and presses Enter 20 ms later, as a person would),
+   from the datagram leaving to the receipt being handled; and the ratio of the medians.
 
 Run it inside tests/with-audio.sh to give the workstations a sound server as on a desktop.
 
@@ -96,23 +97,39 @@ def main():
     quillon = sys.argv[1] if len(sys.argv) > 1 else "build/bin/Quillon"
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     ok = True
-    with quillon_harness.Harness(quillon, 2) as h:
-        a, b = h[0], h[1]
+    with quillon_harness.Harness(quillon, 3) as h:
+        a, b, c = h[0], h[1], h[2]
+        # C cannot keep a key: a file stands where its settings folder would be.
+        os.makedirs(c.config_dir, exist_ok=True)
+        with open(os.path.join(c.config_dir, "Quillon"), "w") as f:
+            f.write("kein Ordner\n")
         for ws in h:
             ws.start()
-        h.wait_all_see(2)
+        h.wait_all_see(3)
         # Start-up work that runs after the first presence (voice lists, the spare options
         # dialog) is over before measuring.
         time.sleep(6)
-        ok &= report("message -> receipt at the receiving workstation (from the tool host)",
-                     from_tool(h, a.ip, count))
+        ok &= report("message -> receipt at the receiving workstation (from the tool host, %d "
+                     "within the burst one address may send)" % min(count, 30),
+                     from_tool(h, a.ip, min(count, 30)))
 
-        rtts = []
+        # At most 1.5 messages a second to each: a workstation drops what comes faster from one
+        # address than a person writes (2 a second after a burst of 30).
+        rtts = {"WS2": [], "WS3": []}
         for i in range(count):
-            a.entry.send({"cmd": "send", "pc": "WS2", "text": "Nachricht %d" % i})
-            result = a.entry.wait_event("send-result", timeout=5)
-            rtts.append(result["rtt_us"] / 1000.0 if result["delivered"] else None)
-        ok &= report("message -> receipt between two workstations (as the sender measures it)", rtts)
+            began = time.monotonic()
+            for pc in ("WS2", "WS3"):
+                a.entry.send({"cmd": "send", "pc": pc, "text": "Nachricht %d" % i})
+                result = a.entry.wait_event("send-result", timeout=5)
+                rtts[pc].append(result["rtt_us"] / 1000.0 if result["delivered"] else None)
+            time.sleep(max(0.0, 0.7 - (time.monotonic() - began)))
+        ok &= report("message -> receipt between two workstations with keys, sealed (as the sender "
+                     "measures it)", rtts["WS2"])
+        ok &= report("message -> receipt to a workstation without a key, plain, in turn with the "
+                     "sealed ones", rtts["WS3"])
+        sealed = statistics.median(r for r in rtts["WS2"] if r is not None)
+        plain = statistics.median(r for r in rtts["WS3"] if r is not None)
+        print("sealed / plain round trip (medians): %.2f" % (sealed / plain))
 
         b.stop()
         echo = subprocess.Popen(["ip", "netns", "exec", b.ns, sys.executable, "-c", ECHO,

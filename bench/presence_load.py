@@ -1,5 +1,5 @@
 """One workstation of the namespace harness while thousands of simulated workstations announce
-themselves every 3 s, as on a large network: the tool host sends each one's presence datagram
+themselves every 3 s, each with its key, as on a large network: the tool host sends each one's presence datagram
 once per beacon period, spread evenly over it (5,000 workstations are about 1,670 datagrams a
 second). Two runs:
 
@@ -29,7 +29,10 @@ import socket, sys, time
 target, count, seconds, newcomer_after = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
 period = 3.0
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-datagrams = [("QL1|user%d|Benutzer %05d|LAST%05d|0|1|08:00:00|1|%d" % (i, i, i, count)).encode()
+# Each with a key of its own, as workstations of this version announce themselves.
+import base64, os as _os
+datagrams = [("QL1|user%d|Benutzer %05d|LAST%05d|0|1|08:00:00|1|%d|QLF=dup,seal|QLK=%s"
+              % (i, i, i, count, base64.b64encode(_os.urandom(32)).decode())).encode()
              for i in range(count)]
 newcomer = ("QL1|neu|Aaron Neu|NEWCOMER|0|1|08:00:00|1|%d" % count).encode()
 start = time.monotonic()
