@@ -104,6 +104,15 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FSealing->SetTrace(
         [](bool AWarning, const QString& ALine) { SystemLog::Write(AWarning, ALine); });
     FKeyCheck = std::make_unique<TKeyCheck>(*FSealing);
+    // A key file that could not be read was replaced: the correspondents will see a new key,
+    // and the user must know why.
+    if (!identityProblem.isEmpty()) {
+        FSealing->Trace(true, identityProblem);
+        QTimer::singleShot(0, this, [this, identityProblem] {
+            FAnnouncer->SpeakText(identityProblem, true);
+            ShowNotice(identityProblem);
+        });
+    }
     const TSessionParts parts{FValues,
                               *FClock,
                               FEinstellungen,

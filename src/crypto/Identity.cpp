@@ -21,8 +21,8 @@ std::optional<Crypto::Seal::TKeyPair> Read(const QString& AFileName, bool& AExis
         return std::nullopt;
     if (file.readLine(64).trimmed() != Header)
         return std::nullopt;
-    const auto secret = Crypto::FromBase64(QString::fromLatin1(file.readLine(128)),
-                                           Crypto::Seal::SecretKeySize);
+    const auto secret =
+        Crypto::FromBase64(QString::fromLatin1(file.readLine(128)), Crypto::Seal::SecretKeySize);
     return secret ? Crypto::Seal::FromSecret(*secret) : std::nullopt;
 }
 

@@ -110,8 +110,8 @@ QByteArray Mac(const QByteArray& AKey, const QByteArray& AMessage)
 bool MacValid(const QByteArray& AKey, const QByteArray& AMessage, const QByteArray& AMac)
 {
     return AKey.size() == SharedKeySize && AMac.size() == MacSize && Ready() &&
-           crypto_auth_verify(U(AMac), U(AMessage), static_cast<unsigned long long>(AMessage.size()),
-                              U(AKey)) == 0;
+           crypto_auth_verify(U(AMac), U(AMessage),
+                              static_cast<unsigned long long>(AMessage.size()), U(AKey)) == 0;
 }
 
 QString Fingerprint(const QByteArray& APublicKey)
