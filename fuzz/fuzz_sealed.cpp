@@ -4,6 +4,7 @@
 #include "Keyring.h"
 #include "Protocol.h"
 #include "Sealing.h"
+#include "Sodium.h"
 #include "UdpEndpoints.h"
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #include "MessageViews.h"
 
+#include "Sealing.h"
+
 #include "DateTime.h"
 #include "OwnStatus.h"
 
@@ -118,6 +120,13 @@ void TMessageViews::ShowLog(const QString& AText)
     FLog->setTextCursor(cursor);
     // A message added while the user reads the log: a screen reader that follows the caret
     // does not read a line the program moved to, so it is told the new message's first line.
-    if (added && FLog->hasFocus() && FTolk.ReadsFocusItself())
-        FTolk.Output(shown.section(QLatin1Char('\n'), 0, 0), true);
+    // A message whose sender is not verified says so in its first text line: that line is told
+    // as well, so that the user does not take it for its sender's.
+    if (added && FLog->hasFocus() && FTolk.ReadsFocusItself()) {
+        const QString second = shown.section(QLatin1Char('\n'), 1, 1);
+        const QString first = shown.section(QLatin1Char('\n'), 0, 0);
+        FTolk.Output(second.startsWith(TSealing::WarningLead) ? first + QLatin1Char(' ') + second
+                                                              : first,
+                     true);
+    }
 }

@@ -224,17 +224,17 @@ void TConversation::MessageWork(const TMessageItem& AArrived)
     // Before the start-up sequence has loaded the logs, the journal files it with them; it is
     // made known then.
     if (!FParts.Logs.Loaded()) {
-        FBeforeLogs.append({sender, AItem.NameR, AItem.MsgText});
+        FBeforeLogs.append({sender, AItem.NameR, AItem.MsgText, warning});
         Q_EMIT MessageHandled(AItem, false, false);
         return;
     }
     const TUserListeRec user = FParts.Logs.AddMessage(sender, true, AItem.MsgText, now);
-    MakeKnown(user, AItem.NameR, AItem.MsgText);
+    MakeKnown(user, AItem.NameR, AItem.MsgText, warning);
     Q_EMIT MessageHandled(AItem, true, false);
 }
 
 void TConversation::MakeKnown(const TUserListeRec& AUser, const QString& AName,
-                              const QString& AText)
+                              const QString& AText, const QString& AWarning)
 {
     FParts.Announcer.Ton(TSound::sIncoming);
     const bool inTray = FParts.InTray();
@@ -243,6 +243,10 @@ void TConversation::MakeKnown(const TUserListeRec& AUser, const QString& AName,
                        inTray, FParts.Settings.FensterWiederherstellenS);
     if (notice.Speak)
         FParts.Announcer.SpeakText(notice.Spoken, true);
+    else if (!AWarning.isEmpty())
+        // A sender who is not verified is said also where messages are not read aloud (and
+        // while busy): the user must not take the message for his.
+        FParts.Announcer.SpeakText(AWarning + QStringLiteral("Nachricht von %1.").arg(AName), true);
     Q_EMIT Received(AUser, notice, AText, inTray);
 }
 
@@ -253,7 +257,7 @@ void TConversation::LogsLoaded()
     for (const TEarly& message : early) {
         const TUserListeRec user = FParts.Logs.Find(message.Sender, false);
         if (!user.PC.isEmpty())
-            MakeKnown(user, message.Name, message.Text);
+            MakeKnown(user, message.Name, message.Text, message.Warning);
     }
 }
 

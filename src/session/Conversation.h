@@ -104,10 +104,13 @@ private:
         TUserListeRec Sender;
         QString Name;
         QString Text;
+        QString Warning; // that its sender is not verified; empty when he is
     };
     TRefusal Check(const TMessageItem& AItem, bool& ANewS);
     // The sound, the words and the signal of a message filed as AUser's log.
-    void MakeKnown(const TUserListeRec& AUser, const QString& AName, const QString& AText);
+    // AWarning: that the sender is not verified, said also where the message is not read aloud.
+    void MakeKnown(const TUserListeRec& AUser, const QString& AName, const QString& AText,
+                   const QString& AWarning);
     void Finished(bool ADelivered);
 
     TSessionParts FParts;

@@ -181,9 +181,9 @@ QString TSealing::Warning(TTrust ATrust)
 {
     switch (ATrust) {
     case TTrust::KeyChanged:
-        return QStringLiteral("Achtung, Absender nicht bestätigt: Schlüssel geändert. ");
+        return WarningLead + QStringLiteral(": Schlüssel geändert. ");
     case TTrust::PlainFromKeyed:
-        return QStringLiteral("Achtung, Absender nicht bestätigt: unverschlüsselt gesendet. ");
+        return WarningLead + QStringLiteral(": unverschlüsselt gesendet. ");
     default:
         return {};
     }

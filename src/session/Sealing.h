@@ -85,8 +85,10 @@ public:
     TOpened Open(const TMessageItem& AItem);
 
     // The words a message of the trust ATrust from AName carries in front of its text, so that
-    // what is shown and spoken says that its sender is not verified; empty when it is.
+    // what is shown and spoken says that its sender is not verified; empty when it is. Each
+    // begins with WarningLead.
     static QString Warning(TTrust ATrust);
+    static inline const QString WarningLead = QStringLiteral("Achtung, Absender nicht bestätigt");
 
 private:
     std::optional<QByteArray> Shared(const QString& AKey);

@@ -208,6 +208,15 @@ class OrcaHears(unittest.TestCase):
             self.assertTrue(any("Nachricht von root" in t for t in said), said)
             self.assertFalse(any("Hallo Bert" in t or "zweite Zeile" in t for t in said), said)
 
+            # Someone else writes in B's name, in plain text, while B's key is pinned: what the
+            # user hears says that the sender is not verified.
+            orca.settle(0.8)
+            orca.mark()
+            h.send_datagrams([(a.ip, 18182, "QL1|root|Bert|WS2|Ich bin es wirklich|0000F00D".encode())])
+            said = orca.wait_for(lambda t: "Absender nicht bestätigt" in t, 8, "the warning")
+            orca.settle(1.0)
+            self.assertTrue(any("Absender nicht bestätigt" in t for t in orca.since()), orca.since())
+
             # Orca's command for the status bar (Orca key with KP_Enter twice) finds it and reads
             # its panels.
             orca.mark()
