@@ -362,7 +362,15 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
 
 void TQL_Form1::ShowRecipient(const QString& AName)
 {
-    FLe1Name->setText(AName);
+    // A correspondent without a key is written to in plain text: the recipient field says so,
+    // quietly, where the user looks or moves to, not with every message.
+    const QString shown =
+        AName.isEmpty() || !FSealing->IsPlainPeer(FAktUserName.PC, FAktUserName.UserName)
+            ? AName
+            : AName + QStringLiteral(" (unverschlüsselt)");
+    if (FLe1Name->text() == shown)
+        return;
+    FLe1Name->setText(shown);
     // All of it selected while the field has the focus; otherwise it is selected when the field
     // takes the focus. A name selected while another control has the focus would be read by a
     // screen reader out of context (an empty field has nothing to read).
@@ -385,10 +393,10 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
         TUserListeRec current = FLogListe->Find(FAktUserName, false);
         if (current.PC.isEmpty())
             current = FUserListe->FindUser(FAktUserName.PC);
-        if (!current.PC.isEmpty() && current.Name != FAktUserName.Name) {
+        if (!current.PC.isEmpty() && current.Name != FAktUserName.Name)
             FAktUserName.Name = current.Name;
-            ShowRecipient(FAktUserName.Name);
-        }
+        // The name, and whether the correspondent has a key, as heard now.
+        ShowRecipient(FAktUserName.Name);
     }
     Q_EMIT ListeShown();
 }

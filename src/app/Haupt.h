@@ -158,7 +158,8 @@ public:
     QSize FrameExtra() const;
     // Gives the shown window the stored outer size once the frame's size is known.
     void ApplyOuterSize();
-    // The recipient field shows the open conversation's name.
+    // The recipient field shows the open conversation's name, and "(unverschlüsselt)" after it
+    // for a correspondent without a key.
     void ShowRecipient(const QString& AName);
     // Which read and navigation commands are enabled, and closing the conversation.
     void MenuAktClick();

@@ -49,6 +49,14 @@ public:
             FTrace(AWarning, ALine);
     }
 
+    // Whether messages to ALogin on APC go in plain text although this user has a key: the
+    // correspondent was heard announcing no key, and none is pinned for him.
+    bool IsPlainPeer(const QString& APC, const QString& ALogin) const
+    {
+        const auto announced = FKeyring.Announced(APC, ALogin);
+        return HasKey() && announced && announced->isEmpty() && !FKeyring.Pinned(APC, ALogin);
+    }
+
     // The administrator's demand that no plain message is sent or accepted.
     void SetRequired(bool ARequiredS) { FRequiredS = ARequiredS; }
     bool Required() const { return FRequiredS; }

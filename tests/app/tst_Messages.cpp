@@ -428,6 +428,26 @@ private Q_SLOTS:
         }
     }
 
+    // A correspondent heard without a key is marked once, quietly, in the recipient field,
+    // not in every line; once he announces a key the mark goes.
+    void PlainCorrespondentMarkedInTheRecipientField()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        auto* name = Child<QLineEdit>(*f.Form, "Le1Name");
+        QCOMPARE(name->text(), QStringLiteral("Bert (unverschlüsselt)"));
+        peer.SendMessage("QL1|bert|Bert|PCB|Hallo|00000001");
+        QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 1);
+        QVERIFY(!f.Form->LogListe()
+                     .Find(peer.Record(), false)
+                     .Text.contains(QStringLiteral("unverschlüsselt")));
+        peer.Liste.writeDatagram("QL1|bert|Bert|PCB|0|1|09:00:00|1|2|QLF=dup,seal|QLK=" +
+                                     Crypto::Seal::Generate().PublicKey.toBase64(),
+                                 QHostAddress::LocalHost, f.BasePort + 1);
+        QTRY_COMPARE(name->text(), QStringLiteral("Bert"));
+    }
+
     // Bert's key changes: the user is told, nothing goes to Bert; Ctrl+K shows both
     // fingerprints, Alt+A accepts the new key, and the next message goes sealed to it.
     void AcceptingAChangedKeyByKeyboard()

@@ -69,7 +69,9 @@ private Q_SLOTS:
                  QStringLiteral("Anna Neu (Verwaltung) auf PCA (Online seit 09:00:00)"));
         QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Eingang")->item(0)->text().left(9),
                  QStringLiteral("Anna Neu "));
-        QCOMPARE(Child<QLineEdit>(*f.Form, "Le1Name")->text(), QStringLiteral("Anna Neu"));
+        // Anna announces no key: her conversation goes in plain text.
+        QCOMPARE(Child<QLineEdit>(*f.Form, "Le1Name")->text(),
+                 QStringLiteral("Anna Neu (unverschlüsselt)"));
         QCOMPARE(f.Form->AktUserName().Name, QStringLiteral("Anna Neu"));
         // The file keeps the old name until the next save.
         QVERIFY(ReadTextFile(f.Form->Values().AppDataDir + QStringLiteral("anna_PCA.log"))
