@@ -568,10 +568,20 @@ bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
     return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
+namespace {
+// Whether a key types a character: Delete carries U+007F on X11, and no control character is
+// one, whatever its code.
+bool IsPrintableKey(const QKeyEvent* AKey)
+{
+    const QString text = AKey->text();
+    return !text.isEmpty() && text.at(0).isPrint() && AKey->key() != Qt::Key_Delete;
+}
+} // namespace
+
 bool TQL_Form1::MemoKeyPress(QKeyEvent* AKey)
 {
     const bool enter = AKey->key() == Qt::Key_Return || AKey->key() == Qt::Key_Enter;
-    const bool printable = !AKey->text().isEmpty() && AKey->text().at(0).unicode() >= 0x20;
+    const bool printable = IsPrintableKey(AKey);
     if (FMemo1Text->isReadOnly()) {
         // Pasting and cutting count as typing: the display sends them as control characters.
         if (enter || printable || AKey->key() == Qt::Key_Backspace ||
@@ -601,8 +611,8 @@ bool TQL_Form1::Le1NameKeyPress(QKeyEvent* AKey)
     // The recipient field and the log are read-only: a character typed there goes on into the
     // text field when that is writable.
     const QString text = AKey->text();
-    const bool printable = !text.isEmpty() && text.at(0).unicode() >= 0x20 &&
-                           !(AKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool printable =
+        IsPrintableKey(AKey) && !(AKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const bool blank = text == QLatin1String(" ");
     if (!FMemo1Text->isReadOnly() && printable && !blank) {
         Ton(TSound::sTyping);

@@ -53,6 +53,39 @@ QWidget* Named(TQL_Form1& AForm, const char* AName)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Delete carries U+007F on X11: in the log it types nothing into the text field, takes
+    // no focus, plays no typing sound and enables no send; in the text field it plays no
+    // typing sound either.
+    void DeleteIsNoCharacter()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Started());
+        peer.Announce();
+        QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
+        f.Form->SetAktUserName(peer.Record());
+        auto* log = Child<QPlainTextEdit>(*f.Form, "Re1Log");
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        log->setFocus();
+        QTRY_VERIFY(log->hasFocus());
+        const int sounds = f.Sounds().size();
+        QTest::sendKeyEvent(QTest::Click, log, Qt::Key_Delete, QString(QChar(0x7f)),
+                            Qt::NoModifier);
+        QCOMPARE(memo->toPlainText(), QString());
+        QVERIFY(log->hasFocus());
+        QVERIFY(!Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
+        QCOMPARE(f.Sounds().size(), sounds);
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("ab"));
+        const int typed = f.Sounds().size();
+        QVERIFY(typed > sounds);
+        QTest::keyClick(memo, Qt::Key_Home);
+        QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_Delete, QString(QChar(0x7f)),
+                            Qt::NoModifier);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("b"));
+        QCOMPARE(f.Sounds().size(), typed);
+    }
+
     void LayoutFollowsTheFont_data()
     {
         QTest::addColumn<int>("points");
