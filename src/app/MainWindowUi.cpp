@@ -303,8 +303,11 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     QObject::connect(remove, &QAction::triggered, &F, &TQL_Form1::PuLb3LoeschenClick);
     QObject::connect(add(F.FPuLb3, "PuLb3Ordner", QStringLiteral("Log-&Ordner öffnen...")),
                      &QAction::triggered, &F, &TQL_Form1::MenuAktOrdnerClick);
+    // The open popup shows whether there is something to delete; closed, the item stays
+    // enabled, for Del is its shortcut and the handler passes over an empty selection.
     QObject::connect(F.FPuLb3, &QMenu::aboutToShow, &F,
                      [&F, remove] { remove->setEnabled(F.FLb1Verlauf->currentRow() >= 0); });
+    QObject::connect(F.FPuLb3, &QMenu::aboutToHide, &F, [remove] { remove->setEnabled(true); });
 
     const std::pair<QListWidget*, QMenu*> popups[3] = {
         {F.FLb1Liste, F.FPuLb1}, {F.FLb1Eingang, F.FPuLb2}, {F.FLb1Verlauf, F.FPuLb3}};

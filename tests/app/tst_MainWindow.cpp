@@ -53,6 +53,35 @@ QWidget* Named(TQL_Form1& AForm, const char* AName)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The history's popup opened while the history was empty leaves Del working once a read
+    // conversation is there.
+    void DelInTheHistoryAfterAnEmptyPopup()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        QTRY_VERIFY(f.Started());
+        auto* history = Child<QListWidget>(*f.Form, "Lb1Verlauf");
+        QCOMPARE(history->count(), 0);
+        auto* popup = Child<QMenu>(*f.Form, "PuLb3");
+        popup->popup(history->mapToGlobal(QPoint(5, 5)));
+        QTRY_VERIFY(popup->isVisible());
+        popup->close();
+        QTRY_VERIFY(!popup->isVisible());
+        peer.SendMessage("QL1|bert|Bert|PCB|Hallo|00000001");
+        QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 1);
+        f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 0));
+        f.Form->Btn1GelesenClick(); // read: into the history
+        QTRY_COMPARE(history->count(), 1);
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        history->setFocus();
+        history->setCurrentRow(0);
+        QTRY_VERIFY(history->hasFocus());
+        f.Answer = false;
+        QTest::keyClick(history, Qt::Key_Delete);
+        QCOMPARE(f.Questions.size(), 1);
+    }
+
     // Delete carries U+007F on X11: in the log it types nothing into the text field, takes
     // no focus, plays no typing sound and enables no send; in the text field it plays no
     // typing sound either.
