@@ -30,23 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         return true;
     }();
     (void)pinned;
-    const Protocol::TMessage message = Protocol::ParseMessage(*text);
-    TMessageItem item;
-    item.UserNameR = message.UserName;
-    item.NameR = message.Name;
-    item.PCR = message.PC;
-    item.MsgText = message.Text;
-    item.MsgIDR = message.MsgID;
-    item.Sealed = Protocol::ParseSealed(*text);
-    if (item.Sealed) {
-        item.UserNameR = item.Sealed->Header.UserName;
-        item.PCR = item.Sealed->Header.PC;
-        item.MsgIDR = item.Sealed->Header.MsgID;
-        item.MsgText.clear();
+    const TMessageItem item = MessageItemFromText(*text);
+    if (item.Sealed)
         if (const auto bytes = Z85::Decode(item.Sealed->Payload);
             bytes && Z85::Encode(*bytes) != item.Sealed->Payload)
             std::abort();
-    }
     const TSealing::TOpened opened = sealing.Open(item);
     if (opened.Trust == TSealing::TTrust::Refused && !opened.Text.isEmpty())
         std::abort();

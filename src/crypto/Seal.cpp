@@ -136,6 +136,12 @@ QString Fingerprint(const QByteArray& APublicKey)
     return groups.join(QLatin1Char(' '));
 }
 
+QString FingerprintOf(const QString& AKey)
+{
+    const auto key = FromBase64(AKey, PublicKeySize);
+    return key ? Fingerprint(*key) : QString();
+}
+
 } // namespace Crypto::Seal
 
 namespace Z85 {

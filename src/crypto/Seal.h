@@ -42,6 +42,8 @@ bool MacValid(const QByteArray& AKey, const QByteArray& AMessage, const QByteArr
 // What a person reads aloud to compare a public key: five groups of five digits, from a hash
 // of the key (about 83 bits).
 QString Fingerprint(const QByteArray& APublicKey);
+// The same of a key as it travels (Base64); empty when AKey is none.
+QString FingerprintOf(const QString& AKey);
 
 } // namespace Crypto::Seal
 

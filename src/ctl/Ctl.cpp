@@ -137,13 +137,6 @@ QString PortBusy(quint16 APort)
         .arg(APort);
 }
 
-// The fingerprint of a key as the workstations show it; empty for none.
-QString Fingerprint(const QString& AKey)
-{
-    const auto key = Crypto::FromBase64(AKey, Crypto::Seal::PublicKeySize);
-    return key ? Crypto::Seal::Fingerprint(*key) : QString();
-}
-
 int Who(TContext& C, const TOptions& AOptions)
 {
     bool bound = false;
@@ -155,13 +148,14 @@ int Who(TContext& C, const TOptions& AOptions)
     if (AOptions.Json) {
         QJsonArray list;
         for (const TStation& s : stations)
-            list.append(QJsonObject{{QStringLiteral("name"), s.Name},
-                                    {QStringLiteral("login"), s.Login},
-                                    {QStringLiteral("pc"), s.PC},
-                                    {QStringLiteral("status"), StatusName(s.StatusNr)},
-                                    {QStringLiteral("since"), s.Since},
-                                    {QStringLiteral("address"), s.Address.toString()},
-                                    {QStringLiteral("fingerprint"), Fingerprint(s.Key)}});
+            list.append(
+                QJsonObject{{QStringLiteral("name"), s.Name},
+                            {QStringLiteral("login"), s.Login},
+                            {QStringLiteral("pc"), s.PC},
+                            {QStringLiteral("status"), StatusName(s.StatusNr)},
+                            {QStringLiteral("since"), s.Since},
+                            {QStringLiteral("address"), s.Address.toString()},
+                            {QStringLiteral("fingerprint"), Crypto::Seal::FingerprintOf(s.Key)}});
         C.Out << QJsonDocument(list).toJson(QJsonDocument::Indented);
         return ExitDone;
     }
@@ -180,7 +174,7 @@ int Who(TContext& C, const TOptions& AOptions)
             s.Name, s.Login, s.PC, StatusName(s.StatusNr), s.Since, s.Address.toString()};
         if (AOptions.Keys)
             rows.last() << (s.Key.isEmpty() ? QStringLiteral("kein Schlüssel")
-                                            : Fingerprint(s.Key));
+                                            : Crypto::Seal::FingerprintOf(s.Key));
     }
     QList<qsizetype> widths(head.size(), 0);
     for (const QStringList& row : rows)

@@ -52,17 +52,6 @@ TKeyring::TVerdict TKeyring::Heard(const QString& APC, const QString& ALogin, co
     return pinned->Key == AKey ? TVerdict::Pinned : TVerdict::Changed;
 }
 
-TKeyring::TVerdict TKeyring::Verdict(const QString& APC, const QString& ALogin) const
-{
-    const auto pinned = Pinned(APC, ALogin);
-    const auto announced = Announced(APC, ALogin);
-    if (!pinned)
-        return announced && !announced->isEmpty() ? TVerdict::Pinned : TVerdict::Unknown;
-    if (!announced || *announced == *pinned)
-        return TVerdict::Pinned;
-    return announced->isEmpty() ? TVerdict::Withdrawn : TVerdict::Changed;
-}
-
 std::optional<QString> TKeyring::Pinned(const QString& APC, const QString& ALogin) const
 {
     const auto it = FPinned.constFind(Key(APC, ALogin));

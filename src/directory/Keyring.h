@@ -28,8 +28,6 @@ public:
     // says it was pinned now.
     TVerdict Heard(const QString& APC, const QString& ALogin, const QString& AKey,
                    bool& APinnedNowS);
-    // The same without hearing anything.
-    TVerdict Verdict(const QString& APC, const QString& ALogin) const;
 
     // The pinned key; nothing when none is.
     std::optional<QString> Pinned(const QString& APC, const QString& ALogin) const;

@@ -1,6 +1,7 @@
 #include "Protocol.h"
 
 #include "Fields.h"
+#include "Sodium.h"
 #include "TextUtils.h"
 #include "Utf8.h"
 
@@ -51,11 +52,7 @@ QString PresenceKey(const QString& AText)
         if (!field.startsWith(KeyPrefix))
             continue;
         const QString key = field.mid(KeyPrefix.size());
-        // 32 bytes are 44 characters of Base64 ending in one "=".
-        const auto bytes =
-            QByteArray::fromBase64Encoding(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (key.size() == 44 && bytes && bytes.decoded.size() == 32 &&
-            QString::fromLatin1(bytes.decoded.toBase64()) == key)
+        if (key == key.trimmed() && Crypto::FromBase64(key, 32))
             return key;
         return {};
     }

@@ -79,21 +79,16 @@ void TUdpEndpoints::UdpS1ListeUDPRead(const TDatagram& ADatagram)
     Run(item, [this](const TPresenceItem& AItem) { FHandler.PresenceWork(AItem); });
 }
 
-void TUdpEndpoints::UdpS1TextUDPRead(const TDatagram& ADatagram)
+TMessageItem MessageItemFromText(const QString& AText)
 {
+    const Protocol::TMessage message = Protocol::ParseMessage(AText);
     TMessageItem item;
-    item.Generation = FHandler.UdpQueueGeneration();
-    const auto text = Accept(ADatagram);
-    if (!text)
-        return;
-    const Protocol::TMessage message = Protocol::ParseMessage(*text);
-    item.PeerIP = ADatagram.Peer;
     item.UserNameR = message.UserName;
     item.NameR = message.Name;
     item.PCR = message.PC;
     item.MsgText = message.Text;
     item.MsgIDR = message.MsgID;
-    item.Sealed = Protocol::ParseSealed(*text);
+    item.Sealed = Protocol::ParseSealed(AText);
     if (item.Sealed) {
         // The empty text field of a sealed message must not move the others.
         item.UserNameR = item.Sealed->Header.UserName;
@@ -102,6 +97,20 @@ void TUdpEndpoints::UdpS1TextUDPRead(const TDatagram& ADatagram)
         item.MsgText.clear();
         item.MsgIDR = item.Sealed->Header.MsgID;
     }
+    return item;
+}
+
+void TUdpEndpoints::UdpS1TextUDPRead(const TDatagram& ADatagram)
+{
+    TMessageItem item;
+    item.Generation = FHandler.UdpQueueGeneration();
+    const auto text = Accept(ADatagram);
+    if (!text)
+        return;
+    const qint32 generation = item.Generation;
+    item = MessageItemFromText(*text);
+    item.Generation = generation;
+    item.PeerIP = ADatagram.Peer;
     Run(item, [this](const TMessageItem& AItem) { FHandler.MessageWork(AItem); });
 }
 

@@ -29,6 +29,10 @@ struct TMessageItem {
     std::optional<Protocol::TSealed> Sealed; // a sealed message: its text is in here
 };
 
+// The work item of a message datagram's text, as the listener reads it: a sealed message's
+// fields by their exact places, its text left to the opening.
+TMessageItem MessageItemFromText(const QString& AText);
+
 struct TReceiptItem {
     qint32 Generation = 0;
     QHostAddress PeerIP;

@@ -29,12 +29,6 @@ QString TSealing::OwnFingerprint() const
     return FIdentity ? FIdentity->Fingerprint : QString();
 }
 
-QString TSealing::FingerprintOf(const QString& AKey)
-{
-    const auto key = Crypto::FromBase64(AKey, Crypto::Seal::PublicKeySize);
-    return key ? Crypto::Seal::Fingerprint(*key) : QString();
-}
-
 std::optional<QByteArray> TSealing::Shared(const QString& AKey)
 {
     if (!FIdentity)

@@ -34,7 +34,7 @@ public:
     // The own public key as presence announces it; empty without one.
     QString OwnKey() const;
     QString OwnFingerprint() const;
-    static QString FingerprintOf(const QString& AKey);
+    static QString FingerprintOf(const QString& AKey) { return Crypto::Seal::FingerprintOf(AKey); }
     TKeyring& Keyring() { return FKeyring; }
     const TKeyring& Keyring() const { return FKeyring; }
 

@@ -44,22 +44,8 @@ struct TPair {
     // A datagram as the listener reads it.
     static TMessageItem Arrived(const QString& ADatagram)
     {
-        const Protocol::TMessage message = Protocol::ParseMessage(ADatagram);
-        TMessageItem item;
+        TMessageItem item = MessageItemFromText(ADatagram);
         item.PeerIP = QHostAddress(QStringLiteral("127.0.0.2"));
-        item.UserNameR = message.UserName;
-        item.NameR = message.Name;
-        item.PCR = message.PC;
-        item.MsgText = message.Text;
-        item.MsgIDR = message.MsgID;
-        item.Sealed = Protocol::ParseSealed(ADatagram);
-        if (item.Sealed) {
-            item.UserNameR = item.Sealed->Header.UserName;
-            item.NameR = item.Sealed->Header.Name;
-            item.PCR = item.Sealed->Header.PC;
-            item.MsgText.clear();
-            item.MsgIDR = item.Sealed->Header.MsgID;
-        }
         return item;
     }
 };
