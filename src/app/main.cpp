@@ -29,10 +29,18 @@ int main(int argc, char* argv[])
     // One instance per logon session. A second start hands a bring-to-front request to the
     // running instance and leaves before any window exists.
     TSingleInstanceLock lock(TQL_Form1::ProductName);
-    if (!lock.TryLock()) {
-        if (lock.HolderAlive())
-            WriteRegistrySettings(ChannelName, TRegistrySettings::rsSetFocus());
+    switch (lock.TryLock()) {
+    case TSingleInstanceLock::TResult::Acquired:
+        break;
+    case TSingleInstanceLock::TResult::Running:
+        WriteRegistrySettings(ChannelName, TRegistrySettings::rsSetFocus());
         return 0;
+    case TSingleInstanceLock::TResult::Unavailable:
+        // Nobody holds the lock: this start is the first one, only unguarded against a second.
+        QTextStream(stderr) << QStringLiteral("Quillon: %1. Quillon läuft trotzdem, ein zweiter "
+                                              "Start wird aber nicht erkannt.\n")
+                                   .arg(lock.ErrorText());
+        break;
     }
 
     // Before anything talks to D-Bus: a bus that never answers is left aside.

@@ -15,8 +15,17 @@ int main(int argc, char* argv[])
     }
     // One helper per logon session; a second restart request during a countdown is lost.
     TSingleInstanceLock lock(TQLS_Form1::ProductName);
-    if (!lock.TryLock())
+    switch (lock.TryLock()) {
+    case TSingleInstanceLock::TResult::Acquired:
+        break;
+    case TSingleInstanceLock::TResult::Running:
         return 0;
+    case TSingleInstanceLock::TResult::Unavailable:
+        QTextStream(stderr) << QStringLiteral("QuillonStarter: %1. QuillonStarter läuft "
+                                              "trotzdem.\n")
+                                   .arg(lock.ErrorText());
+        break;
+    }
     AvoidDeafBuses(); // a bus that never answers is left aside
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillonStarter"));

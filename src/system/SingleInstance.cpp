@@ -44,16 +44,32 @@ TSingleInstanceLock::TSingleInstanceLock(const QString& AName, const QString& AR
     FLock.setStaleLockTime(0);
 }
 
-bool TSingleInstanceLock::TryLock()
+TSingleInstanceLock::TResult TSingleInstanceLock::TryLock()
 {
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     if (FLock.tryLock(0))
-        return true;
+        return TResult::Acquired;
+    if (FLock.error() != QLockFile::LockFailedError)
+        return TResult::Unavailable;
+    if (HolderAlive())
+        return TResult::Running;
     // A lock the holder left behind when it died is stale; try once more after removing it.
-    if (FLock.error() == QLockFile::LockFailedError && !HolderAlive() &&
-        FLock.removeStaleLockFile())
-        return FLock.tryLock(0);
-    return false;
+    // One that cannot be removed holds nobody's place either.
+    if (FLock.removeStaleLockFile() && FLock.tryLock(0))
+        return TResult::Acquired;
+    return HolderAlive() ? TResult::Running : TResult::Unavailable;
+}
+
+QString TSingleInstanceLock::ErrorText() const
+{
+    switch (FLock.error()) {
+    case QLockFile::PermissionError:
+        return QStringLiteral("Keine Berechtigung, %1 anzulegen").arg(FFileName);
+    case QLockFile::LockFailedError:
+        return QStringLiteral("%1 kann weder gelesen noch entfernt werden").arg(FFileName);
+    default:
+        return QStringLiteral("%1 kann nicht angelegt werden").arg(FFileName);
+    }
 }
 
 qint64 TSingleInstanceLock::HolderPid() const

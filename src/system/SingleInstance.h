@@ -11,8 +11,16 @@ public:
     // session's runtime folder and identifier.
     explicit TSingleInstanceLock(const QString& AName, const QString& ARuntimeDir = {},
                                  const QString& ASession = {});
-    // True when this process now holds the lock (it is the first instance).
-    bool TryLock();
+    enum class TResult {
+        Acquired, // this process holds the lock: it is the first instance
+        Running,  // a running instance holds it
+        // No lock can be made (a read-only or missing runtime folder, a lock that cannot be read
+        // or removed): nobody holds it, so this process runs as the first instance without it.
+        Unavailable
+    };
+    TResult TryLock();
+    // Why the last TryLock found the lock unavailable, for the user.
+    QString ErrorText() const;
     // The process id of the instance holding the lock; 0 when unknown.
     qint64 HolderPid() const;
     // Whether the holder of the lock is a running process.

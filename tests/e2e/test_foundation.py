@@ -1,5 +1,6 @@
 """Program entry and UDP endpoints of running workstations."""
 
+import os
 import time
 import unittest
 
@@ -68,6 +69,16 @@ class Foundation(unittest.TestCase):
             entry.close()
             self.assertTrue(ws.alive())
             ws.entry.request({"cmd": "ping"}, "pong")
+
+    def test_a_lock_that_cannot_be_made_still_starts_the_program(self):
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+            # The lock's place is taken by a folder nobody can lock or remove.
+            os.makedirs(os.path.join(ws.runtime, "Quillon V1.13-harness.lock", "inside"))
+            ws.start()
+            ws.entry.request({"cmd": "ping"}, "pong")
+            with open(ws.log_path, encoding="utf-8", errors="replace") as log:
+                self.assertIn("Quillon läuft trotzdem", log.read())
 
 
 if __name__ == "__main__":
