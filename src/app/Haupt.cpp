@@ -698,7 +698,9 @@ void TQL_Form1::CheckSendEnabled()
                          !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
                          !FAktUserName.PC.isEmpty();
     FBtn1Senden->setEnabled(enabled);
-    FMenuAktSenden->setEnabled(enabled);
+    // While a send is under way Ctrl+S beeps, as Enter does: the item stays enabled and the
+    // send it asks for is refused.
+    FMenuAktSenden->setEnabled(enabled || FConversation->IsSending());
 }
 
 void TQL_Form1::Memo1TextChange()

@@ -532,7 +532,7 @@ bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
         if (list != nullptr &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
              key->key() == Qt::Key_Space) &&
-            key->modifiers() == Qt::NoModifier) {
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             // Enter or the blank opens; in the online list the log takes the focus in any case.
             if (list == FLb1Liste && list->currentRow() < 0)
                 FRe1Log->setFocus();

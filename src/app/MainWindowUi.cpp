@@ -315,9 +315,17 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
         QListWidget* l = entry.first;
         QMenu* popup = entry.second;
         l->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(
-            l, &QWidget::customContextMenuRequested, &F,
-            [l, popup](const QPoint& APos) { popup->popup(l->viewport()->mapToGlobal(APos)); });
+        QObject::connect(l, &QWidget::customContextMenuRequested, &F,
+                         [&F, l, popup](const QPoint& APos) {
+                             // The online list's popup holds only "Ruhezustand": where that is
+                             // switched off there is nothing to open, and an empty menu would say
+                             // just "menu".
+                             if (popup == F.FPuLb1 && !F.FRuhezustandS) {
+                                 F.Beep();
+                                 return;
+                             }
+                             popup->popup(l->viewport()->mapToGlobal(APos));
+                         });
     }
 
     // The edit popup of the recipient, the text and the log; what it offers depends on the

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,6 +114,52 @@ private Q_SLOTS:
                             Qt::NoModifier);
         QCOMPARE(memo->toPlainText(), QStringLiteral("b"));
         QCOMPARE(f.Sounds().size(), typed);
+    }
+
+    // Ctrl+S while a send waits for its receipt beeps, as Enter does, and sends nothing more.
+    void CtrlSWhileSendingBeeps()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        ShowActive(f);
+        peer.Announce();
+        QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
+        f.Form->SetAktUserName(peer.Record());
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClicks(memo, QStringLiteral("Hallo"));
+        f.Clock->TickValue = 0x00ABCDEF;
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(f.Form->Conversation().IsSending());
+        QCOMPARE(TFakePeer::Next(peer.Text), QByteArray("QL1|tester|tester|PCT|Hallo|00ABCDEF"));
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_Return);
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
+        QVERIFY(!peer.Text.hasPendingDatagrams());
+    }
+
+    // The online list: keypad Enter with nothing selected moves to the log as Enter does; the
+    // menu key opens no empty popup where "Ruhezustand" is switched off, it beeps.
+    void OnlineListKeys()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        auto* list = Child<QListWidget>(*f.Form, "Lb1Liste");
+        list->setFocus();
+        list->setCurrentRow(-1);
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_VERIFY(Child<QPlainTextEdit>(*f.Form, "Re1Log")->hasFocus());
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        // The menu key, as the display's keyboard hands it on.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  list->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list, &menuKey);
+        QTRY_COMPARE(f.Of(QStringLiteral("beep")).size(), 1);
+        QVERIFY(!Child<QMenu>(*f.Form, "PuLb1")->isVisible());
     }
 
     void LayoutFollowsTheFont_data()
