@@ -478,7 +478,7 @@ void TMainWindowUi::SetupTray(TQL_Form1& F)
 
 void TMainWindowUi::SetupSpeechMenu(TQL_Form1& F)
 {
-    F.FMenuSprache = F.menuBar()->addMenu(QStringLiteral("&Sprachsteuerung"));
+    F.FMenuSprache = F.menuBar()->addMenu(QStringLiteral("Sp&rachsteuerung"));
     F.FMenuSprache->setObjectName(QStringLiteral("MenuSprache"));
     auto add = [&F](const char* AName, const QString& ACaption, const QKeySequence& AKey,
                     bool AVisible) {

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -138,6 +140,45 @@ private Q_SLOTS:
         QTest::keyClick(f.Form->windowHandle(), Qt::Key_Return);
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
         QVERIFY(!peer.Text.hasPendingDatagrams());
+    }
+
+    // Alt+S sends at the first press, wherever the focus is; the speech menu has a letter of
+    // its own (Alt+R), so that no letter of the window is shared.
+    void AltSSends()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        ShowActive(f);
+        peer.Announce();
+        QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
+        f.Form->SetAktUserName(peer.Record());
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClicks(memo, QStringLiteral("Hallo"));
+        f.Clock->TickValue = 0x00ABCDEF;
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(TFakePeer::Next(peer.Text), QByteArray("QL1|tester|tester|PCT|Hallo|00ABCDEF"));
+
+        QMap<QChar, QStringList> letters;
+        QList<QWidget*> owners = f.Form->findChildren<QWidget*>();
+        for (QWidget* w : owners) {
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                text = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+                text = label->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                letters[text.at(amp + 1).toLower()] << w->objectName();
+        }
+        for (QAction* menu : f.Form->menuBar()->actions()) {
+            const qsizetype amp = menu->text().indexOf(QLatin1Char('&'));
+            letters[menu->text().at(amp + 1).toLower()] << menu->text();
+        }
+        for (auto it = letters.cbegin(); it != letters.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(QStringLiteral(", "))));
+        QVERIFY(letters.contains(QLatin1Char('r')));
     }
 
     // The online list: keypad Enter with nothing selected moves to the log as Enter does; the
