@@ -39,6 +39,8 @@ struct TFormEnvironment {
     std::function<std::unique_ptr<THotKeys>()> HotKeys;
     // Yes-or-no questions ("Bestätigen"); nothing: a message box asks the user.
     std::function<bool(QWidget*, const QString&)> Ask;
+    // Whether the desktop has a tray to hide in, asked at every minimise; nothing: it has.
+    std::function<bool()> TrayAvailable;
     // Suspend, resume and unlock of the session; nothing: none are heard of.
     std::function<std::unique_ptr<TPowerEvents>()> PowerEvents;
 };

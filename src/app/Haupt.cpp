@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     : QMainWindow(AParent)
@@ -130,6 +131,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FConversation = new TConversation(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
+    FTrayAvailable = AEnvironment.TrayAvailable;
     FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedTolk.get(), FValues.LoginName,
                                   FEinstellungen, FAktFontStored, FAktBackColorStored,
                                   [this] { return FIsClosing; });
@@ -839,13 +841,40 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
 {
     if (AMiniS) {
         SetIconHint(false);
-        FCti->show();
-        hide();
         FTimer1StatusBar->stop();
+        // Hidden from here on: the window's own minimise must not come back here.
         FKeys->SetHidden(true);
+        if (!FTrayAvailable || FTrayAvailable()) {
+            FCti->show();
+            hide();
+        } else {
+            // Without a tray a hidden window could not be found again by the mouse: it goes to
+            // the task bar, and the keys of the hidden window work all the same.
+            if (!isVisible()) {
+                // A window the desktop has never shown is not minimised by it (it would map it
+                // as a normal window): it is shown first and minimised once it is on screen.
+                if (FWindowMaximizedS)
+                    showMaximized();
+                else
+                    show();
+                MinimizeWhenExposed(50);
+            } else if (!isMinimized()) {
+                showMinimized();
+            }
+            if (!FNoTraySaidS) {
+                FNoTraySaidS = true;
+                const QString text = QStringLiteral(
+                    "Kein Infobereich gefunden: Quillon ist in der Taskleiste minimiert.");
+                FAnnouncer->SpeakText(text, false);
+                ShowBalloon(ProductName, text);
+            }
+        }
     } else {
         FKeys->SetHidden(false);
         FNotifier->Hide();
+        if (isMinimized())
+            setWindowState((windowState() & ~Qt::WindowMinimized) |
+                           (FWindowMaximizedS ? Qt::WindowMaximized : Qt::WindowNoState));
         if (FWindowMaximizedS && !isVisible())
             showMaximized();
         else
@@ -856,6 +885,17 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
         QMetaObject::invokeMethod(this, &TQL_Form1::BringToFront, Qt::QueuedConnection);
     }
     Q_EMIT TrayChanged(AMiniS);
+}
+
+void TQL_Form1::MinimizeWhenExposed(int ATries)
+{
+    if (!IsInTray() || isMinimized())
+        return;
+    if ((windowHandle() != nullptr && windowHandle()->isExposed()) || ATries <= 0) {
+        showMinimized();
+        return;
+    }
+    QTimer::singleShot(20, this, [this, ATries] { MinimizeWhenExposed(ATries - 1); });
 }
 
 void TQL_Form1::Timer1MinimierenTimer()

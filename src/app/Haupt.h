@@ -143,6 +143,8 @@ public:
     void ChannelCommand(const TRegistrySettings& ACommand);
     // Restores from the tray, or brings the window to the front.
     void BringToFront();
+    // Minimises the shown window once the display shows it (at most ATries times 20 ms later).
+    void MinimizeWhenExposed(int ATries);
     // The window's font and colours applied to every control, then the layout.
     void SchriftartZuweisen();
     // The layout computed from the current font.
@@ -342,6 +344,8 @@ private:
     QWidget* FMerkActiveControl = nullptr;
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced
     QSystemTrayIcon* FCti = nullptr;
+    std::function<bool()> FTrayAvailable;
+    bool FNoTraySaidS = false; // the user heard once that the window goes to the task bar
     QWidget* FStatusBar1 = nullptr;
     std::array<QLabel*, 4> FPanels{};
     static constexpr quint32 NoticeMs = 30000;

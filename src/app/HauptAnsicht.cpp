@@ -644,11 +644,24 @@ void TQL_Form1::changeEvent(QEvent* AEvent)
             QTimer::singleShot(0, this, &TQL_Form1::ApplyOuterSize);
         }
     }
+    // Minimised to the task bar (there is no tray) and brought back from there by the user:
+    // the window is shown again, with everything that belongs to that.
+    if (AEvent->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent*>(AEvent)->oldState() & Qt::WindowMinimized) &&
+        !isMinimized() && isVisible() && IsInTray()) {
+        QTimer::singleShot(0, this, [this] {
+            if (IsInTray() && isVisible() && !isMinimized())
+                FensterMinimierenWiederherstellen(false);
+        });
+    }
     // The window's own minimise goes to the tray like "&Minimieren".
     if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && !IsInTray()) {
         QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            FensterMinimierenWiederherstellen(true);
+            // Into the tray the window goes unminimised; without one it stays in the task bar.
+            if (!FTrayAvailable || FTrayAvailable())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            if (!IsInTray())
+                FensterMinimierenWiederherstellen(true);
         });
     }
 }

@@ -3,6 +3,7 @@
 #include "NullPlatform.h"
 #include "OwnInputIdleSource.h"
 
+#include <QSystemTrayIcon>
 #include <QtGlobal>
 
 TFormEnvironment MakeLinuxEnvironment()
@@ -46,6 +47,9 @@ TFormEnvironment MakeLinuxEnvironment()
             return std::unique_ptr<THotKeys>(std::make_unique<TNullHotKeys>());
         };
     }
+    environment.TrayAvailable = [] {
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    };
     environment.PowerEvents = [] {
         return MakeLogindPowerEvents();
     };

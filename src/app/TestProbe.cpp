@@ -254,6 +254,7 @@ void TTestProbe::ReportState()
          {"tray_icon", tray->isVisible()},
          {"frame", Rect(FForm.frameGeometry())},
          {"maximized", FForm.isMaximized()},
+         {"minimized", FForm.isMinimized()},
          {"tray_available", QSystemTrayIcon::isSystemTrayAvailable()},
          {"tray_geometry", Rect(tray->geometry())}}));
 }

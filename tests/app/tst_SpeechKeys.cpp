@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTest>
 
@@ -231,6 +232,50 @@ private Q_SLOTS:
         f.HotKeys->Pressed(1);
         QVERIFY(!f.Form->IsInTray());
         QVERIFY(!f.HotKeys->Pressed); // the keys are free for other programs again
+    }
+
+    // Without a tray the window minimises to the task bar instead of vanishing, the user hears
+    // so once, and the keys of the hidden window work the same; brought back from the task
+    // bar, the window is shown as from the tray.
+    void WithoutATrayTheTaskBar()
+    {
+        TFormFixture f;
+        f.Tray = false;
+        ShowActive(f);
+        WithVoice(f);
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_PageDown,
+                        Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY(f.Form->isMinimized());
+        QVERIFY(f.Form->isVisible());
+        QVERIFY(!Child<QSystemTrayIcon>(*f.Form, "Cti")->isVisible());
+        QVERIFY(f.Form->IsInTray());
+        QVERIFY(f.HotKeys->Pressed);
+        const QString notice =
+            QStringLiteral("Kein Infobereich gefunden: Quillon ist in der Taskleiste minimiert.");
+        QCOMPARE(Spoken(f).count(notice), 1);
+        QCOMPARE(f.Of(QStringLiteral("balloon")).size(), 1);
+
+        f.HotKeys->Pressed(1); // Ctrl+Alt+PageDown while hidden
+        QTRY_VERIFY(!f.Form->isMinimized());
+        QVERIFY(!f.Form->IsInTray());
+        QVERIFY(!f.HotKeys->Pressed);
+
+        // The title bar's minimise, then the task bar's entry.
+        f.Form->showMinimized();
+        QTRY_VERIFY(f.Form->IsInTray());
+        QVERIFY(f.Form->isMinimized());
+        QVERIFY(f.HotKeys->Pressed);
+        f.Form->showNormal();
+        QTRY_VERIFY(!f.Form->IsInTray());
+        QVERIFY(!f.HotKeys->Pressed);
+        QCOMPARE(Spoken(f).count(notice), 1);
+
+        // Where a tray appears later, the window goes there.
+        f.Tray = true;
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_PageDown,
+                        Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY(!f.Form->isVisible());
+        QVERIFY(Child<QSystemTrayIcon>(*f.Form, "Cti")->isVisible());
     }
 
     void SpeechKeysAreArmedAgain()

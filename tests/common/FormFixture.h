@@ -112,6 +112,9 @@ public:
         env.HotKeys = [this] {
             return std::make_unique<TFakeHotKeys>(HotKeys);
         };
+        env.TrayAvailable = [this] {
+            return Tray;
+        };
         env.PowerEvents = [this] {
             auto power = std::make_unique<TFakePowerEvents>();
             Power = power.get();
@@ -202,6 +205,7 @@ public:
     std::shared_ptr<TFakeKeyboardObserver::TShared> Keys =
         std::make_shared<TFakeKeyboardObserver::TShared>();
     std::shared_ptr<TFakeHotKeys::TShared> HotKeys = std::make_shared<TFakeHotKeys::TShared>();
+    bool Tray = true; // whether the desktop has a tray
     quint16 BasePort = 0;
     // The interfaces the window sees: the loopback network, so commands from it are obeyed.
     TNetworkInterfaceList Interfaces{

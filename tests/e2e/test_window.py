@@ -89,6 +89,52 @@ class WindowState(unittest.TestCase):
             close()
             self.assertEqual(stored(ws)["WindowState"], "0")
 
+    def test_without_a_tray_the_window_waits_in_the_task_bar(self):
+        desk = Desktop()
+        self.addCleanup(desk.close)
+        env = {"DISPLAY": desk.name, "QT_QPA_PLATFORM": "xcb"}
+        notice = "Kein Infobereich gefunden: Quillon ist in der Taskleiste minimiert."
+
+        def wm_state(window):
+            out = subprocess.run(["xprop", "-id", window, "WM_STATE"], env=desk.env, stdout=subprocess.PIPE,
+                                 text=True).stdout
+            return "Iconic" if "Iconic" in out else "Normal" if "Normal" in out else out
+
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+            ws.start(args=["/systemstartup"], env=env)
+            e = ws.entry
+            state = e.request({"cmd": "state"}, "state")
+            self.assertFalse(state["tray_available"])
+            # Started hidden: iconified by the window manager, not withdrawn.
+            def managed():
+                found = subprocess.run(["xdotool", "search", "--name", "Quillon V1.13"], env=desk.env,
+                                       stdout=subprocess.PIPE, text=True).stdout.split()
+                return [w for w in found if wm_state(w) in ("Iconic", "Normal")]
+
+            window = e2e_common.poll(managed, bool)[0]
+            e2e_common.poll(lambda: wm_state(window), lambda s: s == "Iconic")
+            self.assertEqual(wm_state(window), "Iconic")
+            state = e.request({"cmd": "state"}, "state")
+            self.assertTrue(state["tray"] and state["minimized"], state)
+            self.assertFalse(state["tray_icon"])
+            e.seen_event("speak-request", text=notice)
+            e.drain()
+
+            # Picked from the task bar: the window manager activates it.
+            subprocess.run(["xdotool", "windowactivate", window], env=desk.env)
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
+            self.assertEqual(wm_state(window), "Normal")
+
+            # The title bar's minimise: into the task bar again, without a second notice.
+            subprocess.run(["xdotool", "windowminimize", "--sync", window], env=desk.env, check=True)
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is True, 5, "minimised")
+            time.sleep(0.5)
+            state = e.request({"cmd": "state"}, "state")
+            self.assertTrue(state["minimized"] and state["visible"], state)
+            self.assertEqual(wm_state(window), "Iconic")
+            self.assertEqual(sum(1 for ev in e.history if ev.get("event") == "speak-request" and ev["text"] == notice), 1)
+
 
 if __name__ == "__main__":
     unittest.main()
