@@ -535,6 +535,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     current.AktFont = FAktFontStored;
     current.AktBackColor = FAktBackColorStored;
     current.RuhezustandS = FRuhezustandS;
+    current.FunktionstastenS = FKeys->SecondKeys() == TSecondKeys::F1F2;
     if (!ALadenS) {
         TSettingsRecord record = current;
         // The state the user last gave the window, also when this run never showed it; the
@@ -563,6 +564,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
     if (record.Height || record.Width)
         FWantedOuterSize = size;
     FRuhezustandS = record.RuhezustandS;
+    SetSecondKeys(record.FunktionstastenS ? TSecondKeys::F1F2 : TSecondKeys::HomeEnd);
     const int rate = record.Einstellungen.VoiceRate;
     const int volume = record.Einstellungen.VoiceVolume;
     FEinstellungen = record.Einstellungen;
@@ -885,6 +887,17 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
         QMetaObject::invokeMethod(this, &TQL_Form1::BringToFront, Qt::QueuedConnection);
     }
     Q_EMIT TrayChanged(AMiniS);
+}
+
+void TQL_Form1::SetSecondKeys(TSecondKeys AKeys)
+{
+    FKeys->SetSecondKeys(AKeys);
+    // The window's own commands answer to the same keys as the hidden window's.
+    const bool f = AKeys == TSecondKeys::F1F2;
+    ActionNamed("MenuDateiMinimierenJaws")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (f ? Qt::Key_F1 : Qt::Key_Home)));
+    ActionNamed("MenuSpracheUngelesenJaws")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (f ? Qt::Key_F2 : Qt::Key_End)));
 }
 
 void TQL_Form1::MinimizeWhenExposed(int ATries)

@@ -143,6 +143,8 @@ public:
     void ChannelCommand(const TRegistrySettings& ACommand);
     // Restores from the tray, or brings the window to the front.
     void BringToFront();
+    // The second pair of global keys, hidden or shown: Ctrl+Alt+Home and End, or F1 and F2.
+    void SetSecondKeys(TSecondKeys AKeys);
     // Minimises the shown window once the display shows it (at most ATries times 20 ms later).
     void MinimizeWhenExposed(int ATries);
     // The window's font and colours applied to every control, then the layout.

@@ -186,8 +186,9 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     QObject::connect(add(datei, "MenuDateiMinimieren", QStringLiteral("&Minimieren"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageDown)),
                      &QAction::triggered, &F, [&F] { F.FensterMinimierenWiederherstellen(true); });
+    // The second key (Ctrl+Alt+Home, or F1 where the user asks for it: TQL_Form1::SetSecondKeys).
     QObject::connect(add(nullptr, "MenuDateiMinimierenJaws", QStringLiteral("Minimieren (&Jaws)"),
-                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F1)),
+                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Home)),
                      &QAction::triggered, &F, [&F] { F.FensterMinimierenWiederherstellen(true); });
     QAction* close = add(datei, "MenuDateiClose", QStringLiteral("Nachricht s&chließen"),
                          QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -501,7 +502,7 @@ void TMainWindowUi::SetupSpeechMenu(TQL_Form1& F)
                      &QAction::triggered, &F, &TQL_Form1::MenuSpracheUngelesenClick);
     QObject::connect(add("MenuSpracheUngelesenJaws",
                          QStringLiteral("Anzahl ungelesener Nachrichten (&Jaws)"),
-                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F2), false),
+                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_End), false),
                      &QAction::triggered, &F, &TQL_Form1::MenuSpracheUngelesenClick);
     QObject::connect(add("MenuSpracheWiederholen", QStringLiteral("Letzte Meldung &wiederholen"),
                          QKeySequence(Qt::CTRL | Qt::Key_W), true),

@@ -26,11 +26,20 @@ void THiddenKeys::SetHidden(bool AHiddenS)
     KeyHookEinrichten();
 }
 
+void THiddenKeys::SetSecondKeys(TSecondKeys AKeys)
+{
+    if (AKeys == FSecondKeys)
+        return;
+    FSecondKeys = AKeys;
+    if (FHiddenS)
+        HotKeysEinrichten();
+}
+
 void THiddenKeys::HotKeysEinrichten()
 {
     HotKeysEntfernen();
     FHotKeys = FMakeHotKeys ? FMakeHotKeys() : nullptr;
-    if (FHotKeys && !FHotKeys->Register([this](int AId) {
+    if (FHotKeys && !FHotKeys->Register(FSecondKeys, [this](int AId) {
             if (FHiddenS)
                 Q_EMIT HotKey(AId);
         }))

@@ -22,6 +22,9 @@ public:
     // The window went into the tray (true) or came back (false): the keys follow.
     void SetHidden(bool AHiddenS);
     bool Hidden() const { return FHiddenS; }
+    // Which keys stand second to Ctrl+Alt+PageDown and PageUp; grabbed anew while hidden.
+    void SetSecondKeys(TSecondKeys AKeys);
+    TSecondKeys SecondKeys() const { return FSecondKeys; }
     // Grabs the global keys anew; they are given up first.
     void HotKeysEinrichten();
     void HotKeysEntfernen();
@@ -38,8 +41,8 @@ public:
 Q_SIGNALS:
     // Ctrl pressed twice while hidden; delivered after the key's call has returned.
     void DoubleCtrl();
-    // A global key while hidden: 1 Ctrl+Alt+PageDown, 2 Ctrl+Alt+F1, 3 Ctrl+Alt+PageUp,
-    // 4 Ctrl+Alt+F2.
+    // A global key while hidden: 1 Ctrl+Alt+PageDown, 2 Ctrl+Alt+Home (or F1), 3 Ctrl+Alt+PageUp,
+    // 4 Ctrl+Alt+End (or F2).
     void HotKey(int AId);
 
 private:
@@ -50,4 +53,5 @@ private:
     std::unique_ptr<THotKeys> FHotKeys;
     TDoubleCtrl FDoubleCtrl;
     bool FHiddenS = false;
+    TSecondKeys FSecondKeys = TSecondKeys::HomeEnd;
 };

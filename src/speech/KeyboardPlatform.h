@@ -24,13 +24,18 @@ public:
     virtual void Stop() = 0;
 };
 
-// The four global keys of the session: Ctrl+Alt+PageDown (1), Ctrl+Alt+F1 (2),
-// Ctrl+Alt+PageUp (3), Ctrl+Alt+F2 (4).
+// The second pair of global keys. Ctrl+Alt+F1 and F2 switch to a text console where the display
+// server or the keyboard map takes them (Xorg does by default), so Ctrl+Alt+Home and End stand
+// in for them unless the user asks for the function keys.
+enum class TSecondKeys { HomeEnd, F1F2 };
+
+// The four global keys of the session: Ctrl+Alt+PageDown (1), Ctrl+Alt+Home or F1 (2),
+// Ctrl+Alt+PageUp (3), Ctrl+Alt+End or F2 (4).
 class THotKeys {
 public:
     virtual ~THotKeys() = default;
     // Grabs the keys; APressed runs on the main thread with the key's id. Keys another program
     // holds are left to it. False when none could be grabbed.
-    virtual bool Register(std::function<void(int AId)> APressed) = 0;
+    virtual bool Register(TSecondKeys ASecond, std::function<void(int AId)> APressed) = 0;
     virtual void Unregister() = 0;
 };

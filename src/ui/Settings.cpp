@@ -63,6 +63,7 @@ void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord)
     if (const auto width = Integer(AStore, QStringLiteral("Width")))
         ARecord.Width = static_cast<int>(*width);
     ReadBool(AStore, QStringLiteral("Ruhezustand"), ARecord.RuhezustandS);
+    ReadBool(AStore, QStringLiteral("Funktionstasten"), ARecord.FunktionstastenS);
     if (AStore.contains(QStringLiteral("Sounds"))) {
         const QString sounds = AStore.value(QStringLiteral("Sounds")).toString();
         for (int i = 0; i < SoundCount; ++i)
@@ -141,6 +142,7 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord)
     AStore.setValue(QStringLiteral("AutoAbwesend"), e.AutoAbwesendS ? 1 : 0);
     AStore.setValue(QStringLiteral("AbwesendMin"), e.AbwesendMin);
     AStore.setValue(QStringLiteral("BackColor"), ARecord.AktBackColor);
+    AStore.setValue(QStringLiteral("Funktionstasten"), ARecord.FunktionstastenS ? 1 : 0);
     const TStoredFont& font = ARecord.AktFont;
     AStore.setValue(QStringLiteral("FontName"), font.Name);
     AStore.setValue(QStringLiteral("FontSize"), font.Size);

@@ -30,7 +30,10 @@ struct TSettingsRecord {
     TEinstellungen Einstellungen;
     TStoredFont AktFont;
     quint32 AktBackColor = ColorWhite;
-    bool RuhezustandS = false;      // an administrator's value: read, never written
+    bool RuhezustandS = false; // an administrator's value: read, never written
+    // Ctrl+Alt+F1 and F2 instead of Ctrl+Alt+Home and End as the second global keys, for a
+    // desktop that lets them through ("Funktionstasten=1"; no option of the dialog).
+    bool FunktionstastenS = false;
     std::optional<int> WindowState; // 0 normal, 1 minimised, 2 maximised
     std::optional<int> Height;      // outer size in pixels
     std::optional<int> Width;

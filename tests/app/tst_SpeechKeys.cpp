@@ -278,6 +278,49 @@ private Q_SLOTS:
         QVERIFY(Child<QSystemTrayIcon>(*f.Form, "Cti")->isVisible());
     }
 
+    // Ctrl+Alt+F1 and F2 switch consoles on Xorg: Ctrl+Alt+Home and End are the second keys,
+    // in the shown window and while hidden, unless the settings ask for the function keys,
+    // which then stay asked for when the settings are written again.
+    void SecondKeys()
+    {
+        TFormFixture f({}, {}, [](const TProcessValues& AValues) {
+            WriteTextFile(
+                AValues.AppDataDir + QStringLiteral("a_P1.log"),
+                QStringLiteral("a|X|P1\r\nNachricht von X (07.03.2025 09:00:00):\r\nHi\r\n"), 1);
+            WriteTextFile(AValues.AppDataDir + QStringLiteral("Eingang.txt"),
+                          QStringLiteral("a_P1\r\n"), 1);
+        });
+        ShowActive(f);
+        WithVoice(f);
+        const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_End, ctrlAlt);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Ungelesen: 1"));
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_Home, ctrlAlt);
+        QTRY_VERIFY(f.Form->IsInTray());
+        QCOMPARE(f.HotKeys->Second, TSecondKeys::HomeEnd);
+        f.HotKeys->Pressed(2);
+        QVERIFY(!f.Form->IsInTray());
+
+        TSettingsRecord stored = f.StoredSettings();
+        stored.FunktionstastenS = true;
+        f.StoreSettings(stored);
+        f.Form->FensterMinimierenWiederherstellen(true);
+        const int registrations = f.HotKeys->Registrations;
+        f.Form->RegistryLadenSpeichern(true);
+        QCOMPARE(f.HotKeys->Registrations, registrations + 1); // grabbed anew while hidden
+        QCOMPARE(f.HotKeys->Second, TSecondKeys::F1F2);
+        f.HotKeys->Pressed(2);
+        QTRY_VERIFY(!f.Form->IsInTray());
+        ShowActive(f);
+        const int spoken = f.Voice1->Spoken.size();
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_End, ctrlAlt);
+        QCOMPARE(f.Voice1->Spoken.size(), spoken);
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_F2, ctrlAlt);
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Ungelesen: 1"));
+        f.Form->RegistryLadenSpeichern(false);
+        QVERIFY(f.StoredSettings().FunktionstastenS);
+    }
+
     void SpeechKeysAreArmedAgain()
     {
         TFormFixture f;

@@ -36,14 +36,16 @@ public:
     struct TShared {
         std::function<void(int)> Pressed;
         int Registrations = 0;
+        TSecondKeys Second = TSecondKeys::HomeEnd;
     };
     explicit TFakeHotKeys(std::shared_ptr<TShared> AShared)
         : Shared(std::move(AShared))
     {
     }
-    bool Register(std::function<void(int)> APressed) override
+    bool Register(TSecondKeys ASecond, std::function<void(int)> APressed) override
     {
         ++Shared->Registrations;
+        Shared->Second = ASecond;
         Shared->Pressed = std::move(APressed);
         return true;
     }

@@ -81,12 +81,23 @@ class SpeechKeys(unittest.TestCase):
             x.xdotool("key", "ctrl+alt+KP_Prior")
             spoken = e.wait_event("speak", timeout=5)
             self.assertEqual(spoken["text"], "Ungelesen: 2")
+            # The second keys: Ctrl+Alt+End, on the number pad too (Ctrl+Alt+F2 would switch
+            # to a text console on Xorg).
+            for key in ("ctrl+alt+End", "ctrl+alt+KP_End"):
+                x.xdotool("key", key)
+                spoken = e.wait_event("speak", timeout=5)
+                self.assertEqual(spoken["text"], "Ungelesen: 2")
             x.xdotool("key", "ctrl+alt+KP_Next")
             e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
             # Restored: the global keys are free again.
             x.xdotool("key", "ctrl+alt+Prior")
             time.sleep(0.5)
-            self.assertEqual(sum(1 for ev in e.history if ev["event"] == "hotkey"), 3)
+            self.assertEqual(sum(1 for ev in e.history if ev["event"] == "hotkey"), 5)
+            # Hidden again, Ctrl+Alt+Home brings the window back.
+            e.send({"cmd": "minimize"})
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is True, 5, "hidden")
+            x.xdotool("key", "ctrl+alt+Home")
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
 
 
 if __name__ == "__main__":

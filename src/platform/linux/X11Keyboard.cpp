@@ -189,23 +189,32 @@ class TX11HotKeys final : public THotKeys {
 public:
     ~TX11HotKeys() override { Unregister(); }
 
-    bool Register(std::function<void(int)> APressed) override
+    bool Register(TSecondKeys ASecond, std::function<void(int)> APressed) override
     {
         Unregister();
         FDisplay = Open();
         if (FDisplay == nullptr)
             return false;
         const Window root = DefaultRootWindow(FDisplay);
-        // The number pad's PageDown and PageUp count as well; they are those keys only while
-        // Num Lock is off (with it on they are digits).
+        // The number pad's PageDown, PageUp, Home and End count as well; they are those keys
+        // only while Num Lock is off (with it on they are digits).
         struct TKey {
             KeySym Sym;
             int Id;
             bool NumPad;
         };
-        static constexpr TKey keys[] = {{XK_Next, 1, false},   {XK_F1, 2, false},
-                                        {XK_Prior, 3, false},  {XK_F2, 4, false},
-                                        {XK_KP_Next, 1, true}, {XK_KP_Prior, 3, true}};
+        static constexpr TKey common[] = {{XK_Next, 1, false},
+                                          {XK_Prior, 3, false},
+                                          {XK_KP_Next, 1, true},
+                                          {XK_KP_Prior, 3, true}};
+        static constexpr TKey homeEnd[] = {
+            {XK_Home, 2, false}, {XK_End, 4, false}, {XK_KP_Home, 2, true}, {XK_KP_End, 4, true}};
+        static constexpr TKey functionKeys[] = {{XK_F1, 2, false}, {XK_F2, 4, false}};
+        std::vector<TKey> keys(std::begin(common), std::end(common));
+        if (ASecond == TSecondKeys::F1F2)
+            keys.insert(keys.end(), std::begin(functionKeys), std::end(functionKeys));
+        else
+            keys.insert(keys.end(), std::begin(homeEnd), std::end(homeEnd));
         // The grab must hold whatever lock keys are on: Caps Lock, Num Lock and both.
         static constexpr unsigned int locks[4] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
         for (const TKey& key : keys) {

@@ -21,7 +21,7 @@ public:
 
 class TNullHotKeys : public THotKeys {
 public:
-    bool Register(std::function<void(int)>) override { return false; }
+    bool Register(TSecondKeys, std::function<void(int)>) override { return false; }
     void Unregister() override {}
 };
 
