@@ -132,6 +132,7 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
     FTrayAvailable = AEnvironment.TrayAvailable;
+    FActivateWindow = AEnvironment.ActivateWindow;
     FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedTolk.get(), FValues.LoginName,
                                   FEinstellungen, FAktFontStored, FAktBackColorStored,
                                   [this] { return FIsClosing; });
@@ -834,9 +835,35 @@ void TQL_Form1::BringToFront()
     if (isMinimized())
         showNormal();
     show();
-    raise();
-    activateWindow();
+    TakeKeyboard(3);
     Q_EMIT BroughtToFront();
+}
+
+void TQL_Form1::TakeKeyboard(int ATries)
+{
+    if (!isVisible() || isMinimized())
+        return;
+    // The keyboard belongs to an open modal dialog where there is one; every other dialog of
+    // the window comes up with it.
+    QWidget* target = QApplication::activeModalWidget();
+    if (target == nullptr || (target != this && target->parentWidget() == nullptr))
+        target = this;
+    raise();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != this && top->isVisible() && top->parentWidget() == this)
+            top->raise();
+    target->raise();
+    target->activateWindow();
+    // The desktop is asked as a task bar would ask it: the key that brought the window back
+    // reached another connection, and a request of the window's own may count as stealing.
+    if (FActivateWindow && target->windowHandle() != nullptr)
+        FActivateWindow(target->winId());
+    // A window shown a moment ago is not yet the window manager's: ask again until it is.
+    if (ATries > 1)
+        QTimer::singleShot(150, this, [this, ATries] {
+            if (!isActiveWindow() && QApplication::activeWindow() == nullptr)
+                TakeKeyboard(ATries - 1);
+        });
 }
 
 void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)

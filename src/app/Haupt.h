@@ -143,6 +143,9 @@ public:
     void ChannelCommand(const TRegistrySettings& ACommand);
     // Restores from the tray, or brings the window to the front.
     void BringToFront();
+    // Raises the shown window with its dialogs and gives the keyboard to it, or to its modal
+    // dialog; asks the desktop again up to ATries times while no window of the program has it.
+    void TakeKeyboard(int ATries);
     // The second pair of global keys, hidden or shown: Ctrl+Alt+Home and End, or F1 and F2.
     void SetSecondKeys(TSecondKeys AKeys);
     // Minimises the shown window once the display shows it (at most ATries times 20 ms later).
@@ -347,6 +350,7 @@ private:
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced
     QSystemTrayIcon* FCti = nullptr;
     std::function<bool()> FTrayAvailable;
+    std::function<void(quint64)> FActivateWindow;
     bool FNoTraySaidS = false; // the user heard once that the window goes to the task bar
     QWidget* FStatusBar1 = nullptr;
     std::array<QLabel*, 4> FPanels{};

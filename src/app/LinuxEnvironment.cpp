@@ -2,7 +2,9 @@
 #include "LinuxPlatform.h"
 #include "NullPlatform.h"
 #include "OwnInputIdleSource.h"
+#include "Windows.h"
 
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
@@ -47,6 +49,10 @@ TFormEnvironment MakeLinuxEnvironment()
             return std::unique_ptr<THotKeys>(std::make_unique<TNullHotKeys>());
         };
     }
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        environment.ActivateWindow = [](quint64 AWindowId) {
+            RequestActivation(AWindowId);
+        };
     environment.TrayAvailable = [] {
         return QSystemTrayIcon::isSystemTrayAvailable();
     };

@@ -255,6 +255,7 @@ void TTestProbe::ReportState()
          {"frame", Rect(FForm.frameGeometry())},
          {"maximized", FForm.isMaximized()},
          {"minimized", FForm.isMinimized()},
+         {"active", FForm.isActiveWindow()},
          {"tray_available", QSystemTrayIcon::isSystemTrayAvailable()},
          {"tray_geometry", Rect(tray->geometry())}}));
 }
@@ -334,6 +335,10 @@ void TTestProbe::Command(const QJsonObject& ACommand)
                            &QAbstractButton::click);
     } else if (cmd == QLatin1String("update-menu")) {
         FForm.MenuHilfeUpdateClick();
+    } else if (cmd == QLatin1String("focus")) {
+        // The control of that name takes the focus, as a click into it would give it.
+        if (auto* w = FForm.findChild<QWidget*>(ACommand.value(QStringLiteral("name")).toString()))
+            w->setFocus(Qt::MouseFocusReason);
     } else if (cmd == QLatin1String("minimize")) {
         FForm.FensterMinimierenWiederherstellen(true);
     } else if (cmd == QLatin1String("restore")) {

@@ -11,3 +11,9 @@ using TWindowId = quint64;
 TWindowId FindWindowByTitleEnd(const QString& AText);
 // Restores and activates a window; true when it has the input focus afterwards.
 bool BringWindowToFront(TWindowId AWindow);
+// Asks the window manager to activate one of the program's own windows as a pager or task bar
+// does on the user's behalf. A program's own request carries the time of the last event its
+// connection saw, and window managers that keep the focus from being stolen refuse it when
+// the user has typed elsewhere since (the key that asked for the window came through another
+// connection). False without an X display or a window manager that supports the request.
+bool RequestActivation(TWindowId AWindow);

@@ -103,6 +103,28 @@ TWindowId FindWindowByTitleEnd(const QString& AText)
     return 0;
 }
 
+bool RequestActivation(TWindowId AWindow)
+{
+    const TDisplay display = OpenDisplay();
+    if (!display || AWindow == 0)
+        return false;
+    Display* d = display.get();
+    const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", True);
+    if (active == 0)
+        return false; // no window manager has ever named it
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(AWindow);
+    event.xclient.message_type = active;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // source indication: a pager, on the user's behalf
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(d, False);
+    return true;
+}
+
 bool BringWindowToFront(TWindowId AWindow)
 {
     const TDisplay display = OpenDisplay();

@@ -321,6 +321,35 @@ private Q_SLOTS:
         QVERIFY(f.StoredSettings().FunktionstastenS);
     }
 
+    // Brought back by the global key, the window asks the desktop for the keyboard as a task
+    // bar would, for its open modal dialog where there is one, and that dialog takes the keys.
+    void ComingBackGivesTheKeyboardToTheOpenDialog()
+    {
+        TFormFixture f;
+        QList<quint64> asked;
+        f.Env.ActivateWindow = [&asked](quint64 AWindowId) {
+            asked << AWindowId;
+        };
+        f.Restart();
+        ShowActive(f);
+        QTest::keyClick(f.Form->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+        auto* dialog = f.Form->findChild<TOptionenDlg*>();
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY(dialog->isActiveWindow());
+        f.Form->FensterMinimierenWiederherstellen(true); // as a second after a send
+        QTRY_VERIFY(!f.Form->isVisible());
+        f.HotKeys->Pressed(1);
+        QTRY_VERIFY(asked.contains(dialog->winId()));
+        QVERIFY(!asked.contains(f.Form->winId()));
+        QTRY_VERIFY(dialog->isActiveWindow());
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        // Without a dialog, the window itself.
+        f.Form->FensterMinimierenWiederherstellen(true);
+        f.HotKeys->Pressed(1);
+        QTRY_VERIFY(asked.contains(f.Form->winId()));
+    }
+
     void SpeechKeysAreArmedAgain()
     {
         TFormFixture f;

@@ -4,7 +4,9 @@ with, and a maximised window stays maximised through a run that only sits in the
 
 import configparser
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -134,6 +136,85 @@ class WindowState(unittest.TestCase):
             self.assertTrue(state["minimized"] and state["visible"], state)
             self.assertEqual(wm_state(window), "Iconic")
             self.assertEqual(sum(1 for ev in e.history if ev.get("event") == "speak-request" and ev["text"] == notice), 1)
+
+    def test_the_window_coming_back_takes_the_keyboard(self):
+        self.window_comes_back(with_tray=True)
+
+    def test_the_window_coming_back_from_the_task_bar_takes_the_keyboard(self):
+        self.window_comes_back(with_tray=False)
+
+    def window_comes_back(self, with_tray):
+        """openbox keeps the focus where the user works unless the window is activated the way
+        a user's own action does it: after the global key, and after a second start, what is
+        typed lands in Quillon, not in the program that had the focus."""
+        desk = Desktop()
+        self.addCleanup(desk.close)
+        env = {"DISPLAY": desk.name, "QT_QPA_PLATFORM": "xcb"}
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work, True)
+        sink_out = os.path.join(work, "typed.txt")
+        sink = subprocess.Popen([os.path.join(os.environ["QUILLON_BIN_DIR"], "..", "tests", "keysink"), sink_out],
+                                env=dict(desk.env, QT_QPA_PLATFORM="xcb"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(sink.kill)
+        if with_tray:
+            trayer = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                                       "--height", "32", "--SetDockType", "false", "--transparent", "false"],
+                                      env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.addCleanup(trayer.kill)
+            time.sleep(1)
+
+        def work_elsewhere(text):
+            subprocess.run(["xdotool", "search", "--sync", "--name", "Quillon Key Sink", "windowactivate", "--sync"],
+                           env=desk.env, check=True)
+            before = e2e_common.read_text(sink_out) or ""
+            desk.type(text)
+            e2e_common.poll(lambda: e2e_common.read_text(sink_out), lambda t: t == before + text)
+            self.assertFalse(e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["active"], lambda a: not a))
+
+        def typed_into_quillon(text, memo):
+            desk.type(text)
+            got = e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["memo"], lambda m: m == memo)
+            self.assertEqual(got, memo)
+
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+            ws.start(env=env)
+            e = ws.entry
+            # The conversation with the own workstation is open; the text field has the focus.
+            e.seen_event("liste")
+            e.send({"cmd": "send", "pc": ws.pc_name, "text": ""})
+            e.send({"cmd": "focus", "name": "Memo1Text"})
+            e.send({"cmd": "minimize"})
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is True, 5, "hidden")
+            self.assertEqual(e.request({"cmd": "state"}, "state")["tray_icon"], with_tray)
+
+            work_elsewhere("a")
+            desk.keys("ctrl+alt+Next")
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
+            typed_into_quillon("Hallo", "Hallo")
+
+            # A second start brings the running window to the front the same way.
+            work_elsewhere("b")
+            time.sleep(3)  # Quillon's own connection to the display sees nothing newer meanwhile
+            code, _, entry = ws.run_once(env=env)
+            entry.close()
+            self.assertEqual(code, 0)
+            e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["active"], bool)
+            typed_into_quillon(" Welt", "Hallo Welt")
+
+            # With a dialog open, the dialog takes the keyboard when the window comes back.
+            desk.keys("ctrl+o")
+            time.sleep(1)  # the options dialog opens
+            e.send({"cmd": "minimize"})
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is True, 5, "hidden")
+            work_elsewhere("c")
+            desk.keys("ctrl+alt+Next")
+            e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
+            time.sleep(0.5)
+            desk.keys("Escape")
+            e.wait_event("options", timeout=5, ok=False)
+            self.assertEqual(e2e_common.read_text(sink_out), "abc")
 
 
 if __name__ == "__main__":
