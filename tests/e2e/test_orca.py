@@ -272,6 +272,23 @@ class OrcaHears(unittest.TestCase):
             desk.keys("Escape")
             orca.settle(0.8)
 
+            # Alt+R opens the speech menu (Alt+S is "Senden" alone).
+            orca.mark()
+            desk.keys("alt+r")
+            orca.wait_for(lambda t: t.startswith("Wiedergabe stoppen"), 5, "the speech menu's first item")
+            orca.settle(0.6)
+            desk.keys("Escape", "Escape")
+            orca.settle(0.8)
+            # The online list's menu key opens no empty menu where "Ruhezustand" is off: Orca
+            # has no menu to announce.
+            desk.keys("alt+o")
+            orca.settle(0.8)
+            orca.mark()
+            desk.keys("Menu")
+            a.entry.seen(lambda e: e.get("event") == "beep", 5, "the beep")
+            said = orca.settle(1.0)
+            self.assertFalse(any("menu" in t.lower() for t in said), said)
+
             # In the tray with the settings of a first start, Ctrl+Alt+PageUp speaks the count
             # through Orca.
             desk.keys("ctrl+alt+Next")
@@ -280,6 +297,13 @@ class OrcaHears(unittest.TestCase):
             orca.mark()
             desk.keys("ctrl+alt+Prior")
             orca.wait_for(lambda t: "Ungelesen: 1" in t, 5, "the unread count")
+            # The second key brings the window back with the keyboard: Orca follows the focus
+            # into it and names the pane that has it.
+            orca.settle(0.8)
+            orca.mark()
+            desk.keys("ctrl+alt+Home")
+            a.entry.wait_for(lambda e: e.get("event") == "tray" and e["hidden"] is False, 5, "restored")
+            orca.wait_for(lambda t: t.startswith("Online"), 5, "the online list")
 
 
 if __name__ == "__main__":
