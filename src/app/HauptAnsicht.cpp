@@ -645,11 +645,14 @@ void TQL_Form1::changeEvent(QEvent* AEvent)
         }
     }
     // Minimised to the task bar (there is no tray) and brought back from there by the user:
-    // the window is shown again, with everything that belongs to that.
+    // the window is shown again, with everything that belongs to that. While the window
+    // manager minimises the window, the toolkit may report it unminimised for a moment (the
+    // window manager's state properties change one after the other): only a window that stays
+    // so counts.
     if (AEvent->type() == QEvent::WindowStateChange &&
         (static_cast<QWindowStateChangeEvent*>(AEvent)->oldState() & Qt::WindowMinimized) &&
         !isMinimized() && isVisible() && IsInTray()) {
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(400, this, [this] {
             if (IsInTray() && isVisible() && !isMinimized())
                 FensterMinimierenWiederherstellen(false);
         });
