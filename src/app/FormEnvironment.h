@@ -9,6 +9,7 @@
 #include "Speech.h"
 #include "TolkSRD.h"
 #include "UdpEndpoints.h"
+#include "Windows.h"
 
 #include <QStringList>
 #include <functional>
@@ -39,9 +40,9 @@ struct TFormEnvironment {
     std::function<std::unique_ptr<THotKeys>()> HotKeys;
     // Yes-or-no questions ("Bestätigen"); nothing: a message box asks the user.
     std::function<bool(QWidget*, const QString&)> Ask;
-    // Asks the desktop to give one of the program's windows the keyboard as on the user's
-    // behalf; nothing: the toolkit's own activation alone.
-    std::function<void(quint64 AWindowId)> ActivateWindow;
+    // The desktop's top-level windows: an editor to bring forward, the program's own windows
+    // to activate on the user's behalf; nothing: none are found, the toolkit activates alone.
+    std::shared_ptr<const TDesktopWindows> Windows;
     // Whether the desktop has a tray to hide in, asked at every minimise; nothing: it has.
     std::function<bool()> TrayAvailable;
     // Suspend, resume and unlock of the session; nothing: none are heard of.

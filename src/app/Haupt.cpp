@@ -132,7 +132,8 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
     FTrayAvailable = AEnvironment.TrayAvailable;
-    FActivateWindow = AEnvironment.ActivateWindow;
+    FWindows =
+        AEnvironment.Windows ? AEnvironment.Windows : std::make_shared<const TNoDesktopWindows>();
     FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedTolk.get(), FValues.LoginName,
                                   FEinstellungen, FAktFontStored, FAktBackColorStored,
                                   [this] { return FIsClosing; });
@@ -856,8 +857,8 @@ void TQL_Form1::TakeKeyboard(int ATries)
     target->activateWindow();
     // The desktop is asked as a task bar would ask it: the key that brought the window back
     // reached another connection, and a request of the window's own may count as stealing.
-    if (FActivateWindow && target->windowHandle() != nullptr)
-        FActivateWindow(target->winId());
+    if (target->windowHandle() != nullptr)
+        FWindows->RequestActivation(target->winId());
     // A window shown a moment ago is not yet the window manager's: ask again until it is.
     if (ATries > 1)
         QTimer::singleShot(150, this, [this, ATries] {

@@ -350,7 +350,7 @@ private:
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced
     QSystemTrayIcon* FCti = nullptr;
     std::function<bool()> FTrayAvailable;
-    std::function<void(quint64)> FActivateWindow;
+    std::shared_ptr<const TDesktopWindows> FWindows;
     bool FNoTraySaidS = false; // the user heard once that the window goes to the task bar
     QWidget* FStatusBar1 = nullptr;
     std::array<QLabel*, 4> FPanels{};

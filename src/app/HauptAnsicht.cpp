@@ -393,7 +393,7 @@ void TQL_Form1::MenuAktOrdnerClick()
 
 void TQL_Form1::MenuHilfeHistoryClick()
 {
-    OpenTextFileInEditor(FValues.ProgramDir + QStringLiteral("History.txt"), false);
+    OpenTextFileInEditor(FValues.ProgramDir + QStringLiteral("History.txt"), false, *FWindows);
 }
 
 void TQL_Form1::MenuHilfeInfoClick()

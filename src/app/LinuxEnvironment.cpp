@@ -2,7 +2,6 @@
 #include "LinuxPlatform.h"
 #include "NullPlatform.h"
 #include "OwnInputIdleSource.h"
-#include "Windows.h"
 
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
@@ -50,9 +49,7 @@ TFormEnvironment MakeLinuxEnvironment()
         };
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        environment.ActivateWindow = [](quint64 AWindowId) {
-            RequestActivation(AWindowId);
-        };
+        environment.Windows = MakeX11DesktopWindows();
     environment.TrayAvailable = [] {
         return QSystemTrayIcon::isSystemTrayAvailable();
     };

@@ -91,7 +91,7 @@ bool ExecuteAndWait(const QString& ADocument, int& AExitCode, const QString& APr
     return process.exitStatus() == QProcess::NormalExit && AExitCode == 0;
 }
 
-bool OpenTextFileInEditor(const QString& AFileName, bool AWaitS)
+bool OpenTextFileInEditor(const QString& AFileName, bool AWaitS, const TDesktopWindows& AWindows)
 {
     if (!QFileInfo(AFileName).isFile())
         return false;
@@ -100,11 +100,11 @@ bool OpenTextFileInEditor(const QString& AFileName, bool AWaitS)
     for (const QString& title :
          {name + QStringLiteral(" - gedit"), name + QStringLiteral(" - Mousepad"),
           QStringLiteral("*") + name + QStringLiteral(" - Mousepad"), name}) {
-        const TWindowId window = FindWindowByTitleEnd(title);
+        const TWindowId window = AWindows.FindByTitleEnd(title);
         if (window == 0)
             continue;
-        BringWindowToFront(window);
-        while (AWaitS && FindWindowByTitleEnd(title) == window)
+        AWindows.BringToFront(window);
+        while (AWaitS && AWindows.FindByTitleEnd(title) == window)
             QThread::msleep(10);
         return true;
     }

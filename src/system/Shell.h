@@ -18,9 +18,12 @@ bool ExecuteAndWait(const QString& ADocument, int& AExitCode, const QString& APr
                     quint32 ATimeoutMs = 0xFFFFFFFFu, bool AHide = false,
                     const QString& AWorkingFolder = {}, const QString& AExtraParameters = {});
 
-// Shows a text file in the desktop's text editor: an editor window that already shows it comes
-// to the front (and with AWaitS is waited for); otherwise the first editor found opens it.
-bool OpenTextFileInEditor(const QString& AFileName, bool AWaitS);
+class TDesktopWindows;
+
+// Shows a text file in the desktop's text editor: an editor window among AWindows that already
+// shows it comes to the front (and with AWaitS is waited for); otherwise the first editor found
+// opens it.
+bool OpenTextFileInEditor(const QString& AFileName, bool AWaitS, const TDesktopWindows& AWindows);
 
 // The user's temporary folder with a trailing "/".
 QString TempFolder();

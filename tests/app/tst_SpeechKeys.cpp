@@ -326,10 +326,17 @@ private Q_SLOTS:
     void ComingBackGivesTheKeyboardToTheOpenDialog()
     {
         TFormFixture f;
-        QList<quint64> asked;
-        f.Env.ActivateWindow = [&asked](quint64 AWindowId) {
-            asked << AWindowId;
+        struct TAskedWindows : TNoDesktopWindows {
+            mutable QList<TWindowId> Asked;
+            bool RequestActivation(TWindowId AWindow) const override
+            {
+                Asked << AWindow;
+                return true;
+            }
         };
+        auto windows = std::make_shared<TAskedWindows>();
+        const QList<TWindowId>& asked = windows->Asked;
+        f.Env.Windows = windows;
         f.Restart();
         ShowActive(f);
         QTest::keyClick(f.Form->windowHandle(), Qt::Key_O, Qt::ControlModifier);

@@ -80,22 +80,39 @@ private Q_SLOTS:
                QStringLiteral("printf '%s' \"$1\" > '") + out + QStringLiteral("'"));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
-        QVERIFY(!OpenTextFileInEditor(bin.filePath(QStringLiteral("missing.txt")), false));
+        const TNoDesktopWindows none;
+        QVERIFY(!OpenTextFileInEditor(bin.filePath(QStringLiteral("missing.txt")), false, none));
         const QString file = bin.filePath(QStringLiteral("History.txt"));
         QFile(file).open(QIODevice::WriteOnly);
-        QVERIFY(OpenTextFileInEditor(file, false));
+        QVERIFY(OpenTextFileInEditor(file, false, none));
         QTRY_COMPARE(ReadBytes(out), file.toUtf8());
         QFile::remove(out);
-        QVERIFY(OpenTextFileInEditor(file, true)); // waits for the editor to end
+        QVERIFY(OpenTextFileInEditor(file, true, none)); // waits for the editor to end
         QCOMPARE(ReadBytes(out), file.toUtf8());
+        QFile::remove(out);
+
+        // An editor that shows the file already comes to the front, and is waited for until
+        // its window is gone; no editor is started.
+        struct TOneEditor : TNoDesktopWindows {
+            mutable int Looks = 0;
+            mutable QList<TWindowId> Raised;
+            TWindowId FindByTitleEnd(const QString& AText) const override
+            {
+                if (AText != QStringLiteral("History.txt - gedit"))
+                    return 0;
+                return ++Looks < 4 ? 7 : 0;
+            }
+            bool BringToFront(TWindowId AWindow) const override
+            {
+                Raised << AWindow;
+                return true;
+            }
+        } editor;
+        QVERIFY(OpenTextFileInEditor(file, true, editor));
+        QCOMPARE(editor.Raised, QList<TWindowId>{7});
+        QCOMPARE(editor.Looks, 4);
+        QVERIFY(!QFile::exists(out));
         qputenv("PATH", oldPath);
-        // Without an X display no window is found.
-        const QByteArray display = qgetenv("DISPLAY");
-        qunsetenv("DISPLAY");
-        QCOMPARE(FindWindowByTitleEnd(QStringLiteral("Quillon V1.13")), TWindowId(0));
-        QVERIFY(!BringWindowToFront(42));
-        if (!display.isEmpty())
-            qputenv("DISPLAY", display);
     }
 
     void ChannelWriteAndRead()

@@ -7,6 +7,7 @@
 #include "KeyboardPlatform.h"
 #include "PowerEvents.h"
 #include "ScreenReaderPlatform.h"
+#include "Windows.h"
 
 #include <memory>
 
@@ -22,5 +23,8 @@ std::unique_ptr<TPowerEvents> MakeLogindPowerEvents(QObject* AParent = nullptr);
 // The X11 backends: the RECORD extension and XGrabKey on the root window.
 std::unique_ptr<TKeyboardObserver> MakeX11KeyboardObserver();
 std::unique_ptr<THotKeys> MakeX11HotKeys();
+// The X server's top-level windows, through the window manager where there is one; nothing is
+// found without an X display.
+std::unique_ptr<TDesktopWindows> MakeX11DesktopWindows();
 // JAWS and NVDA are absent; Orca is a process of the same user.
 std::shared_ptr<TScreenReaderPlatform> LinuxScreenReaderPlatform();

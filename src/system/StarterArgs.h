@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <optional>
 
+// The restart helper's argument rules; the program asks them too before it hands a restart
+// over, so they live below both.
+
 // What the restart helper was asked to do: start AProgram with AParameters after ADelayMs.
 struct TStarterPlan {
     int DelayMs = 0;

@@ -1,4 +1,4 @@
-#include "Windows.h"
+#include "LinuxPlatform.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -88,9 +88,14 @@ QString Title(Display* ADisplay, Window AWindow)
     return title.left(260);
 }
 
-} // namespace
+class TX11DesktopWindows final : public TDesktopWindows {
+public:
+    TWindowId FindByTitleEnd(const QString& AText) const override;
+    bool BringToFront(TWindowId AWindow) const override;
+    bool RequestActivation(TWindowId AWindow) const override;
+};
 
-TWindowId FindWindowByTitleEnd(const QString& AText)
+TWindowId TX11DesktopWindows::FindByTitleEnd(const QString& AText) const
 {
     const TDisplay display = OpenDisplay();
     if (!display || AText.isEmpty())
@@ -103,7 +108,7 @@ TWindowId FindWindowByTitleEnd(const QString& AText)
     return 0;
 }
 
-bool RequestActivation(TWindowId AWindow)
+bool TX11DesktopWindows::RequestActivation(TWindowId AWindow) const
 {
     const TDisplay display = OpenDisplay();
     if (!display || AWindow == 0)
@@ -125,7 +130,7 @@ bool RequestActivation(TWindowId AWindow)
     return true;
 }
 
-bool BringWindowToFront(TWindowId AWindow)
+bool TX11DesktopWindows::BringToFront(TWindowId AWindow) const
 {
     const TDisplay display = OpenDisplay();
     if (!display || AWindow == 0)
@@ -149,4 +154,11 @@ bool BringWindowToFront(TWindowId AWindow)
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
     return focus == window;
+}
+
+} // namespace
+
+std::unique_ptr<TDesktopWindows> MakeX11DesktopWindows()
+{
+    return std::make_unique<TX11DesktopWindows>();
 }
