@@ -3,6 +3,7 @@
 #include "Sapi5_1.h"
 #include "Sapi5_4.h"
 #include "TolkSRD.h"
+#include "VoiceNames.h"
 
 #include <QStringList>
 #include <functional>
@@ -21,10 +22,9 @@ struct TNrIndex {
 class TSpeech {
 public:
     // The pseudo-voice that speaks through the running screen reader (on this desktop: Orca).
-    static inline const QString ScreenReaderDescription = QStringLiteral("ScreenReader (Orca)");
+    static inline const QString ScreenReaderDescription = ScreenReaderVoiceName();
     // Its name in settings written elsewhere or by earlier versions; still chooses it.
-    static inline const QString LegacyScreenReaderDescription =
-        QStringLiteral("ScreenReader (JAWS/NVDA)");
+    static inline const QString LegacyScreenReaderDescription = LegacyScreenReaderVoiceName();
 
     // ATolk is the screen-reader dispatcher over this platform's layer; the engines may be
     // given (tests), by default the real ones.

@@ -2,7 +2,7 @@
 
 #include "PrivateFiles.h"
 #include "ProcessValues.h"
-#include "Speech.h"
+#include "VoiceNames.h"
 
 #include <QFileInfo>
 
@@ -215,10 +215,10 @@ TSettingsRecord TSettingsFile::Load(TSettingsRecord ARecord, bool ASilentS,
         ReadBool(system, QStringLiteral("Ruhezustand"), ARecord.RuhezustandS);
     }
     if (firstStart && ARecord.Einstellungen.Stimme.isEmpty() && AScreenReaderRuns())
-        ARecord.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
-    if (ARecord.Einstellungen.Stimme.compare(TSpeech::LegacyScreenReaderDescription,
-                                             Qt::CaseInsensitive) == 0)
-        ARecord.Einstellungen.Stimme = TSpeech::ScreenReaderDescription;
+        ARecord.Einstellungen.Stimme = ScreenReaderVoiceName();
+    if (ARecord.Einstellungen.Stimme.compare(LegacyScreenReaderVoiceName(), Qt::CaseInsensitive) ==
+        0)
+        ARecord.Einstellungen.Stimme = ScreenReaderVoiceName();
     return ARecord;
 }
 

@@ -1,6 +1,6 @@
 #include "Settings.h"
-#include "Speech.h"
 #include "TestRegistry.h"
+#include "VoiceNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("screenReader");
         QTest::addColumn<QString>("voice");
-        const QString reader = TSpeech::ScreenReaderDescription;
+        const QString reader = ScreenReaderVoiceName();
         QTest::newRow("first start with a screen reader") << QByteArray() << true << reader;
         QTest::newRow("first start without") << QByteArray() << false << QString();
         QTest::newRow("later start without a voice")
