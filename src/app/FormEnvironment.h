@@ -6,8 +6,8 @@
 #include "Network.h"
 #include "PowerEvents.h"
 #include "ProcessValues.h"
+#include "ScreenReaders.h"
 #include "Speech.h"
-#include "TolkSRD.h"
 #include "UdpEndpoints.h"
 #include "Windows.h"
 
@@ -34,7 +34,7 @@ struct TFormEnvironment {
     std::function<std::unique_ptr<TIdleSource>(const TClock&)> IdleSource;
     // The speech facade, and the dispatcher for focus announcements.
     std::function<std::unique_ptr<TSpeech>()> Speech;
-    std::function<std::unique_ptr<TTolkSRD>()> SharedTolk;
+    std::function<std::unique_ptr<TScreenReaders>()> SharedTolk;
     // Where the session's keys are observed and grabbed.
     std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver;
     std::function<std::unique_ptr<THotKeys>()> HotKeys;

@@ -26,11 +26,11 @@ TFormEnvironment MakeLinuxEnvironment()
         return MakeIdleSource(AClock);
     };
     environment.Speech = [] {
-        return std::make_unique<TSpeech>(false,
-                                         std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform()));
+        return std::make_unique<TSpeech>(
+            false, std::make_unique<TScreenReaders>(LinuxScreenReaderPlatform()));
     };
     environment.SharedTolk = [] {
-        return std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform());
+        return std::make_unique<TScreenReaders>(LinuxScreenReaderPlatform());
     };
     // The keys are the X server's; a session without one has nobody to ask.
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {

@@ -1,7 +1,7 @@
 #include "MainWindowUi.h"
 
 #include "AccessibleViews.h"
-#include "Haupt.h"
+#include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "Settings.h"
 #include "Shell.h"
@@ -24,7 +24,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-void TMainWindowUi::SetupControls(TQL_Form1& F)
+void TMainWindowUi::SetupControls(TMainWindow& F)
 {
     InstallAccessibleViews();
     F.setWindowIcon(ProgramIcon());
@@ -136,10 +136,10 @@ void TMainWindowUi::SetupControls(TQL_Form1& F)
         F.setTabOrder(order.at(i), order.at(i + 1));
     F.FMemo1Text->installEventFilter(&F);
 
-    QObject::connect(F.FBtn1Senden, &QPushButton::clicked, &F, &TQL_Form1::Btn1SendenClick);
-    QObject::connect(F.FMemo1Text, &QPlainTextEdit::textChanged, &F, &TQL_Form1::Memo1TextChange);
-    QObject::connect(F.FBtn1Gelesen, &QPushButton::clicked, &F, &TQL_Form1::Btn1GelesenClick);
-    QObject::connect(F.FBtn1Optionen, &QPushButton::clicked, &F, &TQL_Form1::Btn1OptionenClick);
+    QObject::connect(F.FBtn1Senden, &QPushButton::clicked, &F, &TMainWindow::Btn1SendenClick);
+    QObject::connect(F.FMemo1Text, &QPlainTextEdit::textChanged, &F, &TMainWindow::Memo1TextChange);
+    QObject::connect(F.FBtn1Gelesen, &QPushButton::clicked, &F, &TMainWindow::Btn1GelesenClick);
+    QObject::connect(F.FBtn1Optionen, &QPushButton::clicked, &F, &TMainWindow::Btn1OptionenClick);
     QObject::connect(F.FBtn1Minimieren, &QPushButton::clicked, &F,
                      [&F] { F.FensterMinimierenWiederherstellen(true); });
     QObject::connect(F.FBtn1Beenden, &QPushButton::clicked, &F,
@@ -156,12 +156,12 @@ void TMainWindowUi::SetupControls(TQL_Form1& F)
     F.FTimer1StatusBar->setObjectName(QStringLiteral("Timer1StatusBar"));
     F.FTimer1StatusBar->setSingleShot(true);
     F.FTimer1StatusBar->setInterval(500);
-    QObject::connect(F.FTimer1StatusBar, &QTimer::timeout, &F, &TQL_Form1::Timer1StatusBarTimer);
+    QObject::connect(F.FTimer1StatusBar, &QTimer::timeout, &F, &TMainWindow::Timer1StatusBarTimer);
     F.setFocusProxy(nullptr);
     F.FLb1Eingang->setFocus();
 }
 
-void TMainWindowUi::SetupMenus(TQL_Form1& F)
+void TMainWindowUi::SetupMenus(TMainWindow& F)
 {
     auto add = [&F](QMenu* AMenu, const char* AName, const QString& ACaption,
                     const QKeySequence& AKey = {}) {
@@ -186,24 +186,24 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     QObject::connect(add(datei, "MenuDateiMinimieren", QStringLiteral("&Minimieren"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageDown)),
                      &QAction::triggered, &F, [&F] { F.FensterMinimierenWiederherstellen(true); });
-    // The second key (Ctrl+Alt+Home, or F1 where the user asks for it: TQL_Form1::SetSecondKeys).
+    // The second key (Ctrl+Alt+Home, or F1 where the user asks for it: TMainWindow::SetSecondKeys).
     QObject::connect(add(nullptr, "MenuDateiMinimierenJaws", QStringLiteral("Minimieren (&Jaws)"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Home)),
                      &QAction::triggered, &F, [&F] { F.FensterMinimierenWiederherstellen(true); });
     QAction* close = add(datei, "MenuDateiClose", QStringLiteral("Nachricht s&chließen"),
                          QKeySequence(Qt::CTRL | Qt::Key_F4));
-    QObject::connect(close, &QAction::triggered, &F, &TQL_Form1::MenuDateiCloseClick);
+    QObject::connect(close, &QAction::triggered, &F, &TMainWindow::MenuDateiCloseClick);
     QObject::connect(add(datei, "MenuDateiBeenden", QStringLiteral("&Beenden"),
                          QKeySequence(Qt::ALT | Qt::Key_F4)),
                      &QAction::triggered, &F, [&F] { F.MenuDateiBeendenClick(true); });
     close->setEnabled(false);
-    QObject::connect(datei, &QMenu::aboutToShow, &F, &TQL_Form1::MenuAktClick);
+    QObject::connect(datei, &QMenu::aboutToShow, &F, &TMainWindow::MenuAktClick);
 
     QMenu* akt = menu("MenuAkt", QStringLiteral("A&ktionen"));
     F.FMenuAktSenden = add(akt, "MenuAktSenden", QStringLiteral("&Sende Nachricht"),
                            QKeySequence(Qt::CTRL | Qt::Key_S));
     F.FMenuAktSenden->setEnabled(false);
-    QObject::connect(F.FMenuAktSenden, &QAction::triggered, &F, &TQL_Form1::Btn1SendenClick);
+    QObject::connect(F.FMenuAktSenden, &QAction::triggered, &F, &TMainWindow::Btn1SendenClick);
     QAction* next =
         add(akt, "MenuAktNachrichtNaechste", QStringLiteral("&Nächste ungelesene Nachricht"),
             QKeySequence(Qt::CTRL | Qt::Key_PageDown));
@@ -218,20 +218,20 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
                      [&F] { F.MenuAktNachrichtNaechsteVorherigeClick(2); });
     QObject::connect(add(akt, "MenuAktGelesen", QStringLiteral("Angezeigte Nachricht &gelesen"),
                          QKeySequence(Qt::CTRL | Qt::Key_G)),
-                     &QAction::triggered, &F, &TQL_Form1::Btn1GelesenClick);
+                     &QAction::triggered, &F, &TMainWindow::Btn1GelesenClick);
     QObject::connect(add(akt, "MenuAktWartend", QStringLiteral("&Wartende Nachrichten..."),
                          QKeySequence(Qt::CTRL | Qt::Key_U)),
-                     &QAction::triggered, &F, &TQL_Form1::MenuAktWartendClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuAktWartendClick);
     QObject::connect(add(akt, "MenuAktSchluessel", QStringLiteral("Schlüssel &prüfen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_K)),
-                     &QAction::triggered, &F, &TQL_Form1::MenuAktSchluesselClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuAktSchluesselClick);
     QObject::connect(add(akt, "MenuAktOrdner", QStringLiteral("Log-Ordner öffnen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_L)),
-                     &QAction::triggered, &F, &TQL_Form1::MenuAktOrdnerClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
     QObject::connect(add(akt, "MenuAktOptionen", QStringLiteral("&Optionen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_O)),
-                     &QAction::triggered, &F, &TQL_Form1::Btn1OptionenClick);
-    QObject::connect(akt, &QMenu::aboutToShow, &F, &TQL_Form1::MenuAktClick);
+                     &QAction::triggered, &F, &TMainWindow::Btn1OptionenClick);
+    QObject::connect(akt, &QMenu::aboutToShow, &F, &TMainWindow::MenuAktClick);
 
     SetupStatusMenus(F);
     SetupSpeechMenu(F);
@@ -239,11 +239,11 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     QMenu* ansicht = menu("MenuAns", QStringLiteral("&Ansicht"));
     QObject::connect(
         add(ansicht, "MenuAnsSchrifteinstellungen", QStringLiteral("&Schrifteinstellungen...")),
-        &QAction::triggered, &F, &TQL_Form1::MenuAnsSchrifteinstellungenClick);
+        &QAction::triggered, &F, &TMainWindow::MenuAnsSchrifteinstellungenClick);
 
     QMenu* hilfe = menu("MenuHilfe", QStringLiteral("&Hilfe"));
     QAction* history = add(hilfe, "MenuHilfeHistory", QStringLiteral("&Änderungen..."));
-    QObject::connect(history, &QAction::triggered, &F, &TQL_Form1::MenuHilfeHistoryClick);
+    QObject::connect(history, &QAction::triggered, &F, &TMainWindow::MenuHilfeHistoryClick);
     // The organisation's addresses are settings; an entry without one is not offered.
     const struct {
         const char* Name;
@@ -258,15 +258,16 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
             const QString target = TSettingsFile(F.FValues.ConfigDir).Admin().*address;
             if (address == &TAdminSettings::Kontakt)
                 ShellOpen(
-                    QStringLiteral("mailto:%1?subject=%2").arg(target, TQL_Form1::ProductName));
+                    QStringLiteral("mailto:%1?subject=%2").arg(target, TMainWindow::ProductName));
             else
                 ShellOpen(target);
         });
     }
     F.FMenuHilfeUpdate = add(hilfe, "MenuHilfeUpdate", QStringLiteral("&Aktualisierung..."));
-    QObject::connect(F.FMenuHilfeUpdate, &QAction::triggered, &F, &TQL_Form1::MenuHilfeUpdateClick);
+    QObject::connect(F.FMenuHilfeUpdate, &QAction::triggered, &F,
+                     &TMainWindow::MenuHilfeUpdateClick);
     QObject::connect(add(hilfe, "MenuHilfeInfo", QStringLiteral("&Info")), &QAction::triggered, &F,
-                     &TQL_Form1::MenuHilfeInfoClick);
+                     &TMainWindow::MenuHilfeInfoClick);
     QObject::connect(hilfe, &QMenu::aboutToShow, &F, [&F, history] {
         history->setEnabled(
             QFileInfo::exists(F.FValues.ProgramDir + QStringLiteral("History.txt")));
@@ -283,15 +284,15 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     F.FPuLb1->setObjectName(QStringLiteral("PuLb1"));
     F.FPuLb1Ruhezustand = add(F.FPuLb1, "PuLb1Ruhezustand", QStringLiteral("&Ruhezustand"));
     QObject::connect(F.FPuLb1Ruhezustand, &QAction::triggered, &F,
-                     &TQL_Form1::PuLb1RuhezustandClick);
-    QObject::connect(F.FPuLb1, &QMenu::aboutToShow, &F, &TQL_Form1::PuLb1Popup);
+                     &TMainWindow::PuLb1RuhezustandClick);
+    QObject::connect(F.FPuLb1, &QMenu::aboutToShow, &F, &TMainWindow::PuLb1Popup);
 
     F.FPuLb2 = new QMenu(&F);
     F.FPuLb2->setObjectName(QStringLiteral("PuLb2"));
     QAction* read = add(F.FPuLb2, "PuLb2Gelesen", QStringLiteral("&Gelesen"));
-    QObject::connect(read, &QAction::triggered, &F, &TQL_Form1::PuLb2GelesenClick);
+    QObject::connect(read, &QAction::triggered, &F, &TMainWindow::PuLb2GelesenClick);
     QObject::connect(add(F.FPuLb2, "PuLb2Ordner", QStringLiteral("Log-&Ordner öffnen...")),
-                     &QAction::triggered, &F, &TQL_Form1::MenuAktOrdnerClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
     QObject::connect(F.FPuLb2, &QMenu::aboutToShow, &F,
                      [&F, read] { read->setEnabled(F.FLb1Eingang->currentRow() >= 0); });
 
@@ -301,9 +302,9 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
         add(F.FPuLb3, "PuLb3Loeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete));
     remove->setShortcutContext(Qt::WidgetShortcut);
     F.FLb1Verlauf->addAction(remove);
-    QObject::connect(remove, &QAction::triggered, &F, &TQL_Form1::PuLb3LoeschenClick);
+    QObject::connect(remove, &QAction::triggered, &F, &TMainWindow::PuLb3LoeschenClick);
     QObject::connect(add(F.FPuLb3, "PuLb3Ordner", QStringLiteral("Log-&Ordner öffnen...")),
-                     &QAction::triggered, &F, &TQL_Form1::MenuAktOrdnerClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
     // The open popup shows whether there is something to delete; closed, the item stays
     // enabled, for Del is its shortcut and the handler passes over an empty selection.
     QObject::connect(F.FPuLb3, &QMenu::aboutToShow, &F,
@@ -392,8 +393,8 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
         else
             static_cast<QPlainTextEdit*>(w)->selectAll();
     });
-    QObject::connect(readLog, &QAction::triggered, &F, &TQL_Form1::LogVorlesen);
-    QObject::connect(clearLog, &QAction::triggered, &F, &TQL_Form1::PuEditLogLeerenClick);
+    QObject::connect(readLog, &QAction::triggered, &F, &TMainWindow::LogVorlesen);
+    QObject::connect(clearLog, &QAction::triggered, &F, &TMainWindow::PuEditLogLeerenClick);
     QObject::connect(clearText, &QAction::triggered, &F, [&F] { F.FMemo1Text->clear(); });
     for (QWidget* w : {static_cast<QWidget*>(F.FLe1Name), static_cast<QWidget*>(F.FMemo1Text),
                        static_cast<QWidget*>(F.FRe1Log)})
@@ -405,7 +406,7 @@ void TMainWindowUi::SetupMenus(TQL_Form1& F)
     SetupTray(F);
 }
 
-void TMainWindowUi::SetupStatusMenus(TQL_Form1& F)
+void TMainWindowUi::SetupStatusMenus(TMainWindow& F)
 {
     const QString captions[3] = {QStringLiteral("&Online"), QStringLiteral("&Abwesend"),
                                  QStringLiteral("&Beschäftigt")};
@@ -440,14 +441,14 @@ void TMainWindowUi::SetupStatusMenus(TQL_Form1& F)
     }
 }
 
-void TMainWindowUi::SetupTray(TQL_Form1& F)
+void TMainWindowUi::SetupTray(TMainWindow& F)
 {
     F.FCti = new QSystemTrayIcon(F.windowIcon(), &F);
     F.FCti->setObjectName(QStringLiteral("Cti"));
     QAction* autostart = F.FPuCti->addAction(QStringLiteral("&Ausführen beim Desktop-Start"));
     autostart->setObjectName(QStringLiteral("PuCtiAutostart"));
     autostart->setCheckable(true);
-    QObject::connect(autostart, &QAction::triggered, &F, &TQL_Form1::PuCtiAutostartClick);
+    QObject::connect(autostart, &QAction::triggered, &F, &TMainWindow::PuCtiAutostartClick);
     // "&Status" and "S&ounds wiedergeben" are already there; the menu's order follows the table.
     F.FPuCti->insertAction(F.FPuCti->actions().value(0), autostart);
     QAction* restore = F.FPuCti->addAction(QStringLiteral("&Fenster wiederherstellen"));
@@ -456,7 +457,7 @@ void TMainWindowUi::SetupTray(TQL_Form1& F)
                      [&F] { F.FensterMinimierenWiederherstellen(false); });
     QAction* update = F.FPuCti->addAction(QStringLiteral("&Update..."));
     update->setObjectName(QStringLiteral("PuCtiUpdate"));
-    QObject::connect(update, &QAction::triggered, &F, &TQL_Form1::MenuHilfeUpdateClick);
+    QObject::connect(update, &QAction::triggered, &F, &TMainWindow::MenuHilfeUpdateClick);
     QAction* quit = F.FPuCti->addAction(QStringLiteral("&Beenden"));
     quit->setObjectName(QStringLiteral("PuCtiBeenden"));
     QObject::connect(quit, &QAction::triggered, &F, [&F] {
@@ -477,7 +478,7 @@ void TMainWindowUi::SetupTray(TQL_Form1& F)
                      [&F] { F.FensterMinimierenWiederherstellen(false); });
 }
 
-void TMainWindowUi::SetupSpeechMenu(TQL_Form1& F)
+void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
 {
     F.FMenuSprache = F.menuBar()->addMenu(QStringLiteral("Sp&rachsteuerung"));
     F.FMenuSprache->setObjectName(QStringLiteral("MenuSprache"));
@@ -496,17 +497,17 @@ void TMainWindowUi::SetupSpeechMenu(TQL_Form1& F)
     QObject::connect(add("MenuSpracheStoppen",
                          QStringLiteral("Wiedergabe &stoppen (wenn minimiert: 2 X STRG)"),
                          QKeySequence(Qt::Key_Escape), true),
-                     &QAction::triggered, &F, &TQL_Form1::MenuSpracheStoppenClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuSpracheStoppenClick);
     QObject::connect(add("MenuSpracheUngelesen", QStringLiteral("Anzahl &ungelesener Nachrichten"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageUp), true),
-                     &QAction::triggered, &F, &TQL_Form1::MenuSpracheUngelesenClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuSpracheUngelesenClick);
     QObject::connect(add("MenuSpracheUngelesenJaws",
                          QStringLiteral("Anzahl ungelesener Nachrichten (&Jaws)"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_End), false),
-                     &QAction::triggered, &F, &TQL_Form1::MenuSpracheUngelesenClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuSpracheUngelesenClick);
     QObject::connect(add("MenuSpracheWiederholen", QStringLiteral("Letzte Meldung &wiederholen"),
                          QKeySequence(Qt::CTRL | Qt::Key_W), true),
-                     &QAction::triggered, &F, &TQL_Form1::MenuSpracheWiederholenClick);
+                     &QAction::triggered, &F, &TMainWindow::MenuSpracheWiederholenClick);
     F.FMenuSprache->addSeparator()->setObjectName(QStringLiteral("MenuSpracheStricch1"));
     const struct {
         const char* Name;
@@ -523,14 +524,14 @@ void TMainWindowUi::SetupSpeechMenu(TQL_Form1& F)
         QObject::connect(action, &QAction::triggered, &F,
                          [&F, tag] { F.MenuSpracheLauterLeiserClick(tag); });
     }
-    QObject::connect(F.FMenuSprache, &QMenu::aboutToShow, &F, &TQL_Form1::MenuSpracheEnable);
+    QObject::connect(F.FMenuSprache, &QMenu::aboutToShow, &F, &TMainWindow::MenuSpracheEnable);
     F.MenuSpracheEnable(); // no voice yet: the speech keys do nothing until one is chosen
 
     F.FPuCtiSoundsWiedergeben = F.FPuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
     F.FPuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
     F.FPuCtiSoundsWiedergeben->setCheckable(true);
     QObject::connect(F.FPuCtiSoundsWiedergeben, &QAction::triggered, &F,
-                     &TQL_Form1::PuCtiSoundsWiedergebenClick);
+                     &TMainWindow::PuCtiSoundsWiedergebenClick);
     QObject::connect(F.FPuCti, &QMenu::aboutToShow, &F, [&F] {
         F.FPuCtiSoundsWiedergeben->setChecked(F.FEinstellungen.SoundsWiedergebenS);
     });

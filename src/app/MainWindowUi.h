@@ -1,6 +1,6 @@
 #pragma once
 
-class TQL_Form1;
+class TMainWindow;
 
 // Makes the main window's controls, menus and tray icon once, as a form designer's generated
 // code would: every control with its object name, accessible name and tab order, every menu
@@ -8,13 +8,13 @@ class TQL_Form1;
 class TMainWindowUi {
 public:
     // The controls of the client area and the status bar.
-    static void SetupControls(TQL_Form1& F);
+    static void SetupControls(TMainWindow& F);
     // The menu bar, the popup menus of the lists and fields, and the tray icon with its menu.
-    static void SetupMenus(TQL_Form1& F);
+    static void SetupMenus(TMainWindow& F);
 
 private:
     // "Status" in three places (menu bar, tray menu, the status button), each a radio group.
-    static void SetupStatusMenus(TQL_Form1& F);
-    static void SetupSpeechMenu(TQL_Form1& F);
-    static void SetupTray(TQL_Form1& F);
+    static void SetupStatusMenus(TMainWindow& F);
+    static void SetupSpeechMenu(TMainWindow& F);
+    static void SetupTray(TMainWindow& F);
 };

@@ -11,7 +11,7 @@
 
 TMessageViews::TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWidget* AVerlauf,
                              QPlainTextEdit* ALog, const TUserListe& AUsers, const TLogListe& ALogs,
-                             const TPCListe& ADirectory, TTolkSRD& ATolk)
+                             const TPCListe& ADirectory, TScreenReaders& ATolk)
     : FListe(AListe)
     , FEingang(AEingang)
     , FVerlauf(AVerlauf)

@@ -2,7 +2,7 @@
 
 #include "LogListe.h"
 #include "PCListe.h"
-#include "TolkSRD.h"
+#include "ScreenReaders.h"
 #include "UserListe.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ class TMessageViews {
 public:
     TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWidget* AVerlauf,
                   QPlainTextEdit* ALog, const TUserListe& AUsers, const TLogListe& ALogs,
-                  const TPCListe& ADirectory, TTolkSRD& ATolk);
+                  const TPCListe& ADirectory, TScreenReaders& ATolk);
 
     // The online list in the user list's order, with the line of APC selected.
     void ShowListe(const QString& APC);
@@ -44,7 +44,7 @@ private:
     const TUserListe& FUsers;
     const TLogListe& FLogs;
     const TPCListe& FDirectory;
-    TTolkSRD& FTolk;
+    TScreenReaders& FTolk;
     QStringList FShownPCs;
     std::function<int(const TUserListeRec&)> FWaiting;
 };

@@ -1,6 +1,6 @@
 #include "TestProbe.h"
 
-#include "Haupt.h"
+#include "MainWindow.h"
 #include "OptionenDlgC.h"
 #include "TestEntry.h"
 #include "WaitingDialog.h"
@@ -38,13 +38,13 @@ QString Rect(const QRect& ARect)
 }
 } // namespace
 
-TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
+TTestProbe::TTestProbe(TMainWindow& AForm, QObject* AParent)
     : QObject(AParent)
     , FForm(AForm)
 {
-    TQL_Form1* form = &AForm;
+    TMainWindow* form = &AForm;
     const TProcessValues& values = AForm.Values();
-    connect(form, &TQL_Form1::Started, this, [this, values](bool AShownS) {
+    connect(form, &TMainWindow::Started, this, [this, values](bool AShownS) {
         Report(Event("started",
                      {{"pc", values.PCName},
                       {"login", values.LoginName},
@@ -52,23 +52,23 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
                       {"program", values.ProgramFile},
                       {"args", QJsonArray::fromStringList(QCoreApplication::arguments().mid(1))}}));
     });
-    connect(form, &TQL_Form1::ListeShown, this, &TTestProbe::ReportListe);
-    connect(form, &TQL_Form1::Closing, this, [this] { Report(Event("closing")); });
-    connect(form, &TQL_Form1::Suspended, this, [this] { Report(Event("suspended")); });
-    connect(form, &TQL_Form1::Resumed, this, [this] { Report(Event("resumed")); });
-    connect(form, &TQL_Form1::BroughtToFront, this, [this] { Report(Event("front")); });
-    connect(form, &TQL_Form1::TrayChanged, this, [this](bool AHiddenS) {
+    connect(form, &TMainWindow::ListeShown, this, &TTestProbe::ReportListe);
+    connect(form, &TMainWindow::Closing, this, [this] { Report(Event("closing")); });
+    connect(form, &TMainWindow::Suspended, this, [this] { Report(Event("suspended")); });
+    connect(form, &TMainWindow::Resumed, this, [this] { Report(Event("resumed")); });
+    connect(form, &TMainWindow::BroughtToFront, this, [this] { Report(Event("front")); });
+    connect(form, &TMainWindow::TrayChanged, this, [this](bool AHiddenS) {
         Report(Event("tray", {{"hidden", AHiddenS}}));
     });
-    connect(form, &TQL_Form1::BalloonShown, this,
+    connect(form, &TMainWindow::BalloonShown, this,
             [this](const QString& ATitle, const QString& AText) {
                 Report(Event("balloon", {{"title", ATitle}, {"text", AText}}));
             });
-    connect(form, &TQL_Form1::Beeped, this, [this] { Report(Event("beep")); });
-    connect(form, &TQL_Form1::InfoShown, this, [this](const QString& AText) {
+    connect(form, &TMainWindow::Beeped, this, [this] { Report(Event("beep")); });
+    connect(form, &TMainWindow::InfoShown, this, [this](const QString& AText) {
         Report(Event("info", {{"text", AText}}));
     });
-    connect(form, &TQL_Form1::HotKeyHandled, this, [this](int AId) {
+    connect(form, &TMainWindow::HotKeyHandled, this, [this](int AId) {
         Report(Event("hotkey", {{"id", AId}}));
     });
     TWindowDialogs& dialogs = AForm.Dialogs();
@@ -93,12 +93,13 @@ TTestProbe::TTestProbe(TQL_Form1& AForm, QObject* AParent)
     connect(&dialogs, &TWindowDialogs::FontsClosed, this, [this](bool AOkS) {
         Report(Event("fonts", {{"ok", AOkS}}));
     });
-    connect(form, &TQL_Form1::QuestionAsked, this, [this](const QString& AText) {
+    connect(form, &TMainWindow::QuestionAsked, this, [this](const QString& AText) {
         Report(Event("question", {{"text", AText}}));
     });
-    connect(form, &TQL_Form1::FocusAnnounced, this, [this](const QString& AText, bool AAnnouncedS) {
-        Report(Event("focus", {{"text", AText}, {"announced", AAnnouncedS}}));
-    });
+    connect(form, &TMainWindow::FocusAnnounced, this,
+            [this](const QString& AText, bool AAnnouncedS) {
+                Report(Event("focus", {{"text", AText}, {"announced", AAnnouncedS}}));
+            });
 
     TAnnouncer& announcer = AForm.Announcer();
     connect(&announcer.Sounds(), &TSoundBank::Played, this,
@@ -307,7 +308,7 @@ void TTestProbe::Command(const QJsonObject& ACommand)
         memo->setPlainText(ACommand.value(QStringLiteral("text")).toString());
         // Enter comes a moment after the typing, as it does from a person: the window has drawn
         // the opened conversation and the text by then.
-        QTimer::singleShot(20, &FForm, &TQL_Form1::Btn1SendenClick);
+        QTimer::singleShot(20, &FForm, &TMainWindow::Btn1SendenClick);
     } else if (cmd == QLatin1String("ruhezustand")) {
         auto* list = FForm.findChild<QListWidget*>(QStringLiteral("Lb1Liste"));
         for (int i = 0; i < list->count(); ++i)

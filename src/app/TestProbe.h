@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QObject>
 
-class TQL_Form1;
+class TMainWindow;
 class TTestEntry;
 
 // Beside the window while it is tested: it turns what the window and the objects below it
@@ -12,7 +12,7 @@ class TTestEntry;
 class TTestProbe : public QObject {
     Q_OBJECT
 public:
-    explicit TTestProbe(TQL_Form1& AForm, QObject* AParent = nullptr);
+    explicit TTestProbe(TMainWindow& AForm, QObject* AParent = nullptr);
     // Takes commands from AEntry and reports to it.
     void Attach(TTestEntry* AEntry);
     // Carries out one command: {"cmd": "ping" | "state" | "send" | ...}.
@@ -26,5 +26,5 @@ private:
     void ReportListe();
     void ReportState();
 
-    TQL_Form1& FForm;
+    TMainWindow& FForm;
 };

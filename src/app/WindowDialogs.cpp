@@ -7,7 +7,7 @@
 
 TWindowDialogs::TWindowDialogs(QWidget* AOwner,
                                std::function<std::unique_ptr<TSpeech>()> AMakeSpeech,
-                               TTolkSRD* ATolk, const QString& ALoginName,
+                               TScreenReaders* ATolk, const QString& ALoginName,
                                const TEinstellungen& ASettings, const TStoredFont& AFont,
                                const quint32& ABackColor, std::function<bool()> AClosing)
     : QObject(AOwner)

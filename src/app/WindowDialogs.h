@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Einstellungen.h"
+#include "ScreenReaders.h"
 #include "Settings.h"
 #include "Speech.h"
-#include "TolkSRD.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -29,9 +29,9 @@ public:
     // AOwner: the window. ASettings, AFont and ABackColor are the window's current values, read
     // whenever a dialog is made; AClosing tells that the program is leaving.
     TWindowDialogs(QWidget* AOwner, std::function<std::unique_ptr<TSpeech>()> AMakeSpeech,
-                   TTolkSRD* ATolk, const QString& ALoginName, const TEinstellungen& ASettings,
-                   const TStoredFont& AFont, const quint32& ABackColor,
-                   std::function<bool()> AClosing);
+                   TScreenReaders* ATolk, const QString& ALoginName,
+                   const TEinstellungen& ASettings, const TStoredFont& AFont,
+                   const quint32& ABackColor, std::function<bool()> AClosing);
     ~TWindowDialogs() override;
 
     // Opens the options dialog; ATook runs since the user asked for it.
@@ -61,7 +61,7 @@ private:
 
     QWidget* FOwner;
     std::function<std::unique_ptr<TSpeech>()> FMakeSpeech;
-    TTolkSRD* FTolk;
+    TScreenReaders* FTolk;
     QString FLoginName;
     const TEinstellungen& FSettings;
     const TStoredFont& FFont;

@@ -1,7 +1,7 @@
 #include "AnsiCodec.h"
 #include "BusProbe.h"
 #include "CommandChannel.h"
-#include "Haupt.h"
+#include "MainWindow.h"
 #include "ProcessValues.h"
 #include "QuillonHelp.h"
 #include "Settings.h"
@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     }
     // One instance per logon session. A second start hands a bring-to-front request to the
     // running instance and leaves before any window exists.
-    TSingleInstanceLock lock(TQL_Form1::ProductName);
+    TSingleInstanceLock lock(TMainWindow::ProductName);
     switch (lock.TryLock()) {
     case TSingleInstanceLock::TResult::Acquired:
         break;
@@ -58,25 +58,25 @@ int main(int argc, char* argv[])
                              codePage))
         SetAnsiCodePage(codePage);
 
-    TQL_Form1 form(environment);
+    TMainWindow form(environment);
     // Under test, a probe beside the window reports and takes commands through the entry.
     if (TTestEntry* entry = TTestEntry::FromEnvironment(&form))
         (new TTestProbe(form, &form))->Attach(entry);
-    form.RegistryLadenSpeichern(true);
+    form.ReadSettings();
 
     // Termination requests end the session's run in order: offline announced, then closed.
     TUnixSignals signals({SIGTERM, SIGHUP, SIGINT});
-    QObject::connect(&signals, &TUnixSignals::Received, &form, &TQL_Form1::EndSession);
+    QObject::connect(&signals, &TUnixSignals::Received, &form, &TMainWindow::EndSession);
     // Whatever else ends the event loop, the others hear the user leave; so does the end of the
     // session that the session manager announces.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TQL_Form1::EndSession);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TMainWindow::EndSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.EndSession(); });
 
     {
         TWatchRegistrySettings watcher(ChannelName);
         QObject::connect(&watcher, &TWatchRegistrySettings::Received, &form,
-                         &TQL_Form1::ChannelCommand);
+                         &TMainWindow::ChannelCommand);
         QApplication::exec();
     }
     return 0;

@@ -1,8 +1,8 @@
 #include "Announcer.h"
 
+#include "ScreenReaders.h"
 #include "SoundBank.h"
 #include "Speech.h"
-#include "TolkSRD.h"
 
 TAnnouncer::TAnnouncer(std::unique_ptr<TSpeech> ASpeech, const QString& ASoundDir,
                        TEinstellungen& ASettings, const TOwnStatus& AStatus, QObject* AParent)

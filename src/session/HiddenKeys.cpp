@@ -99,12 +99,12 @@ void THiddenKeys::KeyHookPreExecute(TCustomHook& AHook, THookMsg& AMsg)
 {
     if (!FHiddenS || AMsg.Code != 0)
         return;
-    if (AMsg.WParam != WM_KEYDOWN && AMsg.WParam != WM_SYSKEYDOWN)
+    if (AMsg.WParam != KeyDownMessage && AMsg.WParam != SystemKeyDownMessage)
         return;
     const auto* record = static_cast<TLowLevelKeyboardHook&>(AHook).HookStruct();
     if (record == nullptr)
         return;
     // The stop runs once the hook call has returned, like a posted message.
-    if (FDoubleCtrl.KeyDown(record->vkCode, record->time))
+    if (FDoubleCtrl.KeyDown(record->VirtualKey, record->Time))
         QMetaObject::invokeMethod(this, &THiddenKeys::DoubleCtrl, Qt::QueuedConnection);
 }

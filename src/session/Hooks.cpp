@@ -85,11 +85,11 @@ bool TLowLevelKeyboardHook::AllocateHook()
 {
     return FObserver && FObserver->Start([this](quint32 AKey, quint32 ATime) {
         TKeyboardRecord record;
-        record.vkCode = AKey;
-        record.time = ATime;
+        record.VirtualKey = AKey;
+        record.Time = ATime;
         THookMsg msg;
         msg.Code = 0;
-        msg.WParam = WM_KEYDOWN;
+        msg.WParam = KeyDownMessage;
         msg.LParam = reinterpret_cast<quintptr>(&record);
         HookProc(msg);
     });

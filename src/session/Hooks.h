@@ -18,12 +18,13 @@ struct THookMsg {
 
 // The keyboard record a low-level keyboard call points to.
 struct TKeyboardRecord {
-    quint32 vkCode = 0;
-    quint32 time = 0; // when the key was pressed, in milliseconds
+    quint32 VirtualKey = 0;
+    quint32 Time = 0; // when the key was pressed, in milliseconds
 };
 
-constexpr quintptr WM_KEYDOWN = 0x0100;
-constexpr quintptr WM_SYSKEYDOWN = 0x0104;
+// What a keyboard call reports (WParam): a key pressed, alone or with Alt.
+constexpr quintptr KeyDownMessage = 0x0100;
+constexpr quintptr SystemKeyDownMessage = 0x0104;
 
 class TCustomHook;
 using THookNotify = std::function<void(TCustomHook& AHook, THookMsg& AMsg)>;

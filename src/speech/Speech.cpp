@@ -1,15 +1,17 @@
 #include "Speech.h"
 
-TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TTolkSRD> ATolk,
-                 std::unique_ptr<TSapiBase> ASapi5_1, std::unique_ptr<TSapiBase> ASapi5_4)
+TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TScreenReaders> ATolk,
+                 std::unique_ptr<TVoiceEngine> AEspeak,
+                 std::unique_ptr<TVoiceEngine> ASpeechDispatcher)
     : FOnlyUseSapiSpeech(AOnlyUseSapiSpeech)
     , FTolk(std::move(ATolk))
-    , FSapi5_1(ASapi5_1 ? std::move(ASapi5_1) : std::make_unique<TSapi5_1>())
-    , FSapi5_4(ASapi5_4 ? std::move(ASapi5_4) : std::make_unique<TSapi5_4>())
+    , FEspeak(AEspeak ? std::move(AEspeak) : std::make_unique<TEspeakVoices>())
+    , FSpeechDispatcher(ASpeechDispatcher ? std::move(ASpeechDispatcher)
+                                          : std::make_unique<TSpeechDispatcherVoices>())
 {
     FTolk->Load();
-    for (TSapiBase* engine : {FSapi5_1.get(), FSapi5_4.get()})
-        QObject::connect(engine, &TSapiBase::VoicesChanged, engine, [this] {
+    for (TVoiceEngine* engine : {FEspeak.get(), FSpeechDispatcher.get()})
+        QObject::connect(engine, &TVoiceEngine::VoicesChanged, engine, [this] {
             if (OnVoicesChanged)
                 OnVoicesChanged();
         });
@@ -17,18 +19,18 @@ TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TTolkSRD> ATolk,
 
 TSpeech::~TSpeech()
 {
-    for (TSapiBase* engine : {FSapi5_1.get(), FSapi5_4.get()}) {
+    for (TVoiceEngine* engine : {FEspeak.get(), FSpeechDispatcher.get()}) {
         engine->OnStartStream = nullptr;
         engine->OnEndStream = nullptr;
     }
-    FSapi5_4.reset();
-    FSapi5_1.reset();
+    FSpeechDispatcher.reset();
+    FEspeak.reset();
     FTolk.reset();
 }
 
-TSapiBase* TSpeech::Engine(int ANr) const
+TVoiceEngine* TSpeech::Engine(int ANr) const
 {
-    return ANr == 1 ? FSapi5_1.get() : (ANr == 2 ? FSapi5_4.get() : nullptr);
+    return ANr == 1 ? FEspeak.get() : (ANr == 2 ? FSpeechDispatcher.get() : nullptr);
 }
 
 QStringList TSpeech::Tokens()
@@ -36,8 +38,8 @@ QStringList TSpeech::Tokens()
     QStringList tokens;
     if (!FOnlyUseSapiSpeech)
         tokens << ScreenReaderDescription;
-    tokens += FSapi5_1->Tokens();
-    tokens += FSapi5_4->Tokens();
+    tokens += FEspeak->Tokens();
+    tokens += FSpeechDispatcher->Tokens();
     return tokens;
 }
 
@@ -45,7 +47,7 @@ QString TSpeech::TokenDescription()
 {
     if (FNrIndex.Nr == 0)
         return ScreenReaderDescription;
-    TSapiBase* engine = Engine(FNrIndex.Nr);
+    TVoiceEngine* engine = Engine(FNrIndex.Nr);
     return engine != nullptr ? engine->TokenDescription() : QString();
 }
 
@@ -54,7 +56,7 @@ void TSpeech::SetTokenNrIndex(const TNrIndex& AValue)
     FNrIndex = AValue;
     if (FNrIndex.Nr == 0) {
         FNrIndex.Index = -1;
-    } else if (TSapiBase* engine = Engine(FNrIndex.Nr)) {
+    } else if (TVoiceEngine* engine = Engine(FNrIndex.Nr)) {
         engine->SetTokenIndex(AValue.Index);
         FNrIndex.Index = engine->TokenIndex();
     } else {
@@ -68,28 +70,28 @@ void TSpeech::SetTokenNrIndex(const TNrIndex& AValue)
 
 int TSpeech::Rate() const
 {
-    const TSapiBase* engine = Engine(FNrIndex.Nr);
+    const TVoiceEngine* engine = Engine(FNrIndex.Nr);
     return engine != nullptr ? engine->Rate() : 0;
 }
 
 void TSpeech::SetRate(int ARate)
 {
     FRate = ARate;
-    FSapi5_1->SetRate(ARate);
-    FSapi5_4->SetRate(ARate);
+    FEspeak->SetRate(ARate);
+    FSpeechDispatcher->SetRate(ARate);
 }
 
 int TSpeech::Volume() const
 {
-    const TSapiBase* engine = Engine(FNrIndex.Nr);
+    const TVoiceEngine* engine = Engine(FNrIndex.Nr);
     return engine != nullptr ? engine->Volume() : 0;
 }
 
 void TSpeech::SetVolume(int AVolume)
 {
     FVolume = AVolume;
-    FSapi5_1->SetVolume(AVolume);
-    FSapi5_4->SetVolume(AVolume);
+    FEspeak->SetVolume(AVolume);
+    FSpeechDispatcher->SetVolume(AVolume);
 }
 
 void TSpeech::Speak(const QString& AText, bool AStopS)
@@ -98,10 +100,10 @@ void TSpeech::Speak(const QString& AText, bool AStopS)
         FTolk->Speak(AText, AStopS);
         return;
     }
-    if (TSapiBase* engine = Engine(FNrIndex.Nr)) {
+    if (TVoiceEngine* engine = Engine(FNrIndex.Nr)) {
         if (AStopS)
             engine->Stop();
-        engine->Speak(AText, TSapiBase::SVSFlagsAsync);
+        engine->Speak(AText, TVoiceEngine::SVSFlagsAsync);
     }
 }
 
@@ -109,7 +111,7 @@ void TSpeech::Stop()
 {
     if (FNrIndex.Nr == 0)
         FTolk->Stop();
-    else if (TSapiBase* engine = Engine(FNrIndex.Nr))
+    else if (TVoiceEngine* engine = Engine(FNrIndex.Nr))
         engine->Stop();
 }
 
@@ -119,10 +121,10 @@ TNrIndex TSpeech::FindDescriptionInTokensNrIndex(const QString& ADescription)
         ADescription.compare(ScreenReaderDescription, Qt::CaseInsensitive) == 0 ||
         ADescription.compare(LegacyScreenReaderDescription, Qt::CaseInsensitive) == 0)
         return {0, -1};
-    int i = FSapi5_1->FindDescriptionInTokensIndex(ADescription);
+    int i = FEspeak->FindDescriptionInTokensIndex(ADescription);
     if (i >= 0)
         return {1, i};
-    i = FSapi5_4->FindDescriptionInTokensIndex(ADescription);
+    i = FSpeechDispatcher->FindDescriptionInTokensIndex(ADescription);
     if (i >= 0)
         return {2, i};
     return {0, -1};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Sapi5_1.h"
-#include "Sapi5_4.h"
-#include "TolkSRD.h"
+#include "EspeakVoices.h"
+#include "ScreenReaders.h"
+#include "SpeechDispatcherVoices.h"
 #include "VoiceNames.h"
 
 #include <QStringList>
@@ -28,9 +28,9 @@ public:
 
     // ATolk is the screen-reader dispatcher over this platform's layer; the engines may be
     // given (tests), by default the real ones.
-    TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TTolkSRD> ATolk,
-            std::unique_ptr<TSapiBase> ASapi5_1 = nullptr,
-            std::unique_ptr<TSapiBase> ASapi5_4 = nullptr);
+    TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TScreenReaders> ATolk,
+            std::unique_ptr<TVoiceEngine> AEspeak = nullptr,
+            std::unique_ptr<TVoiceEngine> ASpeechDispatcher = nullptr);
     ~TSpeech();
 
     // The pseudo-voice (unless only engine voices are wanted), then each engine's sorted voices.
@@ -53,18 +53,18 @@ public:
     // a stored voice that was missing before).
     std::function<void()> OnVoicesChanged;
 
-    TSapiBase& Sapi5_1() { return *FSapi5_1; }
-    TSapiBase& Sapi5_4() { return *FSapi5_4; }
-    TTolkSRD& Tolk() { return *FTolk; }
+    TVoiceEngine& Espeak() { return *FEspeak; }
+    TVoiceEngine& SpeechDispatcher() { return *FSpeechDispatcher; }
+    TScreenReaders& Tolk() { return *FTolk; }
 
 private:
-    TSapiBase* Engine(int ANr) const;
+    TVoiceEngine* Engine(int ANr) const;
 
     TNrIndex FNrIndex;
     bool FOnlyUseSapiSpeech;
     int FRate = 0;
     int FVolume = 80;
-    std::unique_ptr<TTolkSRD> FTolk;
-    std::unique_ptr<TSapiBase> FSapi5_1;
-    std::unique_ptr<TSapiBase> FSapi5_4;
+    std::unique_ptr<TScreenReaders> FTolk;
+    std::unique_ptr<TVoiceEngine> FEspeak;
+    std::unique_ptr<TVoiceEngine> FSpeechDispatcher;
 };

@@ -1,8 +1,8 @@
 #include "BackFontDlg.h"
 
 #include "MainLayout.h"
+#include "ScreenReaders.h"
 #include "TextUtils.h"
-#include "TolkSRD.h"
 #include "UpDown.h"
 #include "ViewLook.h"
 
@@ -29,13 +29,13 @@ const char* const TagProperty = "quillonTag";
 
 } // namespace
 
-TBackFontDlg::TBackFontDlg(QWidget* AOwner, TTolkSRD* ATolk, const TStoredFont& AAktFont,
+TBackFontDlg::TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TStoredFont& AAktFont,
                            quint32 AAktBackColor)
     : TBackFontDlg(AOwner, ATolk, TBackFontDlgTexts::Defaults(), AAktFont, AAktBackColor)
 {
 }
 
-TBackFontDlg::TBackFontDlg(QWidget* AOwner, TTolkSRD* ATolk, const TBackFontDlgTexts& ATexts,
+TBackFontDlg::TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TBackFontDlgTexts& ATexts,
                            const TStoredFont& AAktFont, quint32 AAktBackColor)
     : QDialog(AOwner)
     , FAktFont(AAktFont)

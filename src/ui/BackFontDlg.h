@@ -16,7 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
-class TTolkSRD;
+class TScreenReaders;
 class TUpDown;
 
 // The font and colour dialog of the message views. It is drawn in the font and colours it
@@ -29,9 +29,9 @@ public:
     static constexpr int MinSize = 5;
     static constexpr int MaxSize = 35;
 
-    TBackFontDlg(QWidget* AOwner, TTolkSRD* ATolk, const TStoredFont& AAktFont,
+    TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TStoredFont& AAktFont,
                  quint32 AAktBackColor);
-    TBackFontDlg(QWidget* AOwner, TTolkSRD* ATolk, const TBackFontDlgTexts& ATexts,
+    TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TBackFontDlgTexts& ATexts,
                  const TStoredFont& AAktFont, quint32 AAktBackColor);
 
     // The chosen font: the given one with the chosen name, size, boldness and colour.
@@ -80,7 +80,7 @@ private:
     quint32 FAktBackColor;
     TBackFontDlgTexts FTexts;
     TColors FColors;
-    TTolkSRD* FTolk;
+    TScreenReaders* FTolk;
     const int FRand = 10;
     const int FLeer = 5;
     int FBtnWidth = 125;

@@ -3,9 +3,9 @@
 #include <QTimer>
 
 #include "MainLayout.h"
+#include "ScreenReaders.h"
 #include "Speech.h"
 #include "TextUtils.h"
-#include "TolkSRD.h"
 #include "UpDown.h"
 #include "ViewLook.h"
 
@@ -39,7 +39,7 @@ const std::array<QString, SoundCount>& SoundLineTexts()
 
 } // namespace
 
-TOptionenDlg::TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TTolkSRD* ATolk,
+TOptionenDlg::TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TScreenReaders* ATolk,
                            const QString& ALoginName, const TStoredFont& AAktFont,
                            quint32 AAktBackColor)
     : QDialog(AOwner)

@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TSpeech;
-class TTolkSRD;
+class TScreenReaders;
 class TUpDown;
 
 // The options dialog: edits a copy of the user's preferences and returns it on OK. Choosing a
@@ -25,7 +25,7 @@ class TOptionenDlg : public QDialog {
 public:
     // ASpeech: the dialog's own facade for the voice test. ATolk: where focus announcements
     // go (may be none). ALoginName: the name the reset gives when the name field is editable.
-    TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TTolkSRD* ATolk,
+    TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TScreenReaders* ATolk,
                  const QString& ALoginName, const TStoredFont& AAktFont, quint32 AAktBackColor);
     ~TOptionenDlg() override;
 
@@ -83,7 +83,7 @@ private:
     void Announce(QObject* AControl);
 
     std::unique_ptr<TSpeech> FSpeech;
-    TTolkSRD* FTolk;
+    TScreenReaders* FTolk;
     QString FLoginName;
     TStoredFont FAktFont;
     quint32 FAktBackColor;

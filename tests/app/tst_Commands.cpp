@@ -79,7 +79,7 @@ private Q_SLOTS:
         TFormFixture f;
         QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
             .setValue(QStringLiteral("Befehlsquellen"), QStringLiteral("127.0.0.9"));
-        f.Form->RegistryLadenSpeichern(true);
+        f.Form->ReadSettings();
         TFakePeer peer(f);
         QTRY_VERIFY(f.Started());
         peer.SendCommand("QL1|autostartein");
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
         QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
             .setValue(QStringLiteral("Ruhezustand"), 1);
-        f.Form->RegistryLadenSpeichern(true);
+        f.Form->ReadSettings();
         Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(-1);
         Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
         QVERIFY(Child<QAction>(*f.Form, "PuLb1Ruhezustand")->isVisible());
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.Started());
         QSettings(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf"), QSettings::IniFormat)
             .setValue(QStringLiteral("Ruhezustand"), 1);
-        f.Form->RegistryLadenSpeichern(true);
+        f.Form->ReadSettings();
         QTRY_VERIFY(f.Form->Presence().SoundS()); // status announcements are made
         peer.Liste.writeDatagram("QL1|bert|<b>Max</b>|PCB|0|1|09:00:00|1|2",
                                  QHostAddress::LocalHost, f.BasePort + 1);

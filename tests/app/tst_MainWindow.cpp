@@ -46,7 +46,7 @@ void ThreeUnread(const TProcessValues& AValues)
                   QStringLiteral("anna_PC1\r\nbert_PC2\r\ncleo_PC3\r\n"), 1);
 }
 
-QWidget* Named(TQL_Form1& AForm, const char* AName)
+QWidget* Named(TMainWindow& AForm, const char* AName)
 {
     return AForm.findChild<QWidget*>(QString::fromLatin1(AName));
 }
@@ -220,7 +220,7 @@ private Q_SLOTS:
         stored.AktFont.Name = font.family();
         stored.AktFont.Size = points;
         f.StoreSettings(stored);
-        f.Form->RegistryLadenSpeichern(true);
+        f.Form->ReadSettings();
         f.Form->SchriftartZuweisen();
         const QFontMetrics fm(font);
         const int buttonWidth = fm.horizontalAdvance(QStringLiteral("Beschäftigt...MM "));

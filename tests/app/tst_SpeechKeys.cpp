@@ -177,7 +177,7 @@ private Q_SLOTS:
             }
         });
         f.ScreenReaders->OrcaRunning = orca;
-        f.Form->RegistryLadenSpeichern(true);
+        f.Form->ReadSettings();
         QCOMPARE(f.Form->Einstellungen().Stimme, chosen);
     }
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         f.StoreSettings(stored);
         f.Form->FensterMinimierenWiederherstellen(true);
         const int registrations = f.HotKeys->Registrations;
-        f.Form->RegistryLadenSpeichern(true);
+        f.Form->ReadSettings();
         QCOMPARE(f.HotKeys->Registrations, registrations + 1); // grabbed anew while hidden
         QCOMPARE(f.HotKeys->Second, TSecondKeys::F1F2);
         f.HotKeys->Pressed(2);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(f.Voice1->Spoken.size(), spoken);
         QTest::keyClick(f.Form->windowHandle(), Qt::Key_F2, ctrlAlt);
         QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Ungelesen: 1"));
-        f.Form->RegistryLadenSpeichern(false);
+        f.Form->WriteSettings();
         QVERIFY(f.StoredSettings().FunktionstastenS);
     }
 

@@ -3,7 +3,7 @@
 #include "BackFontDlg.h"
 #include "FakeClock.h"
 #include "FreePorts.h"
-#include "Haupt.h"
+#include "MainWindow.h"
 #include "OptionenDlgC.h"
 #include "PlatformFakes.h"
 #include "SpeechFakes.h"
@@ -104,7 +104,7 @@ public:
             return MakeFakeSpeech(Voice1, Voice2, ScreenReaders);
         };
         env.SharedTolk = [this] {
-            return std::make_unique<TTolkSRD>(ScreenReaders);
+            return std::make_unique<TScreenReaders>(ScreenReaders);
         };
         env.KeyboardObserver = [this] {
             return std::make_unique<TFakeKeyboardObserver>(Keys);
@@ -146,7 +146,7 @@ public:
 
     void Create()
     {
-        Form = std::make_unique<TQL_Form1>(Env);
+        Form = std::make_unique<TMainWindow>(Env);
         Probe = std::make_unique<TTestProbe>(*Form);
         QObject::connect(Probe.get(), &TTestProbe::Reported,
                          [this](const QJsonObject& AEvent) { Events << AEvent; });
@@ -212,7 +212,7 @@ public:
         MakeNetworkInterface(0x7F000001u, 0xFF000000u, 0, true, false, true, false, false)};
     std::shared_ptr<TFakeClock> Clock;
     TFakeIdle* Idle = nullptr;
-    std::unique_ptr<TQL_Form1> Form;
+    std::unique_ptr<TMainWindow> Form;
     std::unique_ptr<TTestProbe> Probe;
     QList<QJsonObject> Events;
     QUdpSocket Sender;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Sapi5_1.h"
-#include "Sapi5_4.h"
+#include "EspeakVoices.h"
 #include "ScreenReaderPlatform.h"
 #include "Speech.h"
+#include "SpeechDispatcherVoices.h"
 #include "VoiceBackend.h"
 
 #include <QStringList>
@@ -194,18 +194,18 @@ inline std::unique_ptr<TSpeech> MakeFakeSpeech(std::shared_ptr<TFakeVoiceBackend
                                                std::shared_ptr<TFakeVoiceBackend::TLog> AVoice2,
                                                std::shared_ptr<TFakeScreenReaders> AReaders)
 {
-    auto engine1 =
-        std::make_unique<TSapi5_1>(std::make_unique<TFakeVoiceBackend>(
-                                       QList<TVoiceBackend::TVoiceInfo>{
-                                           {QStringLiteral("de"), QStringLiteral("Eins Deutsch")},
-                                           {QStringLiteral("en"), QStringLiteral("Eins English")}},
-                                       std::move(AVoice1)),
-                                   nullptr);
-    auto engine2 = std::make_unique<TSapi5_4>(
+    auto engine1 = std::make_unique<TEspeakVoices>(
+        std::make_unique<TFakeVoiceBackend>(
+            QList<TVoiceBackend::TVoiceInfo>{
+                {QStringLiteral("de"), QStringLiteral("Eins Deutsch")},
+                {QStringLiteral("en"), QStringLiteral("Eins English")}},
+            std::move(AVoice1)),
+        nullptr);
+    auto engine2 = std::make_unique<TSpeechDispatcherVoices>(
         std::make_unique<TFakeVoiceBackend>(
             QList<TVoiceBackend::TVoiceInfo>{{QStringLiteral("x"), QStringLiteral("Zwei X")}},
             std::move(AVoice2)),
         nullptr);
-    return std::make_unique<TSpeech>(false, std::make_unique<TTolkSRD>(std::move(AReaders)),
+    return std::make_unique<TSpeech>(false, std::make_unique<TScreenReaders>(std::move(AReaders)),
                                      std::move(engine1), std::move(engine2));
 }

@@ -51,8 +51,8 @@ private Q_SLOTS:
         TLowLevelKeyboardHook hook(std::make_unique<TFakeKeyboardObserver>(keys));
         QList<quint32> seen;
         hook.OnPreExecute = [&seen](TCustomHook& AHook, THookMsg& AMsg) {
-            QCOMPARE(AMsg.WParam, WM_KEYDOWN);
-            seen << static_cast<TLowLevelKeyboardHook&>(AHook).HookStruct()->vkCode;
+            QCOMPARE(AMsg.WParam, KeyDownMessage);
+            seen << static_cast<TLowLevelKeyboardHook&>(AHook).HookStruct()->VirtualKey;
         };
         hook.SetActive(true);
         QVERIFY(hook.Active());

@@ -1,4 +1,4 @@
-#include "Sapi5_1.h"
+#include "EspeakVoices.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
 
@@ -11,13 +11,13 @@ using TVoices = QList<TVoiceBackend::TVoiceInfo>;
 
 struct TEngineFixture {
     std::shared_ptr<TFakeVoiceBackend::TLog> Log = std::make_shared<TFakeVoiceBackend::TLog>();
-    std::unique_ptr<TSapi5_1> Engine;
+    std::unique_ptr<TEspeakVoices> Engine;
     QList<int> Ends;
     QList<int> Starts;
     explicit TEngineFixture(
         TVoices AVoices = {{"b", "Bravo"}, {"a", "alpha"}, {"c", "Charlie"}, {"A", "ALPHA"}})
-        : Engine(std::make_unique<TSapi5_1>(std::make_unique<TFakeVoiceBackend>(AVoices, Log),
-                                            nullptr))
+        : Engine(std::make_unique<TEspeakVoices>(std::make_unique<TFakeVoiceBackend>(AVoices, Log),
+                                                 nullptr))
     {
         Engine->OnEndStream = [this](QObject*, int AStream, const QVariant&) {
             Ends << AStream;
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void AsynchronousEnds()
     {
         TEngineFixture f;
-        const int first = f.Engine->Speak(QStringLiteral("eins"), TSapiBase::SVSFlagsAsync);
+        const int first = f.Engine->Speak(QStringLiteral("eins"), TVoiceEngine::SVSFlagsAsync);
         QVERIFY(first > 0);
         QCOMPARE(f.Starts, QList<int>{0}); // the start comes first, with stream number 0
         f.FinishNext();
@@ -96,8 +96,8 @@ private Q_SLOTS:
 
         // Two quick utterances: one end, for the second.
         f.Ends.clear();
-        f.Engine->Speak(QStringLiteral("zwei"), TSapiBase::SVSFlagsAsync);
-        const int third = f.Engine->Speak(QStringLiteral("drei"), TSapiBase::SVSFlagsAsync);
+        f.Engine->Speak(QStringLiteral("zwei"), TVoiceEngine::SVSFlagsAsync);
+        const int third = f.Engine->Speak(QStringLiteral("drei"), TVoiceEngine::SVSFlagsAsync);
         f.FinishNext();
         f.FinishNext();
         QTRY_COMPARE(f.Ends, QList<int>{third});
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
         // Stop after a speak: one end, with the stop's stream number.
         f.Ends.clear();
-        const int spoken = f.Engine->Speak(QStringLiteral("vier"), TSapiBase::SVSFlagsAsync);
+        const int spoken = f.Engine->Speak(QStringLiteral("vier"), TVoiceEngine::SVSFlagsAsync);
         f.Engine->Stop();
         QCOMPARE(f.Ends.size(), 1);
         QVERIFY(f.Ends.first() > spoken);
@@ -118,10 +118,11 @@ private Q_SLOTS:
     void PurgingSpeakDropsTheOlderEnd()
     {
         TEngineFixture f;
-        f.Engine->Speak(QStringLiteral("eins"), TSapiBase::SVSFlagsAsync);
+        f.Engine->Speak(QStringLiteral("eins"), TVoiceEngine::SVSFlagsAsync);
         const int cancels = f.Log->Cancels;
-        const int second = f.Engine->Speak(
-            QStringLiteral("zwei"), TSapiBase::SVSFlagsAsync | TSapiBase::SVSFPurgeBeforeSpeak);
+        const int second =
+            f.Engine->Speak(QStringLiteral("zwei"),
+                            TVoiceEngine::SVSFlagsAsync | TVoiceEngine::SVSFPurgeBeforeSpeak);
         QCOMPARE(f.Log->Cancels, cancels + 1);
         f.FinishNext();
         f.FinishNext();
@@ -144,7 +145,7 @@ private Q_SLOTS:
     void DestructionFiresNothingAndDoesNotWait()
     {
         TEngineFixture f;
-        f.Engine->Speak(QStringLiteral("lang"), TSapiBase::SVSFlagsAsync);
+        f.Engine->Speak(QStringLiteral("lang"), TVoiceEngine::SVSFlagsAsync);
         auto done = f.Log->Running.front();
         QElapsedTimer timer;
         timer.start();

@@ -1,7 +1,7 @@
 #include "LinuxPlatform.h"
+#include "ScreenReaders.h"
 #include "SpeechFakes.h"
 #include "TestRegistry.h"
-#include "TolkSRD.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -15,7 +15,7 @@ private Q_SLOTS:
     void NothingRunning()
     {
         auto platform = std::make_shared<TFakeScreenReaders>();
-        TTolkSRD tolk(platform);
+        TScreenReaders tolk(platform);
         QCOMPARE(tolk.DetectScreenReader(), QString()); // not loaded
         tolk.Load();
         QCOMPARE(tolk.DetectScreenReader(), QString());
@@ -32,7 +32,7 @@ private Q_SLOTS:
     void DetectionOrder()
     {
         auto platform = std::make_shared<TFakeScreenReaders>();
-        TTolkSRD tolk(platform);
+        TScreenReaders tolk(platform);
         tolk.Load();
         platform->OrcaRunning = true;
         QCOMPARE(tolk.DetectScreenReader(), QStringLiteral("Orca"));
@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         auto platform = std::make_shared<TFakeScreenReaders>();
         platform->JawsWindow = true;
-        TTolkSRD tolk(platform);
+        TScreenReaders tolk(platform);
         tolk.Load();
         QVERIFY(tolk.Output(QStringLiteral("Er sagte \"Hallo\""), true));
         QCOMPARE(platform->Calls.filter(QStringLiteral("jaws")),
@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         auto platform = std::make_shared<TFakeScreenReaders>();
         platform->NvdaWindow = true;
-        TTolkSRD tolk(platform);
+        TScreenReaders tolk(platform);
         tolk.Load();
         QVERIFY(tolk.Speak(QStringLiteral("Hallo"), true));
         QCOMPARE(platform->Calls.filter(QStringLiteral("nvda s")).last(),
@@ -111,7 +111,7 @@ private Q_SLOTS:
     {
         auto platform = std::make_shared<TFakeScreenReaders>();
         platform->OrcaRunning = true;
-        TTolkSRD tolk(platform);
+        TScreenReaders tolk(platform);
         tolk.Load();
         QVERIFY(tolk.Output(QStringLiteral("Nachricht von Anna"), false));
         QCOMPARE(platform->Calls.filter(QStringLiteral("orca")),
@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         auto platform = std::make_shared<TFakeScreenReaders>();
         {
-            TTolkSRD tolk(platform);
+            TScreenReaders tolk(platform);
             tolk.Load();
             tolk.Load();
             QCOMPARE(platform->ComCount, 1); // the second load gives its initialisation back
@@ -177,7 +177,7 @@ private Q_SLOTS:
         }
         // Many detections while JAWS comes and goes leave the count as it was.
         platform->ComCount = 0;
-        TTolkSRD tolk(platform);
+        TScreenReaders tolk(platform);
         tolk.Load();
         for (int i = 0; i < 5; ++i) {
             platform->JawsWindow = i % 2 == 0;
@@ -193,7 +193,7 @@ private Q_SLOTS:
         platform->ComCount = 1;
         platform->ComApartment = true;
         {
-            TTolkSRD other(platform);
+            TScreenReaders other(platform);
             other.Load();
         }
         QCOMPARE(platform->ComCount, 1);

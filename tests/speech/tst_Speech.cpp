@@ -14,15 +14,16 @@ struct TSpeechFixture {
     explicit TSpeechFixture(bool AOnlySapi = false)
     {
         Speech = std::make_unique<TSpeech>(
-            AOnlySapi, std::make_unique<TTolkSRD>(Readers),
-            std::make_unique<TSapi5_1>(
+            AOnlySapi, std::make_unique<TScreenReaders>(Readers),
+            std::make_unique<TEspeakVoices>(
                 std::make_unique<TFakeVoiceBackend>(
                     QList<TVoiceBackend::TVoiceInfo>{{"k", "Klassisch B"}, {"j", "Klassisch A"}},
                     Log1),
                 nullptr),
-            std::make_unique<TSapi5_4>(std::make_unique<TFakeVoiceBackend>(
-                                           QList<TVoiceBackend::TVoiceInfo>{{"n", "Neu"}}, Log2),
-                                       nullptr));
+            std::make_unique<TSpeechDispatcherVoices>(
+                std::make_unique<TFakeVoiceBackend>(QList<TVoiceBackend::TVoiceInfo>{{"n", "Neu"}},
+                                                    Log2),
+                nullptr));
     }
 };
 } // namespace

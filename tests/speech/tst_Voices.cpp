@@ -1,11 +1,11 @@
 // The real voices of this machine: eSpeak NG and Speech Dispatcher. Run once with a PulseAudio
 // null sink and once without any audio server; in both, speech ends and nothing hangs.
 #include "EspeakBackend.h"
+#include "EspeakVoices.h"
 #include "LinuxPlatform.h"
 #include "OptionenDlgC.h"
-#include "Sapi5_1.h"
-#include "Sapi5_4.h"
 #include "Speech.h"
+#include "SpeechDispatcherVoices.h"
 #include "TestRegistry.h"
 
 #include <QElapsedTimer>
@@ -18,7 +18,7 @@ class TestVoices : public QObject {
 private Q_SLOTS:
     void ESpeak()
     {
-        TSapi5_1 engine;
+        TEspeakVoices engine;
         // eSpeak starts on a thread of its own; the voices follow.
         QTRY_VERIFY_WITH_TIMEOUT(engine.Tokens().size() > 10, 20000);
         const int german =
@@ -34,7 +34,7 @@ private Q_SLOTS:
         };
         const qint64 before = EspeakSamplesSynthesized();
         const int stream = engine.Speak(QStringLiteral("Guten Tag, Sie haben eine neue Nachricht."),
-                                        TSapiBase::SVSFlagsAsync);
+                                        TVoiceEngine::SVSFlagsAsync);
         QVERIFY(stream > 0);
         QTRY_COMPARE_WITH_TIMEOUT(ends, QList<int>{stream}, 20000);
         QVERIFY2(EspeakSamplesSynthesized() - before > 10000,
@@ -49,14 +49,14 @@ private Q_SLOTS:
 
     void ESpeakEndsPromptly()
     {
-        auto engine = std::make_unique<TSapi5_1>();
+        auto engine = std::make_unique<TEspeakVoices>();
         QList<int> ends;
         engine->OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
             ends << AStream;
         };
         engine->Speak(QString(1000, QLatin1Char('x'))
                           .replace(QLatin1Char('x'), QStringLiteral("Ein langer Satz. ")),
-                      TSapiBase::SVSFlagsAsync);
+                      TVoiceEngine::SVSFlagsAsync);
         QElapsedTimer timer;
         timer.start();
         engine.reset();
@@ -67,8 +67,8 @@ private Q_SLOTS:
 
     void SpeechDispatcher()
     {
-        TSapi5_4 engine;
-        QSignalSpy changed(&engine, &TSapiBase::VoicesChanged);
+        TSpeechDispatcherVoices engine;
+        QSignalSpy changed(&engine, &TVoiceEngine::VoicesChanged);
         // The server starts in the background; the voices follow.
         QTRY_VERIFY_WITH_TIMEOUT(!engine.Tokens().isEmpty(), 30000);
         QVERIFY(!engine.TokenDescription().isEmpty());
@@ -76,7 +76,7 @@ private Q_SLOTS:
         engine.OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
             ends << AStream;
         };
-        const int stream = engine.Speak(QStringLiteral("Hallo"), TSapiBase::SVSFlagsAsync);
+        const int stream = engine.Speak(QStringLiteral("Hallo"), TVoiceEngine::SVSFlagsAsync);
         QVERIFY(stream > 0);
         if (qEnvironmentVariable("PULSE_SERVER").contains(QLatin1String("nonexistent")))
             return; // without audio the server may never finish the message; nothing waits for it
@@ -85,7 +85,7 @@ private Q_SLOTS:
         ends.clear();
         const int second =
             engine.Speak(QStringLiteral("Ein etwas längerer Satz, der gleich abgebrochen wird."),
-                         TSapiBase::SVSFlagsAsync);
+                         TVoiceEngine::SVSFlagsAsync);
         engine.Stop();
         QCOMPARE(ends.size(), 1);
         QVERIFY(ends.first() > second);
@@ -99,19 +99,19 @@ private Q_SLOTS:
         // every later one offers that list as it is made, and what it is asked to say before
         // its connection is made is said once it is.
         {
-            TSapi5_4 first;
+            TSpeechDispatcherVoices first;
             QTRY_VERIFY_WITH_TIMEOUT(!first.Tokens().isEmpty(), 30000);
         }
-        TSapi5_4 engine;
+        TSpeechDispatcherVoices engine;
         const QStringList tokens = engine.Tokens();
         QVERIFY(!tokens.isEmpty());
-        QSignalSpy changed(&engine, &TSapiBase::VoicesChanged);
+        QSignalSpy changed(&engine, &TVoiceEngine::VoicesChanged);
         engine.SetTokenIndex(static_cast<int>(tokens.size()) - 1);
         QList<int> ends;
         engine.OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {
             ends << AStream;
         };
-        const int stream = engine.Speak(QStringLiteral("Hallo"), TSapiBase::SVSFlagsAsync);
+        const int stream = engine.Speak(QStringLiteral("Hallo"), TVoiceEngine::SVSFlagsAsync);
         QVERIFY(stream > 0);
         QCOMPARE(engine.TokenDescription(), tokens.last());
         if (!qEnvironmentVariable("PULSE_SERVER").contains(QLatin1String("nonexistent")))
@@ -127,14 +127,14 @@ private Q_SLOTS:
         // The program's facade and the dialog's own one over the same engines, as in the
         // running program: the preview speaks, closing the dialog mid-sentence neither hangs
         // nor takes the program's voice with it.
-        TSpeech program(false, std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform()));
+        TSpeech program(false, std::make_unique<TScreenReaders>(LinuxScreenReaderPlatform()));
         TEinstellungen e;
         e.Name = QStringLiteral("Test");
         e.Stimme = QStringLiteral("eSpeak NG German (de)");
         auto dialog = std::make_unique<TOptionenDlg>(
             nullptr,
-            std::make_unique<TSpeech>(false,
-                                      std::make_unique<TTolkSRD>(LinuxScreenReaderPlatform())),
+            std::make_unique<TSpeech>(
+                false, std::make_unique<TScreenReaders>(LinuxScreenReaderPlatform())),
             nullptr, QStringLiteral("test"), TStoredFont{}, ColorWhite);
         dialog->SetEinstellungen(e);
         QVERIFY(dialog->StimmenSl().contains(e.Stimme));

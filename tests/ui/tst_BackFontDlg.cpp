@@ -52,7 +52,7 @@ struct TFontFixture {
     }
 
     std::shared_ptr<TFakeScreenReaders> Readers = std::make_shared<TFakeScreenReaders>();
-    TTolkSRD Tolk{Readers};
+    TScreenReaders Tolk{Readers};
     QWidget Owner;
     std::unique_ptr<TBackFontDlg> Dlg;
     QStringList Questions;

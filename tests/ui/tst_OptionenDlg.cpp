@@ -63,7 +63,7 @@ struct TOptionsFixture {
     std::shared_ptr<TFakeScreenReaders> Readers = std::make_shared<TFakeScreenReaders>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice1 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice2 = std::make_shared<TFakeVoiceBackend::TLog>();
-    TTolkSRD Tolk{Readers};
+    TScreenReaders Tolk{Readers};
     QWidget Owner;
     std::unique_ptr<TOptionenDlg> Dlg;
 };

@@ -1,4 +1,4 @@
-#include "Haupt.h"
+#include "MainWindow.h"
 
 #include "KeyDialog.h"
 #include "MainWindowUi.h"
@@ -41,7 +41,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 
-TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
+TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     : QMainWindow(AParent)
     , FValues(AEnvironment.Values)
     , FClock(AEnvironment.Clock)
@@ -137,8 +137,8 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedTolk.get(), FValues.LoginName,
                                   FEinstellungen, FAktFontStored, FAktBackColorStored,
                                   [this] { return FIsClosing; });
-    connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TQL_Form1::OptionenClosed);
-    connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TQL_Form1::FontsClosed);
+    connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TMainWindow::OptionenClosed);
+    connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TMainWindow::FontsClosed);
     if (AEnvironment.PowerEvents) {
         FPowerEvents = AEnvironment.PowerEvents();
         connect(FPowerEvents.get(), &TPowerEvents::Suspending, this, [this] {
@@ -146,13 +146,13 @@ TQL_Form1::TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent)
             // The offline datagram is out: the sleep may go on.
             FPowerEvents->SuspendHandled();
         });
-        connect(FPowerEvents.get(), &TPowerEvents::Resumed, this, &TQL_Form1::PowerResume);
-        connect(FPowerEvents.get(), &TPowerEvents::Unlocked, this, &TQL_Form1::SessionUnlocked);
+        connect(FPowerEvents.get(), &TPowerEvents::Resumed, this, &TMainWindow::PowerResume);
+        connect(FPowerEvents.get(), &TPowerEvents::Unlocked, this, &TMainWindow::SessionUnlocked);
     }
     FormCreate();
 }
 
-TQL_Form1::~TQL_Form1()
+TMainWindow::~TMainWindow()
 {
     // The spare options dialog uses the focus announcer: it goes first.
     FDialogs->CloseAll();
@@ -163,7 +163,7 @@ TQL_Form1::~TQL_Form1()
     QDir().rmdir(FValues.AppDataDir);
 }
 
-void TQL_Form1::FormCreate()
+void TMainWindow::FormCreate()
 {
     FIsClosing = false;
     FIsRunning = false;
@@ -193,7 +193,7 @@ void TQL_Form1::FormCreate()
 
     FEndpoints->OpenAll();
 
-    auto makeTimer = [this](int AInterval, void (TQL_Form1::*AHandler)(), const char* AName) {
+    auto makeTimer = [this](int AInterval, void (TMainWindow::*AHandler)(), const char* AName) {
         auto* timer = new QTimer(this);
         timer->setObjectName(QString::fromLatin1(AName));
         timer->setSingleShot(true);
@@ -201,14 +201,14 @@ void TQL_Form1::FormCreate()
         connect(timer, &QTimer::timeout, this, AHandler);
         return timer;
     };
-    FTimer1Minimieren = makeTimer(1000, &TQL_Form1::Timer1MinimierenTimer, "Timer1Minimieren");
-    FTimer1DemoOrvek = makeTimer(750, &TQL_Form1::Timer1DemoOrvekTimer, "Timer1DemoOrvek");
-    FTimer0Start = makeTimer(5, &TQL_Form1::Timer0StartTimer, "Timer0Start");
+    FTimer1Minimieren = makeTimer(1000, &TMainWindow::Timer1MinimierenTimer, "Timer1Minimieren");
+    FTimer1DemoOrvek = makeTimer(750, &TMainWindow::Timer1DemoOrvekTimer, "Timer1DemoOrvek");
+    FTimer0Start = makeTimer(5, &TMainWindow::Timer0StartTimer, "Timer0Start");
     if (!FSchonGestartetS)
         FTimer0Start->start();
 }
 
-void TQL_Form1::Timer0StartTimer()
+void TMainWindow::Timer0StartTimer()
 {
     FTimer0Start->stop();
     FSchonGestartetS = true;
@@ -246,17 +246,17 @@ void TQL_Form1::Timer0StartTimer()
     Q_EMIT Started(!quiet);
 }
 
-void TQL_Form1::SendBroadcastListe(bool AOnlineS)
+void TMainWindow::SendBroadcastListe(bool AOnlineS)
 {
     FPresence->SendBroadcastListe(AOnlineS);
 }
 
-void TQL_Form1::Timer1ListeTimer()
+void TMainWindow::Timer1ListeTimer()
 {
     FPresence->Timer1ListeTimer();
 }
 
-void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
+void TMainWindow::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
 {
     if (!FOwnStatus->Choose(ATag)) {
         // Already chosen: keep the radio groups showing it.
@@ -284,7 +284,7 @@ void TQL_Form1::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
     }
 }
 
-void TQL_Form1::SetFormCaption(bool AAbwesendS)
+void TMainWindow::SetFormCaption(bool AAbwesendS)
 {
     // One reading of the status (and of the idle time) for the caption and the hint.
     const TStatusTexts texts = OwnStatusTexts(AAbwesendS);
@@ -303,12 +303,12 @@ void TQL_Form1::SetFormCaption(bool AAbwesendS)
     }
 }
 
-void TQL_Form1::SetIconHint(bool AAbwesendS)
+void TMainWindow::SetIconHint(bool AAbwesendS)
 {
     ShowIconHint(OwnStatusTexts(AAbwesendS).Hint);
 }
 
-void TQL_Form1::ShowIconHint(const QString& AHint)
+void TMainWindow::ShowIconHint(const QString& AHint)
 {
     if (AHint != FIconHint) {
         FIconHint = AHint;
@@ -317,7 +317,7 @@ void TQL_Form1::ShowIconHint(const QString& AHint)
     }
 }
 
-TStatusTexts TQL_Form1::OwnStatusTexts(bool AAbwesendS)
+TStatusTexts TMainWindow::OwnStatusTexts(bool AAbwesendS)
 {
     const bool away =
         AAbwesendS || FOwnStatus->IsChosenAway() ||
@@ -326,24 +326,24 @@ TStatusTexts TQL_Form1::OwnStatusTexts(bool AAbwesendS)
                        FLogListe->Count(TLogListe::Eingang));
 }
 
-void TQL_Form1::PresenceWork(const TPresenceItem& AItem)
+void TMainWindow::PresenceWork(const TPresenceItem& AItem)
 {
     if (!FIsClosing)
         FPresence->Work(AItem);
 }
 
-void TQL_Form1::PresenceTurn(bool AStarted)
+void TMainWindow::PresenceTurn(bool AStarted)
 {
     if (!FIsClosing)
         FPresence->Turn(AStarted);
 }
 
-QString TQL_Form1::GetAbteilungText(const QString& APC) const
+QString TMainWindow::GetAbteilungText(const QString& APC) const
 {
     return FPCListe->GetAbteilungText(APC);
 }
 
-void TQL_Form1::ResetEingangVerlauf(int ANr)
+void TMainWindow::ResetEingangVerlauf(int ANr)
 {
     FViews->ShowLogs(ANr);
     if (ANr == TLogListe::Eingang) {
@@ -352,7 +352,7 @@ void TQL_Form1::ResetEingangVerlauf(int ANr)
     }
 }
 
-void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
+void TMainWindow::SetAktUserName(const TUserListeRec& AUser)
 {
     FAktUserName = AUser;
     if (FAktUserName.PC.isEmpty())
@@ -364,7 +364,7 @@ void TQL_Form1::SetAktUserName(const TUserListeRec& AUser)
     FViews->ShowLog(FAktUserName.Text);
 }
 
-void TQL_Form1::ShowRecipient(const QString& AName)
+void TMainWindow::ShowRecipient(const QString& AName)
 {
     // A correspondent without a key is written to in plain text: the recipient field says so,
     // quietly, where the user looks or moves to, not with every message.
@@ -382,7 +382,7 @@ void TQL_Form1::ShowRecipient(const QString& AName)
         FLe1Name->selectAll();
 }
 
-void TQL_Form1::ResetLb1Liste(const QString& APC)
+void TMainWindow::ResetLb1Liste(const QString& APC)
 {
     FUserListe->Sort();
     FViews->ShowListe(FPresence->SoundS() ? APC : FValues.PCName);
@@ -405,32 +405,32 @@ void TQL_Form1::ResetLb1Liste(const QString& APC)
     Q_EMIT ListeShown();
 }
 
-void TQL_Form1::Ton(TSound ASound, bool ABusyS)
+void TMainWindow::Ton(TSound ASound, bool ABusyS)
 {
     FAnnouncer->Ton(ASound, ABusyS);
 }
 
-void TQL_Form1::SpeakText(const QString& AText, bool AMerkenS)
+void TMainWindow::SpeakText(const QString& AText, bool AMerkenS)
 {
     FAnnouncer->SpeakText(AText, AMerkenS);
 }
 
-void TQL_Form1::SetStimme()
+void TMainWindow::SetStimme()
 {
     FAnnouncer->SetStimme();
 }
 
-void TQL_Form1::SetVoiceRate(int AValue)
+void TMainWindow::SetVoiceRate(int AValue)
 {
     FAnnouncer->SetVoiceRate(AValue);
 }
 
-void TQL_Form1::SetVoiceVolume(int AValue)
+void TMainWindow::SetVoiceVolume(int AValue)
 {
     FAnnouncer->SetVoiceVolume(AValue);
 }
 
-void TQL_Form1::closeEvent(QCloseEvent* AEvent)
+void TMainWindow::closeEvent(QCloseEvent* AEvent)
 {
     // The window's close box or system menu: the user's own close.
     if (AEvent->spontaneous())
@@ -443,7 +443,7 @@ void TQL_Form1::closeEvent(QCloseEvent* AEvent)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-bool TQL_Form1::FormCloseQuery()
+bool TMainWindow::FormCloseQuery()
 {
     if (FIsClosing)
         return true;
@@ -463,7 +463,7 @@ bool TQL_Form1::FormCloseQuery()
     return true;
 }
 
-void TQL_Form1::LeaveNetwork()
+void TMainWindow::LeaveNetwork()
 {
     if (FPresence->Leave()) {
         FConversation->Abort();
@@ -471,7 +471,7 @@ void TQL_Form1::LeaveNetwork()
     }
 }
 
-void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
+void TMainWindow::MenuDateiBeendenClick(bool AUserS)
 {
     // The user's own quit is asking: a close that needs no question (kick, update, a request
     // of the command channel) cannot wait for the answer and ends the program now.
@@ -484,7 +484,7 @@ void TQL_Form1::MenuDateiBeendenClick(bool AUserS)
     close();
 }
 
-void TQL_Form1::FormClose()
+void TMainWindow::FormClose()
 {
     // A dialog still open goes without applying anything. It may be waiting in a question of
     // its own (this close then runs inside that question): it is closed, not destroyed, and
@@ -494,12 +494,12 @@ void TQL_Form1::FormClose()
     FPresence->Timer1Liste()->stop();
     FTimer1StatusBar->stop();
     FTimer1DemoOrvek->stop();
-    RegistryLadenSpeichern(false);
+    WriteSettings();
     FIsClosing = true;
     Q_EMIT Closing();
 }
 
-void TQL_Form1::EndSession()
+void TMainWindow::EndSession()
 {
     FAutoCloseS = true;
     LeaveNetwork();
@@ -508,7 +508,7 @@ void TQL_Form1::EndSession()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void TQL_Form1::PowerSuspend()
+void TMainWindow::PowerSuspend()
 {
     Speech().Stop();
     FPresence->Suspend();
@@ -521,7 +521,7 @@ void TQL_Form1::PowerSuspend()
     Q_EMIT Suspended();
 }
 
-void TQL_Form1::PowerResume()
+void TMainWindow::PowerResume()
 {
     if (FIsClosing || !FPresence->Resume())
         return;
@@ -529,26 +529,33 @@ void TQL_Form1::PowerResume()
     Q_EMIT Resumed();
 }
 
-void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
+TSettingsRecord TMainWindow::CurrentSettings() const
 {
-    const TSettingsFile file(FValues.ConfigDir);
     TSettingsRecord current;
     current.Einstellungen = FEinstellungen;
     current.AktFont = FAktFontStored;
     current.AktBackColor = FAktBackColorStored;
     current.RuhezustandS = FRuhezustandS;
     current.FunktionstastenS = FKeys->SecondKeys() == TSecondKeys::F1F2;
-    if (!ALadenS) {
-        TSettingsRecord record = current;
-        // The state the user last gave the window, also when this run never showed it; the
-        // size is the outer size of the normal (not maximised) window.
-        record.WindowState = FWindowMaximizedS ? 2 : 0;
-        const QSize outer = OuterNormalSize();
-        record.Height = outer.height();
-        record.Width = outer.width();
-        file.Save(record);
-        return;
-    }
+    return current;
+}
+
+void TMainWindow::WriteSettings()
+{
+    TSettingsRecord record = CurrentSettings();
+    // The state the user last gave the window, also when this run never showed it; the size is
+    // the outer size of the normal (not maximised) window.
+    record.WindowState = FWindowMaximizedS ? 2 : 0;
+    const QSize outer = OuterNormalSize();
+    record.Height = outer.height();
+    record.Width = outer.width();
+    TSettingsFile(FValues.ConfigDir).Save(record);
+}
+
+void TMainWindow::ReadSettings()
+{
+    const TSettingsFile file(FValues.ConfigDir);
+    const TSettingsRecord current = CurrentSettings();
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
     const TSettingsRecord record = file.Load(
         current, FSilentS, [this] { return !FSharedTolk->DetectScreenReader().isEmpty(); });
@@ -591,7 +598,7 @@ void TQL_Form1::RegistryLadenSpeichern(bool ALadenS)
 
 // --- Messages -------------------------------------------------------------------------------
 
-void TQL_Form1::Btn1SendenClick()
+void TMainWindow::Btn1SendenClick()
 {
     switch (FConversation->Send(FAktUserName, FMemo1Text->toPlainText())) {
     case TConversation::TSend::Refused:
@@ -605,7 +612,7 @@ void TQL_Form1::Btn1SendenClick()
     }
 }
 
-void TQL_Form1::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
+void TMainWindow::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
 {
     SetAktUserName(AUser);
     ResetEingangVerlauf(TLogListe::Eingang);
@@ -618,7 +625,8 @@ void TQL_Form1::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
         FTimer1Minimieren->stop();
 }
 
-void TQL_Form1::SendFailed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID)
+void TMainWindow::SendFailed(const TUserListeRec& AUser, const QString& AText,
+                             const QString& AMsgID)
 {
     const QString text = QStringLiteral("Der Text konnte nicht gesendet werden!");
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), text,
@@ -655,17 +663,17 @@ void TQL_Form1::SendFailed(const TUserListeRec& AUser, const QString& AText, con
     Q_EMIT SendFailedShown(text);
 }
 
-void TQL_Form1::MenuAktWartendClick()
+void TMainWindow::MenuAktWartendClick()
 {
     auto* dialog = new TWaitingDialog(*FLater, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &TWaitingDialog::Withdrawn, this, &TQL_Form1::LaterWithdrawn);
+    connect(dialog, &TWaitingDialog::Withdrawn, this, &TMainWindow::LaterWithdrawn);
     dialog->open();
     Q_EMIT WaitingShown();
 }
 
-void TQL_Form1::MenuAktSchluesselClick()
+void TMainWindow::MenuAktSchluesselClick()
 {
     // The user chosen in the online list while it has the focus, else the open conversation's.
     TUserListeRec user = FAktUserName;
@@ -683,7 +691,7 @@ void TQL_Form1::MenuAktSchluesselClick()
     dialog->open();
 }
 
-void TQL_Form1::LaterWithdrawn(const TOutboxEntry& AEntry)
+void TMainWindow::LaterWithdrawn(const TOutboxEntry& AEntry)
 {
     SetAktUserName(FLogListe->Find(AEntry.User(), true));
     // Nothing typed is lost: the text comes back into an empty input.
@@ -698,7 +706,7 @@ void TQL_Form1::LaterWithdrawn(const TOutboxEntry& AEntry)
         QStringLiteral("Die Nachricht an %1 wurde zurückgezogen.").arg(AEntry.Name), true);
 }
 
-void TQL_Form1::CheckSendEnabled()
+void TMainWindow::CheckSendEnabled()
 {
     const bool enabled = !FConversation->IsSending() &&
                          !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
@@ -709,7 +717,7 @@ void TQL_Form1::CheckSendEnabled()
     FMenuAktSenden->setEnabled(enabled || FConversation->IsSending());
 }
 
-void TQL_Form1::Memo1TextChange()
+void TMainWindow::Memo1TextChange()
 {
     // "|" separates the fields of a datagram: it becomes "/" as it is typed or pasted, and the
     // field holds at most 2048 characters as they are sent, each line break as CR LF.
@@ -731,13 +739,13 @@ void TQL_Form1::Memo1TextChange()
     CheckSendEnabled();
 }
 
-void TQL_Form1::MessageWork(const TMessageItem& AItem)
+void TMainWindow::MessageWork(const TMessageItem& AItem)
 {
     FConversation->MessageWork(AItem);
 }
 
-void TQL_Form1::MessageReceived(const TUserListeRec& AUser, const TIncomingNotice& ANotice,
-                                const QString& AText, bool AInTrayS)
+void TMainWindow::MessageReceived(const TUserListeRec& AUser, const TIncomingNotice& ANotice,
+                                  const QString& AText, bool AInTrayS)
 {
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
@@ -753,7 +761,7 @@ void TQL_Form1::MessageReceived(const TUserListeRec& AUser, const TIncomingNotic
     }
 }
 
-void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
+void TMainWindow::ReceiptWork(const TReceiptItem& AItem)
 {
     FConversation->ReceiptWork(AItem);
     FLater->ReceiptWork(AItem);
@@ -761,23 +769,23 @@ void TQL_Form1::ReceiptWork(const TReceiptItem& AItem)
 
 // --- Remote commands ------------------------------------------------------------------------
 
-void TQL_Form1::CommandWork(const TCommandItem& AItem)
+void TMainWindow::CommandWork(const TCommandItem& AItem)
 {
     FRemoteCommands->Handle(AItem);
 }
 
-void TQL_Form1::PuLb1Popup()
+void TMainWindow::PuLb1Popup()
 {
     FPuLb1Ruhezustand->setVisible(FRuhezustandS);
     FPuLb1Ruhezustand->setEnabled(FRuhezustandS && FLb1Liste->currentRow() >= 0);
 }
 
-void TQL_Form1::PuLb1RuhezustandClick()
+void TMainWindow::PuLb1RuhezustandClick()
 {
     FConversation->SendRuhezustand(FUserListe->FindItem(FLb1Liste->currentRow()));
 }
 
-void TQL_Form1::MenuHilfeUpdateClick()
+void TMainWindow::MenuHilfeUpdateClick()
 {
     QString file;
     if (StartUpdater(FValues.ProgramDir,
@@ -796,23 +804,23 @@ void TQL_Form1::MenuHilfeUpdateClick()
 
 // --- Autostart and the command channel ---------------------------------------------------------
 
-bool TQL_Form1::AutostartS() const
+bool TMainWindow::AutostartS() const
 {
     return FAutostart->Enabled();
 }
 
-void TQL_Form1::SetAutostartS(bool AValue)
+void TMainWindow::SetAutostartS(bool AValue)
 {
     ProgInStartup(AValue);
     FEinstellungen.AutostartS = AutostartS();
 }
 
-bool TQL_Form1::ProgInStartup(bool AAktivS)
+bool TMainWindow::ProgInStartup(bool AAktivS)
 {
     return FAutostart->Set(AAktivS);
 }
 
-void TQL_Form1::ChannelCommand(const TRegistrySettings& ACommand)
+void TMainWindow::ChannelCommand(const TRegistrySettings& ACommand)
 {
     // Parameters handed over by another start have no effect here.
     if (!ACommand.SetFocus.isEmpty()) {
@@ -825,7 +833,7 @@ void TQL_Form1::ChannelCommand(const TRegistrySettings& ACommand)
 
 // --- Window state -------------------------------------------------------------------------------
 
-void TQL_Form1::BringToFront()
+void TMainWindow::BringToFront()
 {
     if (IsInTray()) {
         FensterMinimierenWiederherstellen(false);
@@ -840,7 +848,7 @@ void TQL_Form1::BringToFront()
     Q_EMIT BroughtToFront();
 }
 
-void TQL_Form1::TakeKeyboard(int ATries)
+void TMainWindow::TakeKeyboard(int ATries)
 {
     if (!isVisible() || isMinimized())
         return;
@@ -867,7 +875,7 @@ void TQL_Form1::TakeKeyboard(int ATries)
         });
 }
 
-void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
+void TMainWindow::FensterMinimierenWiederherstellen(bool AMiniS)
 {
     if (AMiniS) {
         SetIconHint(false);
@@ -912,12 +920,12 @@ void TQL_Form1::FensterMinimierenWiederherstellen(bool AMiniS)
         FCti->hide();
         Timer1StatusBarTimer();
         // Bring to front once the window is shown (the private message posted to itself).
-        QMetaObject::invokeMethod(this, &TQL_Form1::BringToFront, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TMainWindow::BringToFront, Qt::QueuedConnection);
     }
     Q_EMIT TrayChanged(AMiniS);
 }
 
-void TQL_Form1::SetSecondKeys(TSecondKeys AKeys)
+void TMainWindow::SetSecondKeys(TSecondKeys AKeys)
 {
     FKeys->SetSecondKeys(AKeys);
     // The window's own commands answer to the same keys as the hidden window's.
@@ -928,7 +936,7 @@ void TQL_Form1::SetSecondKeys(TSecondKeys AKeys)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (f ? Qt::Key_F2 : Qt::Key_End)));
 }
 
-void TQL_Form1::MinimizeWhenExposed(int ATries)
+void TMainWindow::MinimizeWhenExposed(int ATries)
 {
     if (!IsInTray() || isMinimized())
         return;
@@ -939,26 +947,26 @@ void TQL_Form1::MinimizeWhenExposed(int ATries)
     QTimer::singleShot(20, this, [this, ATries] { MinimizeWhenExposed(ATries - 1); });
 }
 
-void TQL_Form1::Timer1MinimierenTimer()
+void TMainWindow::Timer1MinimierenTimer()
 {
     FTimer1Minimieren->stop();
     if (!FPresence->StandByS())
         FensterMinimierenWiederherstellen(true);
 }
 
-void TQL_Form1::ShowBalloon(const QString& ATitle, const QString& AText)
+void TMainWindow::ShowBalloon(const QString& ATitle, const QString& AText)
 {
     FNotifier->Notify(ATitle, AText, 15);
     Q_EMIT BalloonShown(ATitle, AText);
 }
 
-void TQL_Form1::Beep()
+void TMainWindow::Beep()
 {
     QApplication::beep();
     Q_EMIT Beeped();
 }
 
-void TQL_Form1::ShowInfo(const QString& AText)
+void TMainWindow::ShowInfo(const QString& AText)
 {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), AText,
                                 QMessageBox::Ok, this);
@@ -971,12 +979,12 @@ void TQL_Form1::ShowInfo(const QString& AText)
 
 // --- Speech and the speech keys ---------------------------------------------------------------
 
-QAction* TQL_Form1::SpracheAction(const char* AName) const
+QAction* TMainWindow::SpracheAction(const char* AName) const
 {
     return findChild<QAction*>(QString::fromLatin1(AName));
 }
 
-void TQL_Form1::MenuSpracheEnable()
+void TMainWindow::MenuSpracheEnable()
 {
     const bool stoppen = FAnnouncer->VoiceInUse();
     SpracheAction("MenuSpracheStoppen")->setEnabled(stoppen);
@@ -988,22 +996,22 @@ void TQL_Form1::MenuSpracheEnable()
         SpracheAction(name)->setEnabled(stoppen);
 }
 
-void TQL_Form1::MenuSpracheStoppenClick()
+void TMainWindow::MenuSpracheStoppenClick()
 {
     FAnnouncer->Stop();
 }
 
-void TQL_Form1::MenuSpracheUngelesenClick()
+void TMainWindow::MenuSpracheUngelesenClick()
 {
     SpeakText(QStringLiteral("Ungelesen: %1").arg(FLb1Eingang->count()), false);
 }
 
-void TQL_Form1::MenuSpracheWiederholenClick()
+void TMainWindow::MenuSpracheWiederholenClick()
 {
     SpeakText(FAnnouncer->LetzteMeldung(), false);
 }
 
-void TQL_Form1::MenuSpracheLauterLeiserClick(int ATag)
+void TMainWindow::MenuSpracheLauterLeiserClick(int ATag)
 {
     // Tags 1 to 4: louder, quieter, faster, slower. At the limit the step only beeps.
     static const char* const actions[4] = {"MenuSpracheLauter", "MenuSpracheLeiser",
@@ -1014,33 +1022,33 @@ void TQL_Form1::MenuSpracheLauterLeiserClick(int ATag)
         Beep();
 }
 
-void TQL_Form1::LogVorlesen()
+void TMainWindow::LogVorlesen()
 {
     SpeakText(FRe1Log->toPlainText(), false);
 }
 
-void TQL_Form1::PuCtiSoundsWiedergebenClick()
+void TMainWindow::PuCtiSoundsWiedergebenClick()
 {
     FEinstellungen.SoundsWiedergebenS = FPuCtiSoundsWiedergeben->isChecked();
-    RegistryLadenSpeichern(false);
+    WriteSettings();
 }
 
-void TQL_Form1::HotKeysEinrichten()
+void TMainWindow::HotKeysEinrichten()
 {
     FKeys->HotKeysEinrichten();
 }
 
-void TQL_Form1::HotKeysEntfernen()
+void TMainWindow::HotKeysEntfernen()
 {
     FKeys->HotKeysEntfernen();
 }
 
-void TQL_Form1::KeyHookEinrichten()
+void TMainWindow::KeyHookEinrichten()
 {
     FKeys->KeyHookEinrichten();
 }
 
-void TQL_Form1::HotKeyPressed(int AId)
+void TMainWindow::HotKeyPressed(int AId)
 {
     Q_EMIT HotKeyHandled(AId);
     if (AId == 1 || AId == 2)
@@ -1049,40 +1057,40 @@ void TQL_Form1::HotKeyPressed(int AId)
         MenuSpracheUngelesenClick();
 }
 
-void TQL_Form1::Timer1DemoOrvekTimer()
+void TMainWindow::Timer1DemoOrvekTimer()
 {
     FTimer1DemoOrvek->stop();
     if (!FPresence->StandByS() && IsInTray())
         KeyHookEinrichten();
 }
 
-void TQL_Form1::SessionUnlocked()
+void TMainWindow::SessionUnlocked()
 {
     FKeys->Rearm();
 }
 
 // --- Wiring ------------------------------------------------------------------------------------
 
-void TQL_Form1::ConnectSession()
+void TMainWindow::ConnectSession()
 {
-    connect(FAnnouncer, &TAnnouncer::VoiceStateChanged, this, &TQL_Form1::MenuSpracheEnable);
+    connect(FAnnouncer, &TAnnouncer::VoiceStateChanged, this, &TMainWindow::MenuSpracheEnable);
 
-    connect(FPresence, &TPresence::AwayChanged, this, &TQL_Form1::SetFormCaption);
+    connect(FPresence, &TPresence::AwayChanged, this, &TMainWindow::SetFormCaption);
     // The line selected now stays selected, by the PC it shows.
     connect(FPresence, &TPresence::ListeChanged, this,
             [this] { ResetLb1Liste(FViews->ShownPC(FLb1Liste->currentRow())); });
     connect(FPresence, &TPresence::Reminder, this,
             [this](const QString& AText) { ShowBalloon(ProductName, AText); });
     // The status bar stood still while standing by; it counts and hints again from here.
-    connect(FPresence, &TPresence::Reopened, this, &TQL_Form1::Timer1StatusBarTimer);
-    connect(FPresence, &TPresence::Notice, this, &TQL_Form1::ShowNotice);
+    connect(FPresence, &TPresence::Reopened, this, &TMainWindow::Timer1StatusBarTimer);
+    connect(FPresence, &TPresence::Notice, this, &TMainWindow::ShowNotice);
 
-    connect(FConversation, &TConversation::Sent, this, &TQL_Form1::MessageSent);
-    connect(FConversation, &TConversation::Failed, this, &TQL_Form1::SendFailed);
-    connect(FConversation, &TConversation::SendFinished, this, &TQL_Form1::CheckSendEnabled);
-    connect(FConversation, &TConversation::Balloon, this, &TQL_Form1::ShowBalloon);
-    connect(FConversation, &TConversation::Received, this, &TQL_Form1::MessageReceived);
-    connect(FConversation, &TConversation::Notice, this, &TQL_Form1::ShowNotice);
+    connect(FConversation, &TConversation::Sent, this, &TMainWindow::MessageSent);
+    connect(FConversation, &TConversation::Failed, this, &TMainWindow::SendFailed);
+    connect(FConversation, &TConversation::SendFinished, this, &TMainWindow::CheckSendEnabled);
+    connect(FConversation, &TConversation::Balloon, this, &TMainWindow::ShowBalloon);
+    connect(FConversation, &TConversation::Received, this, &TMainWindow::MessageReceived);
+    connect(FConversation, &TConversation::Notice, this, &TMainWindow::ShowNotice);
     connect(FConversation, &TConversation::RuhezustandSent, this, [this](const QString& AName) {
         ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
     });
@@ -1106,9 +1114,9 @@ void TQL_Form1::ConnectSession()
         if (FAktUserName.PC == ALog.PC && FAktUserName.UserName == ALog.UserName)
             SetAktUserName(ALog);
     });
-    connect(FLater, &TLaterDelivery::Balloon, this, &TQL_Form1::ShowBalloon);
-    connect(FLater, &TLaterDelivery::Notice, this, &TQL_Form1::ShowNotice);
+    connect(FLater, &TLaterDelivery::Balloon, this, &TMainWindow::ShowBalloon);
+    connect(FLater, &TLaterDelivery::Notice, this, &TMainWindow::ShowNotice);
 
-    connect(FKeys, &THiddenKeys::DoubleCtrl, this, &TQL_Form1::MenuSpracheStoppenClick);
-    connect(FKeys, &THiddenKeys::HotKey, this, &TQL_Form1::HotKeyPressed);
+    connect(FKeys, &THiddenKeys::DoubleCtrl, this, &TMainWindow::MenuSpracheStoppenClick);
+    connect(FKeys, &THiddenKeys::HotKey, this, &TMainWindow::HotKeyPressed);
 }

@@ -1,4 +1,4 @@
-#include "SapiBasics.h"
+#include "VoiceEngine.h"
 
 #include <QCollator>
 #include <QElapsedTimer>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
-TSapiBase::TSapiBase(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent)
+TVoiceEngine::TVoiceEngine(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent)
     : QObject(AParent)
     , FBackend(std::move(ABackend))
     , FMailbox(std::make_shared<TMailbox>())
@@ -23,7 +23,7 @@ TSapiBase::TSapiBase(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent)
     }
 }
 
-TSapiBase::~TSapiBase()
+TVoiceEngine::~TVoiceEngine()
 {
     FShuttingDown = true;
     OnStartStream = nullptr;
@@ -42,7 +42,7 @@ TSapiBase::~TSapiBase()
     FBackend.reset();
 }
 
-void TSapiBase::Enumerate()
+void TVoiceEngine::Enumerate()
 {
     FTokens.clear();
     FTokenIds.clear();
@@ -59,7 +59,7 @@ void TSapiBase::Enumerate()
     });
 }
 
-QStringList TSapiBase::Tokens()
+QStringList TVoiceEngine::Tokens()
 {
     Enumerate();
     QStringList result;
@@ -68,12 +68,12 @@ QStringList TSapiBase::Tokens()
     return result;
 }
 
-bool TSapiBase::HasVoice()
+bool TVoiceEngine::HasVoice()
 {
     return FBackend && !FBackend->CurrentVoice().isEmpty();
 }
 
-QString TSapiBase::TokenDescription()
+QString TVoiceEngine::TokenDescription()
 {
     if (!FBackend)
         return {};
@@ -86,12 +86,12 @@ QString TSapiBase::TokenDescription()
     return {};
 }
 
-int TSapiBase::TokenIndex()
+int TVoiceEngine::TokenIndex()
 {
     return FindDescriptionInTokensIndex(TokenDescription());
 }
 
-void TSapiBase::SetTokenIndex(int AIndex)
+void TVoiceEngine::SetTokenIndex(int AIndex)
 {
     Enumerate();
     if (AIndex < 0 || AIndex >= FTokens.size())
@@ -106,7 +106,7 @@ void TSapiBase::SetTokenIndex(int AIndex)
     FBackend->SetVolume(FVolume);
 }
 
-int TSapiBase::FindDescriptionInTokensIndex(const QString& ADescription)
+int TVoiceEngine::FindDescriptionInTokensIndex(const QString& ADescription)
 {
     if (ADescription.isEmpty())
         return -1;
@@ -124,29 +124,29 @@ int TSapiBase::FindDescriptionInTokensIndex(const QString& ADescription)
     return -1;
 }
 
-int TSapiBase::Rate() const
+int TVoiceEngine::Rate() const
 {
     return FBackend && !FBackend->CurrentVoice().isEmpty() ? FRate : 0;
 }
 
-void TSapiBase::SetRate(int ARate)
+void TVoiceEngine::SetRate(int ARate)
 {
     if (HasVoice() && FBackend->SetRate(ARate))
         FRate = ARate;
 }
 
-int TSapiBase::Volume() const
+int TVoiceEngine::Volume() const
 {
     return FBackend && !FBackend->CurrentVoice().isEmpty() ? FVolume : 0;
 }
 
-void TSapiBase::SetVolume(int AVolume)
+void TVoiceEngine::SetVolume(int AVolume)
 {
     if (HasVoice() && FBackend->SetVolume(AVolume))
         FVolume = AVolume;
 }
 
-int TSapiBase::Speak(const QString& AText, int AFlags)
+int TVoiceEngine::Speak(const QString& AText, int AFlags)
 {
     if (!HasVoice())
         return 0;
@@ -189,13 +189,13 @@ int TSapiBase::Speak(const QString& AText, int AFlags)
     return started ? streamNo : 0;
 }
 
-void TSapiBase::SpeakWaitDone(int AStreamNo, int AGen)
+void TVoiceEngine::SpeakWaitDone(int AStreamNo, int AGen)
 {
     if (!FShuttingDown && AGen == FSpeakGen && OnEndStream)
         OnEndStream(this, AStreamNo, 0);
 }
 
-void TSapiBase::Stop()
+void TVoiceEngine::Stop()
 {
     if (!HasVoice())
         return;
@@ -206,13 +206,13 @@ void TSapiBase::Stop()
         OnEndStream(this, streamNo, 0);
 }
 
-void TSapiBase::Pause()
+void TVoiceEngine::Pause()
 {
     if (HasVoice())
         FBackend->Pause();
 }
 
-void TSapiBase::Resume()
+void TVoiceEngine::Resume()
 {
     if (HasVoice())
         FBackend->Resume();

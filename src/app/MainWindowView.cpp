@@ -1,6 +1,6 @@
 // The main window's controls, layout, menus, message views and tray: everything the user sees
-// of TQL_Form1. The program's state and its network work are in Haupt.cpp.
-#include "Haupt.h"
+// of TMainWindow. The program's state and its network work are in MainWindow.cpp.
+#include "MainWindow.h"
 
 #include "AccessibleViews.h"
 #include "ProgramIcon.h"
@@ -36,12 +36,12 @@
 
 // --- Controls and menus -------------------------------------------------------------------------
 
-QAction* TQL_Form1::ActionNamed(const char* AName) const
+QAction* TMainWindow::ActionNamed(const char* AName) const
 {
     return findChild<QAction*>(QString::fromLatin1(AName));
 }
 
-void TQL_Form1::PuCtiAutostartClick()
+void TMainWindow::PuCtiAutostartClick()
 {
     SetAutostartS(!AutostartS());
     if (QAction* item = FPuCti->findChild<QAction*>(QStringLiteral("PuCtiAutostart")))
@@ -52,13 +52,13 @@ void TQL_Form1::PuCtiAutostartClick()
 
 // --- Font, layout and placement ------------------------------------------------------------------
 
-void TQL_Form1::showEvent(QShowEvent* AEvent)
+void TMainWindow::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
     FormShow();
 }
 
-void TQL_Form1::FormShow()
+void TMainWindow::FormShow()
 {
     if (FIsRunning)
         return;
@@ -66,16 +66,16 @@ void TQL_Form1::FormShow()
     FensterEinrichten();
     FIsRunning = true;
     if (FWantedOuterSize.isValid())
-        QTimer::singleShot(0, this, &TQL_Form1::ApplyOuterSize);
+        QTimer::singleShot(0, this, &TMainWindow::ApplyOuterSize);
 }
 
-QSize TQL_Form1::FrameExtra() const
+QSize TMainWindow::FrameExtra() const
 {
     const QMargins m = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     return {m.left() + m.right(), m.top() + m.bottom()};
 }
 
-QSize TQL_Form1::OuterNormalSize() const
+QSize TMainWindow::OuterNormalSize() const
 {
     // Not yet given to the window (it stayed hidden or maximised): still the stored size.
     if (FWantedOuterSize.isValid())
@@ -84,7 +84,7 @@ QSize TQL_Form1::OuterNormalSize() const
     return (inner.isValid() ? inner : size()) + FrameExtra();
 }
 
-void TQL_Form1::ApplyOuterSize()
+void TMainWindow::ApplyOuterSize()
 {
     // The window manager tells the frame's size a moment after the window appears; until it
     // does, the window keeps the stored size as its inner size.
@@ -93,7 +93,7 @@ void TQL_Form1::ApplyOuterSize()
         return;
     const QSize extra = FrameExtra();
     if (extra.isNull() && ++FOuterSizeTries < 20) {
-        QTimer::singleShot(50, this, &TQL_Form1::ApplyOuterSize);
+        QTimer::singleShot(50, this, &TMainWindow::ApplyOuterSize);
         return;
     }
     const QSize wanted = FWantedOuterSize;
@@ -104,7 +104,7 @@ void TQL_Form1::ApplyOuterSize()
     }
 }
 
-void TQL_Form1::SchriftartZuweisen()
+void TMainWindow::SchriftartZuweisen()
 {
     const QColor fontColor =
         WindowsColor(FAktFontStored.Color, palette().color(QPalette::WindowText));
@@ -129,7 +129,7 @@ void TQL_Form1::SchriftartZuweisen()
     SchalterEinrichten();
 }
 
-void TQL_Form1::SchalterEinrichten()
+void TMainWindow::SchalterEinrichten()
 {
     if (centralWidget() == nullptr || FIsClosing)
         return;
@@ -190,14 +190,14 @@ void TQL_Form1::SchalterEinrichten()
     }
 }
 
-void TQL_Form1::resizeEvent(QResizeEvent* AEvent)
+void TMainWindow::resizeEvent(QResizeEvent* AEvent)
 {
     QMainWindow::resizeEvent(AEvent);
     if (isVisible() && !isMinimized() && !FIsClosing)
         SchalterEinrichten();
 }
 
-void TQL_Form1::FensterEinrichten()
+void TMainWindow::FensterEinrichten()
 {
     const QRect work =
         screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, width(), height());
@@ -213,7 +213,7 @@ void TQL_Form1::FensterEinrichten()
 // --- Status bar
 // ------------------------------------------------------------------------------------
 
-void TQL_Form1::Timer1StatusBarTimer()
+void TMainWindow::Timer1StatusBarTimer()
 {
     FTimer1StatusBar->stop();
     if (FPresence->StandByS())
@@ -255,7 +255,7 @@ void TQL_Form1::Timer1StatusBarTimer()
         FTimer1StatusBar->start();
 }
 
-void TQL_Form1::ShowNotice(const QString& AText)
+void TMainWindow::ShowNotice(const QString& AText)
 {
     FNotice = AText;
     FNoticeUntil = FClock->Tick() + NoticeMs;
@@ -265,7 +265,7 @@ void TQL_Form1::ShowNotice(const QString& AText)
 // --- Message views
 // ---------------------------------------------------------------------------------
 
-void TQL_Form1::MenuAktClick()
+void TMainWindow::MenuAktClick()
 {
     const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
     const int n = FLogListe->Count(TLogListe::Eingang);
@@ -276,7 +276,7 @@ void TQL_Form1::MenuAktClick()
     ActionNamed("MenuAktNachrichtVorherige")->setEnabled(n > 0 && i != 0);
 }
 
-void TQL_Form1::OpenFromList(QListWidget* AList)
+void TMainWindow::OpenFromList(QListWidget* AList)
 {
     // The log takes the focus first and then shows the conversation, so that a screen reader
     // names the log and then reads the conversation's first line.
@@ -293,7 +293,7 @@ void TQL_Form1::OpenFromList(QListWidget* AList)
     }
 }
 
-void TQL_Form1::MenuAktNachrichtNaechsteVorherigeClick(int ATag)
+void TMainWindow::MenuAktNachrichtNaechsteVorherigeClick(int ATag)
 {
     Ton(TSound::sClick);
     const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
@@ -304,7 +304,7 @@ void TQL_Form1::MenuAktNachrichtNaechsteVorherigeClick(int ATag)
     SetAktUserName(FLogListe->Get(TLogListe::Eingang, target));
 }
 
-void TQL_Form1::Btn1GelesenClick()
+void TMainWindow::Btn1GelesenClick()
 {
     if (FLogListe->FindIndex(TLogListe::Eingang, FAktUserName) < 0)
         return;
@@ -321,7 +321,7 @@ void TQL_Form1::Btn1GelesenClick()
     }
 }
 
-void TQL_Form1::PuLb2GelesenClick()
+void TMainWindow::PuLb2GelesenClick()
 {
     const int row = FLb1Eingang->currentRow();
     if (row < 0)
@@ -336,7 +336,7 @@ void TQL_Form1::PuLb2GelesenClick()
     MenuAktClick();
 }
 
-void TQL_Form1::PuLb3LoeschenClick()
+void TMainWindow::PuLb3LoeschenClick()
 {
     const int row = FLb1Verlauf->currentRow();
     if (row < 0)
@@ -358,7 +358,7 @@ void TQL_Form1::PuLb3LoeschenClick()
     FLb1Verlauf->setFocus();
 }
 
-void TQL_Form1::PuEditLogLeerenClick()
+void TMainWindow::PuEditLogLeerenClick()
 {
     if (FAktUserName.PC.isEmpty())
         return;
@@ -379,24 +379,24 @@ void TQL_Form1::PuEditLogLeerenClick()
         SetAktUserName(FLogListe->Find(shown, true));
 }
 
-void TQL_Form1::MenuDateiCloseClick()
+void TMainWindow::MenuDateiCloseClick()
 {
     Ton(TSound::sClick);
     SetAktUserName(TUserListeRec{});
     FLb1Eingang->setFocus();
 }
 
-void TQL_Form1::MenuAktOrdnerClick()
+void TMainWindow::MenuAktOrdnerClick()
 {
     ShellOpen(FValues.AppDataDir);
 }
 
-void TQL_Form1::MenuHilfeHistoryClick()
+void TMainWindow::MenuHilfeHistoryClick()
 {
     OpenTextFileInEditor(FValues.ProgramDir + QStringLiteral("History.txt"), false, *FWindows);
 }
 
-void TQL_Form1::MenuHilfeInfoClick()
+void TMainWindow::MenuHilfeInfoClick()
 {
     ShowInfo(
         ProductName +
@@ -406,12 +406,12 @@ void TQL_Form1::MenuHilfeInfoClick()
                        "Erstellt mit C++20 und Qt 6.4."));
 }
 
-void TQL_Form1::MakeSpareOptionenDlg()
+void TMainWindow::MakeSpareOptionenDlg()
 {
     FDialogs->MakeSpareOptions();
 }
 
-void TQL_Form1::Btn1OptionenClick()
+void TMainWindow::Btn1OptionenClick()
 {
     QElapsedTimer took;
     took.start();
@@ -422,19 +422,19 @@ void TQL_Form1::Btn1OptionenClick()
     FDialogs->OpenOptions(took);
 }
 
-void TQL_Form1::OptionenClosed(bool AOkS, const TEinstellungen& AEinstellungen)
+void TMainWindow::OptionenClosed(bool AOkS, const TEinstellungen& AEinstellungen)
 {
     if (!AOkS)
         return;
     FEinstellungen = AEinstellungen;
     SetAutostartS(FEinstellungen.AutostartS);
     SetFormCaption(false);
-    RegistryLadenSpeichern(false);
+    WriteSettings();
     SendBroadcastListe(true);
     SetStimme();
 }
 
-void TQL_Form1::MenuAnsSchrifteinstellungenClick()
+void TMainWindow::MenuAnsSchrifteinstellungenClick()
 {
     if (FIsClosing || FDialogs->RaiseOpen())
         return;
@@ -443,24 +443,24 @@ void TQL_Form1::MenuAnsSchrifteinstellungenClick()
                         [this] { Beep(); });
 }
 
-void TQL_Form1::FontsClosed(bool AOkS, const TStoredFont& AFont, quint32 ABackColor)
+void TMainWindow::FontsClosed(bool AOkS, const TStoredFont& AFont, quint32 ABackColor)
 {
     if (AOkS) {
         FAktBackColorStored = ABackColor;
         FAktFontStored = AFont;
         FAktFont = StoredFontToQFont(FAktFontStored);
         SchriftartZuweisen();
-        RegistryLadenSpeichern(false);
+        WriteSettings();
     }
     SetActiveControl();
 }
 
-bool TQL_Form1::RaiseOpenDialog()
+bool TMainWindow::RaiseOpenDialog()
 {
     return FDialogs->RaiseOpen();
 }
 
-void TQL_Form1::SetActiveControl()
+void TMainWindow::SetActiveControl()
 {
     // The focus leaves and comes back, so the control is announced anew.
     if (QWidget* current = QApplication::focusWidget();
@@ -477,7 +477,7 @@ void TQL_Form1::SetActiveControl()
     }
 }
 
-bool TQL_Form1::Ask(const QString& AQuestion)
+bool TMainWindow::Ask(const QString& AQuestion)
 {
     if (FAsk)
         return FAsk(this, AQuestion);
@@ -488,7 +488,7 @@ bool TQL_Form1::Ask(const QString& AQuestion)
 // --- Keys and focus
 // ----------------------------------------------------------------------------------
 
-void TQL_Form1::Announce(QWidget* AControl)
+void TMainWindow::Announce(QWidget* AControl)
 {
     QString text;
     if (AControl == FLb1Liste)
@@ -512,7 +512,7 @@ void TQL_Form1::Announce(QWidget* AControl)
     Q_EMIT FocusAnnounced(text, !itself);
 }
 
-bool TQL_Form1::eventFilter(QObject* AWatched, QEvent* AEvent)
+bool TMainWindow::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     auto* widget = qobject_cast<QWidget*>(AWatched);
     switch (AEvent->type()) {
@@ -578,7 +578,7 @@ bool IsPrintableKey(const QKeyEvent* AKey)
 }
 } // namespace
 
-bool TQL_Form1::MemoKeyPress(QKeyEvent* AKey)
+bool TMainWindow::MemoKeyPress(QKeyEvent* AKey)
 {
     const bool enter = AKey->key() == Qt::Key_Return || AKey->key() == Qt::Key_Enter;
     const bool printable = IsPrintableKey(AKey);
@@ -606,7 +606,7 @@ bool TQL_Form1::MemoKeyPress(QKeyEvent* AKey)
     return false;
 }
 
-bool TQL_Form1::Le1NameKeyPress(QKeyEvent* AKey)
+bool TMainWindow::Le1NameKeyPress(QKeyEvent* AKey)
 {
     // The recipient field and the log are read-only: a character typed there goes on into the
     // text field when that is writable.
@@ -633,7 +633,7 @@ bool TQL_Form1::Le1NameKeyPress(QKeyEvent* AKey)
 
 // --- Window state and tray -----------------------------------------------------------------------
 
-void TQL_Form1::changeEvent(QEvent* AEvent)
+void TMainWindow::changeEvent(QEvent* AEvent)
 {
     QMainWindow::changeEvent(AEvent);
     // Maximised or not, as the user last left the shown window; kept while it is in the tray.
@@ -641,7 +641,7 @@ void TQL_Form1::changeEvent(QEvent* AEvent)
         FWindowMaximizedS = isMaximized();
         if (!FWindowMaximizedS && FWantedOuterSize.isValid()) {
             FOuterSizeTries = 0;
-            QTimer::singleShot(0, this, &TQL_Form1::ApplyOuterSize);
+            QTimer::singleShot(0, this, &TMainWindow::ApplyOuterSize);
         }
     }
     // Minimised to the task bar (there is no tray) and brought back from there by the user:

@@ -20,12 +20,12 @@
 #include "Presence.h"
 #include "ProcessValues.h"
 #include "RemoteCommands.h"
+#include "ScreenReaders.h"
 #include "Sealing.h"
 #include "Settings.h"
 #include "SoundBank.h"
 #include "SoundTypes.h"
 #include "Speech.h"
-#include "TolkSRD.h"
 #include "UdpEndpoints.h"
 #include "UserListe.h"
 #include "UserListeRec.h"
@@ -54,13 +54,13 @@ class TMessageViews;
 
 // The main window: it owns the program's long-lived objects, wires what they signal to its
 // controls, and keeps the handlers the user reaches through keys, menus and buttons.
-class TQL_Form1 : public QMainWindow, public TUdpWorkHandler {
+class TMainWindow : public QMainWindow, public TUdpWorkHandler {
     Q_OBJECT
 public:
     static inline const QString ProductName = QStringLiteral("Quillon V1.13");
 
-    explicit TQL_Form1(const TFormEnvironment& AEnvironment, QWidget* AParent = nullptr);
-    ~TQL_Form1() override;
+    explicit TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent = nullptr);
+    ~TMainWindow() override;
 
     // TUdpWorkHandler
     qint32 UdpQueueGeneration() const override { return FPresence->Generation(); }
@@ -71,8 +71,10 @@ public:
     void ReceiptWork(const TReceiptItem& AItem) override;
     void CommandWork(const TCommandItem& AItem) override;
 
-    // Loads (ALadenS) or saves the settings.
-    void RegistryLadenSpeichern(bool ALadenS);
+    // The settings file read into the window and the session (with the administrator's values),
+    // and the window's settings written to it.
+    void ReadSettings();
+    void WriteSettings();
 
     // One presence datagram to every broadcast target, after evaluating automatic away.
     void SendBroadcastListe(bool AOnlineS);
@@ -257,6 +259,8 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
+    // The settings as the window holds them now, without the window's size and state.
+    TSettingsRecord CurrentSettings() const;
     QAction* ActionNamed(const char* AName) const;
     QAction* SpracheAction(const char* AName) const;
     friend class TMainWindowUi;
@@ -338,7 +342,7 @@ private:
     QTimer* FTimer1Minimieren = nullptr;
     QTimer* FTimer1DemoOrvek = nullptr;
     std::unique_ptr<TPowerEvents> FPowerEvents;
-    std::unique_ptr<TTolkSRD> FSharedTolk;
+    std::unique_ptr<TScreenReaders> FSharedTolk;
     QMenu* FMenuSprache = nullptr;
     QAction* FPuCtiSoundsWiedergeben = nullptr;
 

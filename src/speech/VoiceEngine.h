@@ -18,7 +18,7 @@
 // speech at the time it began; a newer utterance, a purging speak or a stop raises the
 // generation, so a stale completion never fires. Destruction fires nothing and does not wait
 // for the synthesizer.
-class TSapiBase : public QObject {
+class TVoiceEngine : public QObject {
     Q_OBJECT
 public:
     // Speak flags.
@@ -28,8 +28,8 @@ public:
     using TStreamEvent =
         std::function<void(QObject* ASender, int AStreamNumber, const QVariant& AStreamPosition)>;
 
-    explicit TSapiBase(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent = nullptr);
-    ~TSapiBase() override;
+    explicit TVoiceEngine(std::unique_ptr<TVoiceBackend> ABackend, QObject* AParent = nullptr);
+    ~TVoiceEngine() override;
 
     // The installed voices' descriptions, sorted; enumerated afresh on every call.
     QStringList Tokens();

@@ -7,10 +7,10 @@
 
 // The screen-reader dispatcher: finds out at every call which screen reader runs (JAWS, then
 // NVDA, then Orca) and forwards the call to it. Nothing is cached between calls.
-class TTolkSRD {
+class TScreenReaders {
 public:
-    explicit TTolkSRD(std::shared_ptr<TScreenReaderPlatform> APlatform);
-    ~TTolkSRD();
+    explicit TScreenReaders(std::shared_ptr<TScreenReaderPlatform> APlatform);
+    ~TScreenReaders();
 
     // Creates the drivers once; a second Load creates nothing.
     void Load();

@@ -1,16 +1,16 @@
-#include "TolkSRD.h"
+#include "ScreenReaders.h"
 
-TTolkSRD::TTolkSRD(std::shared_ptr<TScreenReaderPlatform> APlatform)
+TScreenReaders::TScreenReaders(std::shared_ptr<TScreenReaderPlatform> APlatform)
     : FPlatform(std::move(APlatform))
 {
 }
 
-TTolkSRD::~TTolkSRD()
+TScreenReaders::~TScreenReaders()
 {
     Unload();
 }
 
-void TTolkSRD::Load()
+void TScreenReaders::Load()
 {
     // The component model in the multithreaded mode: a repeated initialisation is given back at
     // once, the first one when unloading, and a thread in another mode is left as it is.
@@ -37,7 +37,7 @@ void TTolkSRD::Load()
     FIsLoaded = true;
 }
 
-void TTolkSRD::Unload()
+void TScreenReaders::Unload()
 {
     if (!FIsLoaded)
         return;
@@ -51,7 +51,7 @@ void TTolkSRD::Unload()
     FIsLoaded = false;
 }
 
-QString TTolkSRD::DetectScreenReader()
+QString TScreenReaders::DetectScreenReader()
 {
     if (!FIsLoaded)
         return {};
@@ -68,44 +68,44 @@ QString TTolkSRD::DetectScreenReader()
     return {};
 }
 
-bool TTolkSRD::HasSpeech()
+bool TScreenReaders::HasSpeech()
 {
     return !DetectScreenReader().isEmpty() && CurrentSRD->HasSpeech();
 }
 
-bool TTolkSRD::HasBraille()
+bool TScreenReaders::HasBraille()
 {
     return !DetectScreenReader().isEmpty() && CurrentSRD->HasBraille();
 }
 
-bool TTolkSRD::Output(const QString& AText, bool AInterrupt)
+bool TScreenReaders::Output(const QString& AText, bool AInterrupt)
 {
     return !AText.isEmpty() && !DetectScreenReader().isEmpty() &&
            CurrentSRD->Output(AText, AInterrupt);
 }
 
-bool TTolkSRD::ReadsFocusItself()
+bool TScreenReaders::ReadsFocusItself()
 {
     return !DetectScreenReader().isEmpty() && CurrentSRD->ReadsFocusItself();
 }
 
-bool TTolkSRD::Speak(const QString& AText, bool AInterrupt)
+bool TScreenReaders::Speak(const QString& AText, bool AInterrupt)
 {
     return !AText.isEmpty() && !DetectScreenReader().isEmpty() &&
            CurrentSRD->Speak(AText, AInterrupt);
 }
 
-bool TTolkSRD::Braille(const QString& AText)
+bool TScreenReaders::Braille(const QString& AText)
 {
     return !AText.isEmpty() && !DetectScreenReader().isEmpty() && CurrentSRD->Braille(AText);
 }
 
-bool TTolkSRD::IsSpeaking()
+bool TScreenReaders::IsSpeaking()
 {
     return !DetectScreenReader().isEmpty() && CurrentSRD->IsSpeaking();
 }
 
-bool TTolkSRD::Silence()
+bool TScreenReaders::Silence()
 {
     return !DetectScreenReader().isEmpty() && CurrentSRD->Silence();
 }
