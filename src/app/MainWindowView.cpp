@@ -637,7 +637,8 @@ void TMainWindow::changeEvent(QEvent* AEvent)
 {
     QMainWindow::changeEvent(AEvent);
     // Maximised or not, as the user last left the shown window; kept while it is in the tray.
-    if (AEvent->type() == QEvent::WindowStateChange && isVisible() && !isMinimized()) {
+    if (AEvent->type() == QEvent::WindowStateChange && isVisible() && !isMinimized() &&
+        !IsInTray()) {
         FWindowMaximizedS = isMaximized();
         if (!FWindowMaximizedS && FWantedOuterSize.isValid()) {
             FOuterSizeTries = 0;

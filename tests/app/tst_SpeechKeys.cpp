@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
@@ -340,7 +341,7 @@ private Q_SLOTS:
         f.Restart();
         ShowActive(f);
         QTest::keyClick(f.Form->windowHandle(), Qt::Key_O, Qt::ControlModifier);
-        auto* dialog = f.Form->findChild<TOptionenDlg*>();
+        QPointer<TOptionenDlg> dialog = f.Form->findChild<TOptionenDlg*>();
         QVERIFY(dialog != nullptr);
         QTRY_VERIFY(dialog->isActiveWindow());
         f.Form->FensterMinimierenWiederherstellen(true); // as a second after a send
@@ -350,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(!asked.contains(f.Form->winId()));
         QTRY_VERIFY(dialog->isActiveWindow());
         QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(dialog.isNull() || !dialog->isVisible()); // closed, and perhaps deleted
         // Without a dialog, the window itself.
         f.Form->FensterMinimierenWiederherstellen(true);
         f.HotKeys->Pressed(1);
