@@ -343,7 +343,7 @@ QString TMainWindow::GetAbteilungText(const QString& APC) const
     return FPCListe->GetAbteilungText(APC);
 }
 
-void TMainWindow::ResetEingangVerlauf(int ANr)
+void TMainWindow::ResetEingangVerlauf(TLogListe::TListNr ANr)
 {
     FViews->ShowLogs(ANr);
     if (ANr == TLogListe::Eingang) {

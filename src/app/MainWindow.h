@@ -86,8 +86,8 @@ public:
     void ResetLb1Liste(const QString& APC);
     // "(department) " of a PC from the user directory, or empty.
     QString GetAbteilungText(const QString& APC) const;
-    // Rebuilds the inbox (ANr 1) or the history (any other ANr).
-    void ResetEingangVerlauf(int ANr);
+    // Rebuilds the inbox or the history.
+    void ResetEingangVerlauf(TLogListe::TListNr ANr);
     // The open conversation; writing it shows it.
     TUserListeRec AktUserName() const { return FAktUserName; }
     void SetAktUserName(const TUserListeRec& AUser);

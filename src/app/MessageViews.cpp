@@ -59,19 +59,18 @@ void TMessageViews::ShowListe(const QString& APC)
     FListe->setUpdatesEnabled(true);
 }
 
-void TMessageViews::ShowLogs(int ANr)
+void TMessageViews::ShowLogs(TLogListe::TListNr ANr)
 {
     QListWidget* list = ANr == TLogListe::Eingang ? FEingang : FVerlauf;
-    const int nr = ANr == TLogListe::Eingang ? TLogListe::Eingang : TLogListe::Verlauf;
     int selected = list->currentRow();
     list->setUpdatesEnabled(false);
     list->clearSelection();
     list->clear();
-    for (const TUserListeRec& log : FLogs.Liste(nr)) {
+    for (const TUserListeRec& log : FLogs.Liste(ANr)) {
         QString line = QStringLiteral("%1 %2auf %3 (%4)")
                            .arg(log.Name, FDirectory.GetAbteilungText(log.PC), log.PC,
                                 FormatDateTimeText(log.Zeit));
-        const int waiting = nr == TLogListe::Verlauf && FWaiting ? FWaiting(log) : 0;
+        const int waiting = ANr == TLogListe::Verlauf && FWaiting ? FWaiting(log) : 0;
         if (waiting == 1)
             line += QStringLiteral(", 1 Nachricht wartet");
         else if (waiting > 1)

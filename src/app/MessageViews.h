@@ -27,7 +27,7 @@ public:
     QString ShownPC(int ARow) const { return FShownPCs.value(ARow); }
     // The inbox (TLogListe::Eingang) or the history, keeping the selected line where it can. A
     // history line says how many messages wait for that correspondent.
-    void ShowLogs(int ANr);
+    void ShowLogs(TLogListe::TListNr ANr);
     // How many messages wait for a correspondent.
     void SetWaiting(std::function<int(const TUserListeRec&)> AWaiting)
     {

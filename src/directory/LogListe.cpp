@@ -88,23 +88,23 @@ void TLogListe::Clear()
     FEingangSl.clear();
 }
 
-int TLogListe::Count(int ANr) const
+int TLogListe::Count(TListNr ANr) const
 {
     return static_cast<int>(Liste(ANr).size());
 }
 
-const TUserListeListe& TLogListe::Liste(int ANr) const
+const TUserListeListe& TLogListe::Liste(TListNr ANr) const
 {
     return FListe[ANr == Eingang ? 0 : 1];
 }
 
-TUserListeRec TLogListe::Get(int ANr, int AIndex) const
+TUserListeRec TLogListe::Get(TListNr ANr, int AIndex) const
 {
     const TUserListeListe& liste = Liste(ANr);
     return AIndex >= 0 && AIndex < liste.size() ? liste.at(AIndex) : TUserListeRec{};
 }
 
-int TLogListe::FindIndex(int ANr, const TUserListeRec& AUser) const
+int TLogListe::FindIndex(TListNr ANr, const TUserListeRec& AUser) const
 {
     if (AUser.PC.isEmpty())
         return -1;
@@ -117,7 +117,7 @@ int TLogListe::FindIndex(int ANr, const TUserListeRec& AUser) const
 
 TUserListeRec TLogListe::Find(const TUserListeRec& AUser, bool AUpdateS) const
 {
-    for (const int nr : {Eingang, Verlauf}) {
+    for (const TListNr nr : {Eingang, Verlauf}) {
         const int i = FindIndex(nr, AUser);
         if (i >= 0)
             return Liste(nr).at(i);
@@ -136,8 +136,8 @@ int TLogListe::EingangSlIndex(const QString& AKey) const
 bool TLogListe::Add(bool AEingangS, const TUserListeRec& AUser)
 {
     const QString key = Key(AUser);
-    const int from = AEingangS ? Verlauf : Eingang;
-    const int to = AEingangS ? Eingang : Verlauf;
+    const TListNr from = AEingangS ? Verlauf : Eingang;
+    const TListNr to = AEingangS ? Eingang : Verlauf;
     const int old = FindIndex(from, AUser);
     if (old >= 0)
         ListeRef(from).removeAt(old);
@@ -155,12 +155,12 @@ bool TLogListe::Add(bool AEingangS, const TUserListeRec& AUser)
     return SaveLogUser(AUser);
 }
 
-void TLogListe::Add(int ANr, const TUserListeRec& AUser)
+void TLogListe::Add(TListNr ANr, const TUserListeRec& AUser)
 {
     ListeRef(ANr).append(AUser);
 }
 
-void TLogListe::Delete(int ANr, int AIndex)
+void TLogListe::Delete(TListNr ANr, int AIndex)
 {
     TUserListeListe& liste = ListeRef(ANr);
     if (liste.size() <= 1)
@@ -171,7 +171,7 @@ void TLogListe::Delete(int ANr, int AIndex)
 
 void TLogListe::DeleteLogText(const TUserListeRec& AUser)
 {
-    for (const int nr : {Eingang, Verlauf}) {
+    for (const TListNr nr : {Eingang, Verlauf}) {
         const int i = FindIndex(nr, AUser);
         if (i >= 0) {
             ListeRef(nr)[i].Text.clear();
@@ -183,7 +183,7 @@ void TLogListe::DeleteLogText(const TUserListeRec& AUser)
 
 bool TLogListe::DeleteLogText(const TUserListeRec& AUser, const QString& AShownText)
 {
-    for (const int nr : {Eingang, Verlauf}) {
+    for (const TListNr nr : {Eingang, Verlauf}) {
         const int i = FindIndex(nr, AUser);
         if (i < 0)
             continue;
@@ -366,7 +366,7 @@ int TLogListe::Update(const TUserListeListe& AUserListe)
 {
     // Each list by (PC, login name), first entry first, as FindIndex finds them: the online
     // list may hold thousands of users.
-    auto byUser = [this](int ANr) {
+    auto byUser = [this](TListNr ANr) {
         QHash<QString, int> index;
         const TUserListeListe& liste = Liste(ANr);
         index.reserve(liste.size());
@@ -473,7 +473,7 @@ bool TLogListe::SaveLogUser(const TUserListeRec& AUser)
     }
 }
 
-void TLogListe::Sort(int ANr)
+void TLogListe::Sort(TListNr ANr)
 {
     // Newest first; equal times keep their order. A time that is not a number counts as the
     // oldest, so that such entries sink to the end. A stable sort instead of bubbling each new

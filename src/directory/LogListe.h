@@ -16,8 +16,8 @@
 // log is saved, so that what a receipt promised survives the program being killed.
 class TLogListe {
 public:
-    static constexpr int Eingang = 1;
-    static constexpr int Verlauf = 2;
+    // The two lists: the inbox and the history.
+    enum TListNr { Eingang = 1, Verlauf = 2 };
     // Messages this many days old or older are dropped when the logs are loaded.
     static constexpr int MaxAgeDays = 90;
 
@@ -26,20 +26,20 @@ public:
     ~TLogListe();
 
     void Clear();
-    int Count(int ANr) const;
+    int Count(TListNr ANr) const;
     // Entry AIndex of list ANr; the empty record outside the list.
-    TUserListeRec Get(int ANr, int AIndex) const;
-    const TUserListeListe& Liste(int ANr) const;
+    TUserListeRec Get(TListNr ANr, int AIndex) const;
+    const TUserListeListe& Liste(TListNr ANr) const;
     // The log of AUser's PC and login, inbox first; otherwise AUser (AUpdateS) or the empty record.
     TUserListeRec Find(const TUserListeRec& AUser, bool AUpdateS) const;
     // Index of AUser's log in list ANr; -1 when absent or AUser has no PC.
-    int FindIndex(int ANr, const TUserListeRec& AUser) const;
+    int FindIndex(TListNr ANr, const TUserListeRec& AUser) const;
     // Stores the log as unread (AEingangS) or read, and saves it; false when it was not saved.
     bool Add(bool AEingangS, const TUserListeRec& AUser);
     // Appends a copy to list ANr, nothing else.
-    void Add(int ANr, const TUserListeRec& AUser);
+    void Add(TListNr ANr, const TUserListeRec& AUser);
     // Removes entry AIndex of list ANr; a list of at most one entry is emptied whatever the index.
-    void Delete(int ANr, int AIndex);
+    void Delete(TListNr ANr, int AIndex);
     // Empties the text of AUser's log and saves it.
     void DeleteLogText(const TUserListeRec& AUser);
     // Clears the part of AUser's log that was AShownText when the user asked for it; messages
@@ -73,7 +73,7 @@ public:
     // written.
     bool SaveLogUser(const TUserListeRec& AUser);
     // Newest first; equal times keep their order.
-    void Sort(int ANr);
+    void Sort(TListNr ANr);
 
     // Keys of the unread logs, in the order they became unread.
     const QStringList& EingangSl() const { return FEingangSl; }
@@ -103,7 +103,7 @@ private:
         static std::optional<TJournalEntry> FromLine(const QByteArray& ALine);
     };
 
-    TUserListeListe& ListeRef(int ANr) { return FListe[ANr == Eingang ? 0 : 1]; }
+    TUserListeListe& ListeRef(TListNr ANr) { return FListe[ANr == Eingang ? 0 : 1]; }
     int EingangSlIndex(const QString& AKey) const;
     // The lines of a log file; a log mistaken for RTF or UTF-16 by its first bytes is read as
     // the plain text it is.

@@ -84,7 +84,7 @@ TUserListeRec TLaterDelivery::Recipient(const TOutboxEntry& AEntry) const
             return user;
         }
     if (user.UserName.isEmpty()) {
-        for (const int list : {TLogListe::Eingang, TLogListe::Verlauf})
+        for (const TLogListe::TListNr list : {TLogListe::Eingang, TLogListe::Verlauf})
             for (const TUserListeRec& log : FParts.Logs.Liste(list))
                 if (AEntry.IsFor(log)) {
                     user = log;
@@ -106,7 +106,7 @@ bool TLaterDelivery::AlreadyDelivered(const TOutboxEntry& AEntry) const
         return AText;
     };
     const QString delivered = normal(DeliveredText(AEntry));
-    for (const int list : {TLogListe::Eingang, TLogListe::Verlauf})
+    for (const TLogListe::TListNr list : {TLogListe::Eingang, TLogListe::Verlauf})
         for (const TUserListeRec& log : FParts.Logs.Liste(list))
             if (AEntry.IsFor(log) && normal(log.Text).contains(delivered))
                 return true;

@@ -88,19 +88,19 @@ private Q_SLOTS:
         logs.LoadLogs();
         if (kept.isEmpty()) {
             // Nothing recent: not loaded, and the file stays on disk.
-            QCOMPARE(logs.Count(2), 0);
+            QCOMPARE(logs.Count(TLogListe::Verlauf), 0);
             QVERIFY(QFile::exists(FDir + QStringLiteral("anna_PC1.log")));
             return;
         }
-        QCOMPARE(logs.Count(2), 1);
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 1);
         QString expected;
         for (int age : kept)
             expected +=
                 Header(FToday.addDays(-age)) + QStringLiteral("\r\nText %1 Tage\r\n").arg(age);
-        QCOMPARE(logs.Get(2, 0).Text, expected.trimmed());
-        QCOMPARE(logs.Get(2, 0).UserName, QStringLiteral("anna"));
-        QCOMPARE(logs.Get(2, 0).Name, QStringLiteral("Anna"));
-        QCOMPARE(logs.Get(2, 0).PC, QStringLiteral("PC1"));
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 0).Text, expected.trimmed());
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 0).UserName, QStringLiteral("anna"));
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 0).Name, QStringLiteral("Anna"));
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 0).PC, QStringLiteral("PC1"));
     }
 
     void HeaderRecognition()
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(FDir + QStringLiteral("empty.log")));
         QVERIFY(QFile::exists(FDir + QStringLiteral("header_only.log"))); // not loaded, left alone
         QVERIFY(QFile::exists(FDir + QStringLiteral("not_a_log.txt")));
-        QCOMPARE(logs.Count(1) + logs.Count(2), 1);
-        QCOMPARE(logs.Get(2, 0).PC, QStringLiteral("PC9"));
+        QCOMPARE(logs.Count(TLogListe::Eingang) + logs.Count(TLogListe::Verlauf), 1);
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 0).PC, QStringLiteral("PC9"));
     }
 
     void InboxKeys()
@@ -158,30 +158,30 @@ private Q_SLOTS:
                   QStringLiteral(" anna_PC1 \r\nghost_PC0\r\n   \r\n../anna_PC1\r\n"));
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
-        QCOMPARE(logs.Count(1), 1);
-        QCOMPARE(logs.Get(1, 0).UserName, QStringLiteral("anna"));
-        QCOMPARE(logs.Count(2), 1);
+        QCOMPARE(logs.Count(TLogListe::Eingang), 1);
+        QCOMPARE(logs.Get(TLogListe::Eingang, 0).UserName, QStringLiteral("anna"));
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 1);
         QCOMPARE(logs.EingangSl(), QStringList{QStringLiteral("anna_PC1")});
         // The inbox file itself is not rewritten by loading.
         QVERIFY(ReadBytes(FDir + QStringLiteral("Eingang.txt")).contains("ghost"));
 
         // Marking read rewrites the inbox file at once.
-        logs.Add(false, logs.Get(1, 0));
+        logs.Add(false, logs.Get(TLogListe::Eingang, 0));
         QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray());
-        QCOMPARE(logs.Count(1), 0);
-        QCOMPARE(logs.Count(2), 2);
+        QCOMPARE(logs.Count(TLogListe::Eingang), 0);
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 2);
         // And unread again: the key comes back once.
         logs.Add(true,
                  logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
         logs.Add(true,
                  logs.Find(Log(QStringLiteral("anna"), QStringLiteral("PC1"), QString()), false));
         QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
-        QCOMPARE(logs.Count(1), 1);
-        QCOMPARE(logs.Count(2), 1);
+        QCOMPARE(logs.Count(TLogListe::Eingang), 1);
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 1);
 
         // A further message into the unread conversation leaves the inbox file alone, but one
         // that has gone is written again.
-        const TUserListeRec anna = logs.Get(1, 0);
+        const TUserListeRec anna = logs.Get(TLogListe::Eingang, 0);
         QVERIFY(QFile::remove(FDir + QStringLiteral("Eingang.txt")));
         logs.AddMessage(anna, true, QStringLiteral("noch eine"), FClock.Now());
         QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("anna_PC1\r\n"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
         logs.DeleteLogText(anna);
         QCOMPARE(ReadBytes(FDir + QStringLiteral("anna_PC1.log")),
                  QByteArray("anna|Anna \xC4|PC1\r\n"));
-        QCOMPARE(logs.Get(1, 0).Text, QString());
+        QCOMPARE(logs.Get(TLogListe::Eingang, 0).Text, QString());
     }
 
     void FindAddDelete()
@@ -244,21 +244,21 @@ private Q_SLOTS:
         logs.Add(false, a);
         logs.Add(false, b);
         logs.Add(false, c);
-        QCOMPARE(logs.Get(2, 0).PC, QStringLiteral("P3")); // newest first
-        QCOMPARE(logs.FindIndex(2, b), 1);
-        QCOMPARE(logs.FindIndex(1, b), -1);
-        QCOMPARE(logs.FindIndex(2, Log("b", "", "")), -1);
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 0).PC, QStringLiteral("P3")); // newest first
+        QCOMPARE(logs.FindIndex(TLogListe::Verlauf, b), 1);
+        QCOMPARE(logs.FindIndex(TLogListe::Eingang, b), -1);
+        QCOMPARE(logs.FindIndex(TLogListe::Verlauf, Log("b", "", "")), -1);
         QCOMPARE(logs.Find(Log("x", "P9", "X"), false), TUserListeRec{});
         QCOMPARE(logs.Find(Log("x", "P9", "X"), true).PC, QStringLiteral("P9"));
         QCOMPARE(logs.Find(Log("b", "P2", ""), false).Name, QStringLiteral("B"));
-        logs.Delete(2, 1);
-        QCOMPARE(logs.Count(2), 2);
-        QCOMPARE(logs.Get(2, 1).PC, QStringLiteral("P1"));
-        logs.Delete(2, 7); // out of range: nothing
-        QCOMPARE(logs.Count(2), 2);
-        logs.Delete(2, 0);
-        logs.Delete(2, 5); // a single entry goes whatever the index
-        QCOMPARE(logs.Count(2), 0);
+        logs.Delete(TLogListe::Verlauf, 1);
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 2);
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 1).PC, QStringLiteral("P1"));
+        logs.Delete(TLogListe::Verlauf, 7); // out of range: nothing
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 2);
+        logs.Delete(TLogListe::Verlauf, 0);
+        logs.Delete(TLogListe::Verlauf, 5); // a single entry goes whatever the index
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 0);
         QVERIFY(QFile::exists(logs.LogFileName(b))); // files are untouched
     }
 
@@ -266,13 +266,13 @@ private Q_SLOTS:
     {
         TLogListe logs(FDir, FClock);
         for (const char* pc : {"P1", "P2", "P3"})
-            logs.Add(2, Log("u", QString::fromLatin1(pc), "n", "t", 5));
-        logs.Add(2, Log("u", "P4", "n", "t", std::nan("")));
-        logs.Add(2, Log("u", "P5", "n", "t", 9));
-        logs.Sort(2);
+            logs.Add(TLogListe::Verlauf, Log("u", QString::fromLatin1(pc), "n", "t", 5));
+        logs.Add(TLogListe::Verlauf, Log("u", "P4", "n", "t", std::nan("")));
+        logs.Add(TLogListe::Verlauf, Log("u", "P5", "n", "t", 9));
+        logs.Sort(TLogListe::Verlauf);
         QStringList order;
-        for (int i = 0; i < logs.Count(2); ++i)
-            order << logs.Get(2, i).PC;
+        for (int i = 0; i < logs.Count(TLogListe::Verlauf); ++i)
+            order << logs.Get(TLogListe::Verlauf, i).PC;
         QCOMPARE(order, (QStringList{"P5", "P1", "P2", "P3", "P4"}));
     }
 
@@ -284,7 +284,7 @@ private Q_SLOTS:
         const QByteArray before = ReadBytes(logs.LogFileName(Log("b", "P2", "")));
         TUserListeListe online{Log("b", "P2", "Neu B"), Log("z", "", "leer")};
         QCOMPARE(logs.Update(online), 2);
-        QCOMPARE(logs.Get(2, 0).Name, QStringLiteral("Neu B"));
+        QCOMPARE(logs.Get(TLogListe::Verlauf, 0).Name, QStringLiteral("Neu B"));
         QCOMPARE(ReadBytes(logs.LogFileName(Log("b", "P2", ""))),
                  before); // the file waits for the next save
         QCOMPARE(logs.Update({Log("a", "P1", "Neu A"), Log("b", "P2", "Neu B")}), 1);
@@ -334,8 +334,8 @@ private Q_SLOTS:
         // The conversation comes back from disk as it was, in the inbox.
         TLogListe reloaded(FDir, FClock);
         reloaded.LoadLogs();
-        QCOMPARE(reloaded.Count(1), 1);
-        QCOMPARE(reloaded.Get(1, 0).PC, TrimBlanksOf(pc));
+        QCOMPARE(reloaded.Count(TLogListe::Eingang), 1);
+        QCOMPARE(reloaded.Get(TLogListe::Eingang, 0).PC, TrimBlanksOf(pc));
     }
 
     void OrdinaryNamesAreKept()
@@ -400,7 +400,7 @@ private Q_SLOTS:
         }
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
-        QCOMPARE(logs.Count(1), 2);
+        QCOMPARE(logs.Count(TLogListe::Eingang), 2);
         QVERIFY(logs.Find(first, false).Text.contains(QStringLiteral("vom ersten")));
         QVERIFY(logs.Find(second, false).Text.contains(QStringLiteral("vom zweiten")));
     }
@@ -414,7 +414,7 @@ private Q_SLOTS:
         WriteFile(QStringLiteral("Eingang.txt"), QStringLiteral("m_meier_PC7\r\n"));
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
-        QCOMPARE(logs.Count(1), 1);
+        QCOMPARE(logs.Count(TLogListe::Eingang), 1);
         QVERIFY(QFile::exists(FDir + QStringLiteral("m_meier%5FPC7.log")));
         QVERIFY(!QFile::exists(FDir + QStringLiteral("m_meier_PC7.log")));
         QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")), QByteArray("m_meier%5FPC7\r\n"));
@@ -422,7 +422,7 @@ private Q_SLOTS:
         logs.AddMessage(Log("m_meier", "PC7", "Meier"), true, QStringLiteral("neu"), FClock.Now());
         TLogListe reloaded(FDir, FClock);
         reloaded.LoadLogs();
-        QCOMPARE(reloaded.Count(1), 2);
+        QCOMPARE(reloaded.Count(TLogListe::Eingang), 2);
         QVERIFY(
             reloaded.Find(Log("m", "meier_PC7", ""), false).Text.endsWith(QStringLiteral("alt")));
     }
@@ -455,7 +455,7 @@ private Q_SLOTS:
         {
             TLogListe logs(FDir, FClock);
             logs.LoadLogs();
-            QCOMPARE(logs.Count(1), 1);
+            QCOMPARE(logs.Count(TLogListe::Eingang), 1);
             QVERIFY(QFile::exists(FDir + escaped + QStringLiteral(".log")));
             QVERIFY(!QFile::exists(FDir + old + QStringLiteral(".log")));
             QCOMPARE(ReadBytes(FDir + QStringLiteral("Eingang.txt")),
@@ -464,7 +464,7 @@ private Q_SLOTS:
         }
         TLogListe reloaded(FDir, FClock);
         reloaded.LoadLogs();
-        QCOMPARE(reloaded.Count(1) + reloaded.Count(2), 1);
+        QCOMPARE(reloaded.Count(TLogListe::Eingang) + reloaded.Count(TLogListe::Verlauf), 1);
         const QString text = reloaded.Find(Log(login, "PC7", ""), false).Text;
         QVERIFY(text.contains(QStringLiteral("alt")) && text.contains(QStringLiteral("neu")));
     }
@@ -522,15 +522,15 @@ private Q_SLOTS:
         QCOMPARE(file.startsWith("\xEF\xBB\xBF"), !ansi);
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
-        QCOMPARE(logs.Count(1), 1); // still unread: the inbox file names it
-        const TUserListeRec loaded = logs.Get(1, 0);
+        QCOMPARE(logs.Count(TLogListe::Eingang), 1); // still unread: the inbox file names it
+        const TUserListeRec loaded = logs.Get(TLogListe::Eingang, 0);
         QCOMPARE(loaded.UserName, user);
         QCOMPARE(loaded.Name, name);
         QVERIFY(loaded.Text.endsWith(QLatin1String("\r\n") + text));
         // The next message goes into the same log.
         logs.AddMessage(sender, true, QStringLiteral("zweite"), FClock.Now());
-        QCOMPARE(logs.Count(1), 1);
-        QVERIFY(logs.Get(1, 0).Text.endsWith(text));
+        QCOMPARE(logs.Count(TLogListe::Eingang), 1);
+        QVERIFY(logs.Get(TLogListe::Eingang, 0).Text.endsWith(text));
     }
 
     void OlderLogsMistakenForRtfOrUtf16AreRead()
@@ -545,7 +545,7 @@ private Q_SLOTS:
         QCOMPARE(FileTextType(FDir + QStringLiteral("nul_PC2.log")), TextFileType::Utf16);
         TLogListe logs(FDir, FClock);
         logs.LoadLogs();
-        QCOMPARE(logs.Count(2), 2);
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 2);
         QVERIFY(logs.Find(Log("{\\rtf1", "PC1", ""), false).Text.endsWith(QStringLiteral("Hallo")));
         QVERIFY(
             logs.Find(Log("nul", "PC2", ""), false).Text.endsWith(QString(201, QLatin1Char('x'))));
@@ -575,9 +575,9 @@ private Q_SLOTS:
         QStringList expected = kept;
         expected.sort();
         QCOMPARE(QDir(FDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
-        QCOMPARE(logs.Count(2), 1);
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 1);
         // A save of the program leaves nothing beside (the inbox file is new).
-        QVERIFY(logs.SaveLogUser(logs.Get(2, 0)));
+        QVERIFY(logs.SaveLogUser(logs.Get(TLogListe::Verlauf, 0)));
         expected << QStringLiteral("Eingang.txt");
         expected.sort();
         QCOMPARE(QDir(FDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
@@ -598,7 +598,7 @@ private Q_SLOTS:
         {
             TLogListe logs(FDir, FClock);
             logs.LoadLogs();
-            QCOMPARE(logs.Count(1), 2);
+            QCOMPARE(logs.Count(TLogListe::Eingang), 2);
             const QString text = logs.Find(anna, false).Text;
             QVERIFY(text.startsWith(QStringLiteral("Nachricht von Anna")));
             QVERIFY(text.indexOf(QStringLiteral("nur im Journal")) <
@@ -647,7 +647,7 @@ private Q_SLOTS:
         logs.Add(false, logs.Find(anna, false));
         QVERIFY(logs.DeleteHistoryLog(anna, logs.Find(anna, false).Text));
         QVERIFY(!QFile::exists(logs.LogFileName(anna)));
-        QCOMPARE(logs.Count(2), 0);
+        QCOMPARE(logs.Count(TLogListe::Verlauf), 0);
     }
 
 private:
