@@ -1011,14 +1011,13 @@ void TMainWindow::MenuSpracheWiederholenClick()
     SpeakText(FAnnouncer->LetzteMeldung(), false);
 }
 
-void TMainWindow::MenuSpracheLauterLeiserClick(int ATag)
+void TMainWindow::MenuSpracheLauterLeiserClick(TVoiceStep AStep)
 {
-    // Tags 1 to 4: louder, quieter, faster, slower. At the limit the step only beeps.
+    // The step's own item names it; at the limit the step only beeps.
     static const char* const actions[4] = {"MenuSpracheLauter", "MenuSpracheLeiser",
                                            "MenuSpracheSchneller", "MenuSpracheLangsamer"};
-    if (ATag < 1 || ATag > 4)
-        return;
-    if (!FAnnouncer->StepVoice(ATag, StripAmpersands(SpracheAction(actions[ATag - 1])->text())))
+    const char* action = actions[static_cast<int>(AStep)];
+    if (!FAnnouncer->StepVoice(AStep, StripAmpersands(SpracheAction(action)->text())))
         Beep();
 }
 

@@ -107,7 +107,7 @@ public:
     void SetVoiceRate(int AValue);
     void SetVoiceVolume(int AValue);
     // The step commands of the speech menu: 1 louder, 2 softer, 3 faster, 4 slower.
-    void MenuSpracheLauterLeiserClick(int ATag);
+    void MenuSpracheLauterLeiserClick(TVoiceStep AStep);
     void MenuSpracheStoppenClick();
     void MenuSpracheUngelesenClick();
     void MenuSpracheWiederholenClick();
@@ -174,7 +174,7 @@ public:
     void MenuAktClick();
     // The message views' commands.
     void OpenFromList(QListWidget* AList);
-    void MenuAktNachrichtNaechsteVorherigeClick(int ATag);
+    void MenuAktNachrichtNaechsteVorherigeClick(bool ANextS);
     void Btn1GelesenClick();
     void PuLb2GelesenClick();
     void PuLb3LoeschenClick();

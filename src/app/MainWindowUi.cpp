@@ -209,13 +209,13 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
             QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     next->setData(1);
     QObject::connect(next, &QAction::triggered, &F,
-                     [&F] { F.MenuAktNachrichtNaechsteVorherigeClick(1); });
+                     [&F] { F.MenuAktNachrichtNaechsteVorherigeClick(true); });
     QAction* previous =
         add(akt, "MenuAktNachrichtVorherige", QStringLiteral("&Vorherige ungelesene Nachricht"),
             QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     previous->setData(2);
     QObject::connect(previous, &QAction::triggered, &F,
-                     [&F] { F.MenuAktNachrichtNaechsteVorherigeClick(2); });
+                     [&F] { F.MenuAktNachrichtNaechsteVorherigeClick(false); });
     QObject::connect(add(akt, "MenuAktGelesen", QStringLiteral("Angezeigte Nachricht &gelesen"),
                          QKeySequence(Qt::CTRL | Qt::Key_G)),
                      &QAction::triggered, &F, &TMainWindow::Btn1GelesenClick);
@@ -517,12 +517,14 @@ void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
                   {"MenuSpracheLeiser", "Leiser sprechen", Qt::Key_F4},
                   {"MenuSpracheSchneller", "Schneller sprechen", Qt::Key_F9},
                   {"MenuSpracheLangsamer", "Langsamer sprechen", Qt::Key_F8}};
-    for (int tag = 1; tag <= 4; ++tag) {
-        QAction* action = add(steps[tag - 1].Name, QString::fromLatin1(steps[tag - 1].Caption),
-                              QKeySequence(steps[tag - 1].Key), true);
-        action->setData(tag);
+    const TVoiceStep order[4] = {TVoiceStep::Louder, TVoiceStep::Softer, TVoiceStep::Faster,
+                                 TVoiceStep::Slower};
+    for (int i = 0; i < 4; ++i) {
+        QAction* action = add(steps[i].Name, QString::fromLatin1(steps[i].Caption),
+                              QKeySequence(steps[i].Key), true);
+        action->setData(i + 1);
         QObject::connect(action, &QAction::triggered, &F,
-                         [&F, tag] { F.MenuSpracheLauterLeiserClick(tag); });
+                         [&F, step = order[i]] { F.MenuSpracheLauterLeiserClick(step); });
     }
     QObject::connect(F.FMenuSprache, &QMenu::aboutToShow, &F, &TMainWindow::MenuSpracheEnable);
     F.MenuSpracheEnable(); // no voice yet: the speech keys do nothing until one is chosen

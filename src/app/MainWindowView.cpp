@@ -293,11 +293,11 @@ void TMainWindow::OpenFromList(QListWidget* AList)
     }
 }
 
-void TMainWindow::MenuAktNachrichtNaechsteVorherigeClick(int ATag)
+void TMainWindow::MenuAktNachrichtNaechsteVorherigeClick(bool ANextS)
 {
     Ton(TSound::sClick);
     const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
-    const int target = i == -1 ? 0 : (ATag == 1 ? i + 1 : i - 1);
+    const int target = i == -1 ? 0 : (ANextS ? i + 1 : i - 1);
     if (target < 0 || target >= FLogListe->Count(TLogListe::Eingang))
         return;
     FRe1Log->setFocus();

@@ -109,7 +109,7 @@ void TAnnouncer::SetVoiceVolume(int AValue)
         FSpeech->SetVolume(FSettings.VoiceVolume);
 }
 
-bool TAnnouncer::StepVoice(int ATag, const QString& ACaption)
+bool TAnnouncer::StepVoice(TVoiceStep AStep, const QString& ACaption)
 {
     struct TStep {
         bool Volume;
@@ -118,9 +118,7 @@ bool TAnnouncer::StepVoice(int ATag, const QString& ACaption)
     };
     static constexpr TStep steps[4] = {
         {true, 5, 100}, {true, -5, 0}, {false, 1, 10}, {false, -1, -10}};
-    if (ATag < 1 || ATag > 4)
-        return true;
-    const TStep& step = steps[ATag - 1];
+    const TStep& step = steps[static_cast<int>(AStep)];
     const int current = step.Volume ? FSettings.VoiceVolume : FSettings.VoiceRate;
     if (current == step.Limit)
         return false;

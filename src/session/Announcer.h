@@ -16,6 +16,9 @@ class TSpeech;
 // What the program makes heard: the event sounds under the sound switches and the spoken texts
 // in the chosen voice (or through the screen reader), with the last spoken message kept for
 // "Letzte Meldung wiederholen".
+// One step of the speech keys.
+enum class TVoiceStep { Louder, Softer, Faster, Slower };
+
 class TAnnouncer : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +39,7 @@ public:
     void SetVoiceVolume(int AValue);
     // The speech menu's steps: 1 louder, 2 softer, 3 faster, 4 slower. At the limit nothing
     // changes and false comes back; otherwise ACaption is said in the new setting.
-    bool StepVoice(int ATag, const QString& ACaption);
+    bool StepVoice(TVoiceStep AStep, const QString& ACaption);
     // Stops what is being said and what waits for the voice.
     void Stop();
     // A voice is chosen and found: the speech commands do something.

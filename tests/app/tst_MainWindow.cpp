@@ -316,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(Child<QAction>(*f.Form, "MenuAktNachrichtNaechste")->isEnabled());
         QVERIFY(Child<QAction>(*f.Form, "MenuAktNachrichtVorherige")->isEnabled());
         QVERIFY(!Child<QPushButton>(*f.Form, "Btn1Gelesen")->isEnabled());
-        f.Form->MenuAktNachrichtNaechsteVorherigeClick(2);
+        Child<QAction>(*f.Form, "MenuAktNachrichtVorherige")->trigger();
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC1"));
         f.Form->SetAktUserName(TUserListeRec{});
         Q_EMIT Child<QMenu>(*f.Form, "MenuDatei")->aboutToShow();

@@ -80,22 +80,23 @@ private Q_SLOTS:
         TFormFixture f;
         WithVoice(f);
         f.Form->SetVoiceVolume(97);
-        f.Form->MenuSpracheLauterLeiserClick(1);
+        Child<QAction>(*f.Form, "MenuSpracheLauter")->trigger();
         QCOMPARE(f.Form->Einstellungen().VoiceVolume, 100);
         QCOMPARE(f.Voice1->Volume, 100);
         QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Lauter sprechen"));
-        f.Form->MenuSpracheLauterLeiserClick(1); // at the limit: a beep, nothing else
+        Child<QAction>(*f.Form, "MenuSpracheLauter")
+            ->trigger(); // at the limit: a beep, nothing else
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
         QCOMPARE(f.Voice1->Spoken.size(), 1);
         f.Form->SetVoiceRate(-10);
-        f.Form->MenuSpracheLauterLeiserClick(4);
+        Child<QAction>(*f.Form, "MenuSpracheLangsamer")->trigger();
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
-        f.Form->MenuSpracheLauterLeiserClick(3);
+        Child<QAction>(*f.Form, "MenuSpracheSchneller")->trigger();
         QCOMPARE(f.Form->Einstellungen().VoiceRate, -9);
         QCOMPARE(f.Voice1->Rate, -9);
         QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Schneller sprechen"));
         f.Form->SetVoiceVolume(0);
-        f.Form->MenuSpracheLauterLeiserClick(2);
+        Child<QAction>(*f.Form, "MenuSpracheLeiser")->trigger();
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 3);
         // The properties clamp.
         f.Form->SetVoiceRate(15);

@@ -9,29 +9,30 @@ private Q_SLOTS:
     // at a limit nothing changes and nothing is said.
     void Steps_data()
     {
-        QTest::addColumn<int>("tag");
+        QTest::addColumn<TVoiceStep>("step");
         QTest::addColumn<int>("volume");
         QTest::addColumn<int>("rate");
         QTest::addColumn<bool>("stepped");
         QTest::addColumn<int>("volumeAfter");
         QTest::addColumn<int>("rateAfter");
-        QTest::newRow("louder") << 1 << 80 << 0 << true << 85 << 0;
-        QTest::newRow("louder at the top") << 1 << 100 << 0 << false << 100 << 0;
-        QTest::newRow("softer") << 2 << 80 << 0 << true << 75 << 0;
-        QTest::newRow("softer at the bottom") << 2 << 0 << 0 << false << 0 << 0;
-        QTest::newRow("faster") << 3 << 80 << 9 << true << 80 << 10;
-        QTest::newRow("faster at the top") << 3 << 80 << 10 << false << 80 << 10;
-        QTest::newRow("slower at the bottom") << 4 << 80 << -10 << false << 80 << -10;
+        QTest::newRow("louder") << TVoiceStep::Louder << 80 << 0 << true << 85 << 0;
+        QTest::newRow("louder at the top") << TVoiceStep::Louder << 100 << 0 << false << 100 << 0;
+        QTest::newRow("softer") << TVoiceStep::Softer << 80 << 0 << true << 75 << 0;
+        QTest::newRow("softer at the bottom") << TVoiceStep::Softer << 0 << 0 << false << 0 << 0;
+        QTest::newRow("faster") << TVoiceStep::Faster << 80 << 9 << true << 80 << 10;
+        QTest::newRow("faster at the top") << TVoiceStep::Faster << 80 << 10 << false << 80 << 10;
+        QTest::newRow("slower at the bottom")
+            << TVoiceStep::Slower << 80 << -10 << false << 80 << -10;
     }
     void Steps()
     {
-        QFETCH(int, tag);
+        QFETCH(TVoiceStep, step);
         QFETCH(int, volume);
         QFETCH(int, rate);
         TSessionFixture f;
         f.Announcer.SetVoiceVolume(volume);
         f.Announcer.SetVoiceRate(rate);
-        QTEST(f.Announcer.StepVoice(tag, QStringLiteral("Schritt")), "stepped");
+        QTEST(f.Announcer.StepVoice(step, QStringLiteral("Schritt")), "stepped");
         QTEST(f.Settings.VoiceVolume, "volumeAfter");
         QTEST(f.Settings.VoiceRate, "rateAfter");
         QFETCH(bool, stepped);
