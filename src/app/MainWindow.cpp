@@ -202,7 +202,7 @@ void TMainWindow::FormCreate()
         return timer;
     };
     FTimer1Minimieren = makeTimer(1000, &TMainWindow::Timer1MinimierenTimer, "Timer1Minimieren");
-    FTimer1DemoOrvek = makeTimer(750, &TMainWindow::Timer1DemoOrvekTimer, "Timer1DemoOrvek");
+    FTimer1DemoOrvek = makeTimer(750, &TMainWindow::ArmKeyHookAfterStart, "Timer1DemoOrvek");
     FTimer0Start = makeTimer(5, &TMainWindow::Timer0StartTimer, "Timer0Start");
     if (!FSchonGestartetS)
         FTimer0Start->start();
@@ -348,7 +348,7 @@ void TMainWindow::ResetEingangVerlauf(TLogListe::TListNr ANr)
     FViews->ShowLogs(ANr);
     if (ANr == TLogListe::Eingang) {
         SetIconHint(false);
-        MenuAktClick();
+        UpdateMessageCommands();
     }
 }
 
@@ -359,7 +359,7 @@ void TMainWindow::SetAktUserName(const TUserListeRec& AUser)
         FMemo1Text->clear();
     // A correspondent who is not online can be written to as well: the message then waits.
     FMemo1Text->setReadOnly(FAktUserName.PC.isEmpty());
-    MenuAktClick();
+    UpdateMessageCommands();
     ShowRecipient(FAktUserName.Name);
     FViews->ShowLog(FAktUserName.Text);
 }
@@ -1056,7 +1056,7 @@ void TMainWindow::HotKeyPressed(int AId)
         MenuSpracheUngelesenClick();
 }
 
-void TMainWindow::Timer1DemoOrvekTimer()
+void TMainWindow::ArmKeyHookAfterStart()
 {
     FTimer1DemoOrvek->stop();
     if (!FPresence->StandByS() && IsInTray())

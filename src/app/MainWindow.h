@@ -171,7 +171,7 @@ public:
     // for a correspondent without a key.
     void ShowRecipient(const QString& AName);
     // Which read and navigation commands are enabled, and closing the conversation.
-    void MenuAktClick();
+    void UpdateMessageCommands();
     // The message views' commands.
     void OpenFromList(QListWidget* AList);
     void MenuAktNachrichtNaechsteVorherigeClick(bool ANextS);
@@ -274,7 +274,7 @@ private:
     bool Ask(const QString& AQuestion);
     void Timer0StartTimer();
     void Timer1MinimierenTimer();
-    void Timer1DemoOrvekTimer();
+    void ArmKeyHookAfterStart();
     // Wires the duties below the window to the controls.
     void ConnectSession();
     // A message was filed: the views show it.

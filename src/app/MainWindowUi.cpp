@@ -197,7 +197,7 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                          QKeySequence(Qt::ALT | Qt::Key_F4)),
                      &QAction::triggered, &F, [&F] { F.MenuDateiBeendenClick(true); });
     close->setEnabled(false);
-    QObject::connect(datei, &QMenu::aboutToShow, &F, &TMainWindow::MenuAktClick);
+    QObject::connect(datei, &QMenu::aboutToShow, &F, &TMainWindow::UpdateMessageCommands);
 
     QMenu* akt = menu("MenuAkt", QStringLiteral("A&ktionen"));
     F.FMenuAktSenden = add(akt, "MenuAktSenden", QStringLiteral("&Sende Nachricht"),
@@ -231,7 +231,7 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     QObject::connect(add(akt, "MenuAktOptionen", QStringLiteral("&Optionen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_O)),
                      &QAction::triggered, &F, &TMainWindow::Btn1OptionenClick);
-    QObject::connect(akt, &QMenu::aboutToShow, &F, &TMainWindow::MenuAktClick);
+    QObject::connect(akt, &QMenu::aboutToShow, &F, &TMainWindow::UpdateMessageCommands);
 
     SetupStatusMenus(F);
     SetupSpeechMenu(F);

@@ -237,7 +237,7 @@ void TMainWindow::Timer1StatusBarTimer()
         set(3, FNotice);
     } else {
         FNotice.clear();
-        MenuAktClick();
+        UpdateMessageCommands();
         TKeyHintState state;
         state.NaechsteEnabled = ActionNamed("MenuAktNachrichtNaechste")->isEnabled();
         state.Naechste = ActionNamed("MenuAktNachrichtNaechste")->shortcut();
@@ -265,7 +265,7 @@ void TMainWindow::ShowNotice(const QString& AText)
 // --- Message views
 // ---------------------------------------------------------------------------------
 
-void TMainWindow::MenuAktClick()
+void TMainWindow::UpdateMessageCommands()
 {
     const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
     const int n = FLogListe->Count(TLogListe::Eingang);
@@ -333,7 +333,7 @@ void TMainWindow::PuLb2GelesenClick()
     // The screen reader announces the inbox anew.
     FLb1Verlauf->setFocus();
     FLb1Eingang->setFocus();
-    MenuAktClick();
+    UpdateMessageCommands();
 }
 
 void TMainWindow::PuLb3LoeschenClick()
