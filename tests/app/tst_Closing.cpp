@@ -79,9 +79,17 @@ private Q_SLOTS:
         QVERIFY(f.Form->StandByS());
         QCOMPARE(OfflineAnnouncements(f), 1);
         QCOMPARE(f.Power->Handled, 1); // the sleep may go on once the datagram is out
+        QVERIFY(!f.Form->Endpoints().UdpS1Liste().Active());
         f.Power->Resume();
         QVERIFY(!f.Form->StandByS());
-        QVERIFY(Child<QTimer>(*f.Form, "Timer1UdpTimer")->isActive());
+        auto* reopen = Child<QTimer>(*f.Form, "Timer1UdpTimer");
+        QVERIFY(reopen->isActive());
+        QCOMPARE(reopen->interval(), 6000);
+        // The endpoints open again when it fires, and presence goes out at once.
+        const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
+        reopen->start(1);
+        QTRY_VERIFY(f.Form->Endpoints().UdpS1Liste().Active());
+        QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1);
         // Unlocking with the window in the tray arms the speech keys again.
         f.Form->FensterMinimierenWiederherstellen(true);
         const int registrations = f.HotKeys->Registrations;

@@ -222,34 +222,32 @@ private Q_SLOTS:
         f.StoreSettings(stored);
         f.Form->ReadSettings();
         f.Form->SchriftartZuweisen();
-        const QFontMetrics fm(font);
-        const int buttonWidth = fm.horizontalAdvance(QStringLiteral("Beschäftigt...MM "));
+        // The measures come from the chosen font (the arithmetic itself is the layout's own
+        // test): every button as wide as the longest status caption and as high as a button.
+        const int buttonWidth = Metrics::TextWidth(font, QStringLiteral("Beschäftigt...MM"));
         for (const char* name : {"Btn1Gelesen", "Btn1Senden", "Btn1Status", "Btn1Optionen",
                                  "Btn1Minimieren", "Btn1Beenden"}) {
             QCOMPARE(Named(*f.Form, name)->width(), buttonWidth);
-            QCOMPARE(Named(*f.Form, name)->height(), fm.height() + 12);
+            QCOMPARE(Named(*f.Form, name)->height(),
+                     Metrics::ControlHeight(font, Metrics::TKind::Button));
         }
-        const int cw = f.Form->centralWidget()->width();
-        QWidget* list = Named(*f.Form, "Lb1Liste");
-        QCOMPARE(list->x(), 10);
-        QCOMPARE(list->width(), Metrics::Round((cw - 30) * 40 / 100.0));
-        // The right column starts 15 pixels plus the widest field label right of the online list.
-        const int widest = std::max({fm.horizontalAdvance(QStringLiteral("Empfänger:")),
-                                     fm.horizontalAdvance(QStringLiteral("Text:")),
-                                     fm.horizontalAdvance(QStringLiteral("Nachrichtenlog:"))});
-        QCOMPARE(Named(*f.Form, "Le1Name")->x(), list->x() + list->width() + 15 + widest);
-        QCOMPARE(Named(*f.Form, "Memo1Text")->height(), 3 * (fm.height() + 8));
-        // The bottom row: four buttons with equal gaps.
-        const int g = (cw - 4 * buttonWidth) / 5;
-        QCOMPARE(Named(*f.Form, "Btn1Status")->x(), g);
-        QCOMPARE(Named(*f.Form, "Btn1Beenden")->x(), 3 * buttonWidth + 4 * g);
-        QWidget* bar = Named(*f.Form, "StatusBar1");
-        QCOMPARE(bar->height(), fm.height() + 6);
-        QCOMPARE(bar->y() + bar->height(), f.Form->centralWidget()->height());
-        QCOMPARE(Named(*f.Form, "Panel0")->width(), Metrics::Round(cw * 11 / 100.0));
-        QCOMPARE(Named(*f.Form, "Panel1")->width(), Metrics::Round(cw * 15 / 100.0));
-        QCOMPARE(Named(*f.Form, "Panel2")->width(), Metrics::Round(cw * 13 / 100.0));
-        QCOMPARE(Named(*f.Form, "Panel3")->x() + Named(*f.Form, "Panel3")->width(), cw);
+        QCOMPARE(Named(*f.Form, "StatusBar1")->height(),
+                 Metrics::ControlHeight(font, Metrics::TKind::StatusBar));
+        // At the usual size nothing overlaps and everything lies inside the window (a huge font
+        // in a small window may push the buttons out).
+        if (points > 12)
+            return;
+        const QRect client = f.Form->centralWidget()->rect();
+        QList<QWidget*> placed;
+        for (const char* name : {"Lb1Liste", "Lb1Eingang", "Lb1Verlauf", "Le1Name", "Memo1Text",
+                                 "Re1Log", "Btn1Status", "Btn1Beenden", "StatusBar1"}) {
+            QWidget* w = Named(*f.Form, name);
+            QVERIFY2(client.contains(w->geometry()), name);
+            for (QWidget* other : placed)
+                QVERIFY2(!w->geometry().intersects(other->geometry()),
+                         qPrintable(w->objectName() + QLatin1Char('/') + other->objectName()));
+            placed << w;
+        }
     }
 
     void StatusBarTexts()

@@ -214,30 +214,6 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
     }
-
-    void SuspendAndResume()
-    {
-        TFormFixture f;
-        QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
-        f.Form->PowerResume(); // without a suspend: nothing
-        QVERIFY(!Child<QTimer>(*f.Form, "Timer1UdpTimer")->isActive());
-        const qint32 generation = f.Form->UdpQueueGeneration();
-        f.Form->PowerSuspend();
-        QCOMPARE(Field(f.Of(QStringLiteral("broadcast")).last(), 6), QStringLiteral("0"));
-        QVERIFY(!f.Form->Endpoints().UdpS1Liste().Active());
-        QVERIFY(!Child<QTimer>(*f.Form, "Timer1Liste")->isActive());
-        QCOMPARE(f.Form->UdpQueueGeneration(), generation + 1);
-        const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
-        f.Form->PowerResume();
-        QCOMPARE(f.Form->UdpQueueGeneration(), generation + 2);
-        QVERIFY(!f.Form->Presence().SoundS());
-        QVERIFY(Child<QTimer>(*f.Form, "Timer1UdpTimer")->isActive());
-        QCOMPARE(Child<QTimer>(*f.Form, "Timer1UdpTimer")->interval(), 6000);
-        // About six seconds later the endpoints open and presence goes out at once.
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Endpoints().UdpS1Liste().Active(), 7000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1, 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 4000);
-    }
 };
 
 QUILLON_TEST(TestPresence)
