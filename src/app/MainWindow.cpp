@@ -188,6 +188,8 @@ void TMainWindow::FormCreate()
     FViews->SetWaiting([this](const TUserListeRec& ALog) { return FLater->CountFor(ALog); });
     TMainWindowUi::SetupMenus(*this);
     ConnectSession();
+    // No voice yet: the speech keys do nothing until one is chosen; no conversation, no text.
+    UpdateCommandStates();
 
     SetFormCaption(false);
 
@@ -348,7 +350,7 @@ void TMainWindow::ResetEingangVerlauf(TLogListe::TListNr ANr)
     FViews->ShowLogs(ANr);
     if (ANr == TLogListe::Eingang) {
         SetIconHint(false);
-        UpdateMessageCommands();
+        UpdateCommandStates();
     }
 }
 
@@ -359,7 +361,7 @@ void TMainWindow::SetAktUserName(const TUserListeRec& AUser)
         FMemo1Text->clear();
     // A correspondent who is not online can be written to as well: the message then waits.
     FMemo1Text->setReadOnly(FAktUserName.PC.isEmpty());
-    UpdateMessageCommands();
+    UpdateCommandStates();
     ShowRecipient(FAktUserName.Name);
     FViews->ShowLog(FAktUserName.Text);
 }
@@ -605,7 +607,7 @@ void TMainWindow::Btn1SendenClick()
         Beep();
         break;
     case TConversation::TSend::Started:
-        CheckSendEnabled();
+        UpdateCommandStates();
         break;
     case TConversation::TSend::Ignored:
         break;
@@ -706,17 +708,6 @@ void TMainWindow::LaterWithdrawn(const TOutboxEntry& AEntry)
         QStringLiteral("Die Nachricht an %1 wurde zurückgezogen.").arg(AEntry.Name), true);
 }
 
-void TMainWindow::CheckSendEnabled()
-{
-    const bool enabled = !FConversation->IsSending() &&
-                         !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
-                         !FAktUserName.PC.isEmpty();
-    FBtn1Senden->setEnabled(enabled);
-    // While a send is under way Ctrl+S beeps, as Enter does: the item stays enabled and the
-    // send it asks for is refused.
-    FMenuAktSenden->setEnabled(enabled || FConversation->IsSending());
-}
-
 void TMainWindow::Memo1TextChange()
 {
     // "|" separates the fields of a datagram: it becomes "/" as it is typed or pasted, and the
@@ -736,7 +727,7 @@ void TMainWindow::Memo1TextChange()
         cursor.setPosition(qMin(position, static_cast<int>(fixed.size())), QTextCursor::KeepAnchor);
         FMemo1Text->setTextCursor(cursor);
     }
-    CheckSendEnabled();
+    UpdateCommandStates();
 }
 
 void TMainWindow::MessageWork(const TMessageItem& AItem)
@@ -772,12 +763,6 @@ void TMainWindow::ReceiptWork(const TReceiptItem& AItem)
 void TMainWindow::CommandWork(const TCommandItem& AItem)
 {
     FRemoteCommands->Handle(AItem);
-}
-
-void TMainWindow::PuLb1Popup()
-{
-    FPuLb1Ruhezustand->setVisible(FRuhezustandS);
-    FPuLb1Ruhezustand->setEnabled(FRuhezustandS && FLb1Liste->currentRow() >= 0);
 }
 
 void TMainWindow::PuLb1RuhezustandClick()
@@ -984,18 +969,6 @@ QAction* TMainWindow::SpracheAction(const char* AName) const
     return findChild<QAction*>(QString::fromLatin1(AName));
 }
 
-void TMainWindow::MenuSpracheEnable()
-{
-    const bool stoppen = FAnnouncer->VoiceInUse();
-    SpracheAction("MenuSpracheStoppen")->setEnabled(stoppen);
-    SpracheAction("MenuSpracheWiederholen")
-        ->setEnabled(stoppen && !FAnnouncer->LetzteMeldung().isEmpty());
-    for (const char* name :
-         {"MenuSpracheUngelesen", "MenuSpracheUngelesenJaws", "MenuSpracheLauter",
-          "MenuSpracheLeiser", "MenuSpracheSchneller", "MenuSpracheLangsamer"})
-        SpracheAction(name)->setEnabled(stoppen);
-}
-
 void TMainWindow::MenuSpracheStoppenClick()
 {
     FAnnouncer->Stop();
@@ -1072,7 +1045,7 @@ void TMainWindow::SessionUnlocked()
 
 void TMainWindow::ConnectSession()
 {
-    connect(FAnnouncer, &TAnnouncer::VoiceStateChanged, this, &TMainWindow::MenuSpracheEnable);
+    connect(FAnnouncer, &TAnnouncer::VoiceStateChanged, this, &TMainWindow::UpdateCommandStates);
 
     connect(FPresence, &TPresence::AwayChanged, this, &TMainWindow::SetFormCaption);
     // The line selected now stays selected, by the PC it shows.
@@ -1086,7 +1059,7 @@ void TMainWindow::ConnectSession()
 
     connect(FConversation, &TConversation::Sent, this, &TMainWindow::MessageSent);
     connect(FConversation, &TConversation::Failed, this, &TMainWindow::SendFailed);
-    connect(FConversation, &TConversation::SendFinished, this, &TMainWindow::CheckSendEnabled);
+    connect(FConversation, &TConversation::SendFinished, this, &TMainWindow::UpdateCommandStates);
     connect(FConversation, &TConversation::Balloon, this, &TMainWindow::ShowBalloon);
     connect(FConversation, &TConversation::Received, this, &TMainWindow::MessageReceived);
     connect(FConversation, &TConversation::Notice, this, &TMainWindow::ShowNotice);

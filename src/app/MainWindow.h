@@ -71,6 +71,10 @@ public:
     void ReceiptWork(const TReceiptItem& AItem) override;
     void CommandWork(const TCommandItem& AItem) override;
 
+    // Every command's enabled state (and the online list's hibernation item) from the open
+    // conversation, the text, a send under way, the voice and the administrator's switch; run
+    // wherever one of them changes, and as menus open.
+    void UpdateCommandStates();
     // The settings file read into the window and the session (with the administrator's values),
     // and the window's settings written to it.
     void ReadSettings();
@@ -111,10 +115,6 @@ public:
     void MenuSpracheStoppenClick();
     void MenuSpracheUngelesenClick();
     void MenuSpracheWiederholenClick();
-    // Recomputes which speech commands are enabled. Runs whenever the voice or the last
-    // message changes: a disabled action's key does nothing, so the state must be right
-    // whenever a key can be pressed, not only when the menu opens.
-    void MenuSpracheEnable();
     // Reads the log of the open conversation aloud.
     void LogVorlesen();
     // The global keys and the keyboard hook, armed while the window is in the tray.
@@ -170,8 +170,6 @@ public:
     // The recipient field shows the open conversation's name, and "(unverschlüsselt)" after it
     // for a correspondent without a key.
     void ShowRecipient(const QString& AName);
-    // Which read and navigation commands are enabled, and closing the conversation.
-    void UpdateMessageCommands();
     // The message views' commands.
     void OpenFromList(QListWidget* AList);
     void MenuAktNachrichtNaechsteVorherigeClick(bool ANextS);
@@ -224,8 +222,6 @@ public:
     TLaterDelivery& Later() { return *FLater; }
     TRemoteCommands& RemoteCommands() { return *FRemoteCommands; }
     THiddenKeys& HiddenKeys() { return *FKeys; }
-    // The online list's context menu is about to open: hibernation only where allowed.
-    void PuLb1Popup();
     // "Wartende Nachrichten": the messages waiting for their recipients, to take one back.
     void MenuAktWartendClick();
     // "Schlüssel prüfen": the fingerprints of the user and of the chosen correspondent.
@@ -285,8 +281,6 @@ private:
     void SendFailed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID);
     // A waiting message was taken back: its conversation opens with its text in the input.
     void LaterWithdrawn(const TOutboxEntry& AEntry);
-    // Enables the send button and command from the text and the open conversation.
-    void CheckSendEnabled();
     void Memo1TextChange();
     // The close check: offline once, then the closing steps. False keeps the program running.
     bool FormCloseQuery();

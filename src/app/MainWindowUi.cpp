@@ -197,7 +197,7 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                          QKeySequence(Qt::ALT | Qt::Key_F4)),
                      &QAction::triggered, &F, [&F] { F.MenuDateiBeendenClick(true); });
     close->setEnabled(false);
-    QObject::connect(datei, &QMenu::aboutToShow, &F, &TMainWindow::UpdateMessageCommands);
+    QObject::connect(datei, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
     QMenu* akt = menu("MenuAkt", QStringLiteral("A&ktionen"));
     F.FMenuAktSenden = add(akt, "MenuAktSenden", QStringLiteral("&Sende Nachricht"),
@@ -231,7 +231,7 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     QObject::connect(add(akt, "MenuAktOptionen", QStringLiteral("&Optionen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_O)),
                      &QAction::triggered, &F, &TMainWindow::Btn1OptionenClick);
-    QObject::connect(akt, &QMenu::aboutToShow, &F, &TMainWindow::UpdateMessageCommands);
+    QObject::connect(akt, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
     SetupStatusMenus(F);
     SetupSpeechMenu(F);
@@ -285,7 +285,7 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     F.FPuLb1Ruhezustand = add(F.FPuLb1, "PuLb1Ruhezustand", QStringLiteral("&Ruhezustand"));
     QObject::connect(F.FPuLb1Ruhezustand, &QAction::triggered, &F,
                      &TMainWindow::PuLb1RuhezustandClick);
-    QObject::connect(F.FPuLb1, &QMenu::aboutToShow, &F, &TMainWindow::PuLb1Popup);
+    QObject::connect(F.FPuLb1, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
     F.FPuLb2 = new QMenu(&F);
     F.FPuLb2->setObjectName(QStringLiteral("PuLb2"));
@@ -526,8 +526,7 @@ void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
         QObject::connect(action, &QAction::triggered, &F,
                          [&F, step = order[i]] { F.MenuSpracheLauterLeiserClick(step); });
     }
-    QObject::connect(F.FMenuSprache, &QMenu::aboutToShow, &F, &TMainWindow::MenuSpracheEnable);
-    F.MenuSpracheEnable(); // no voice yet: the speech keys do nothing until one is chosen
+    QObject::connect(F.FMenuSprache, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
     F.FPuCtiSoundsWiedergeben = F.FPuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
     F.FPuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));

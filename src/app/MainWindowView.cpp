@@ -237,7 +237,7 @@ void TMainWindow::Timer1StatusBarTimer()
         set(3, FNotice);
     } else {
         FNotice.clear();
-        UpdateMessageCommands();
+        UpdateCommandStates();
         TKeyHintState state;
         state.NaechsteEnabled = ActionNamed("MenuAktNachrichtNaechste")->isEnabled();
         state.Naechste = ActionNamed("MenuAktNachrichtNaechste")->shortcut();
@@ -265,8 +265,9 @@ void TMainWindow::ShowNotice(const QString& AText)
 // --- Message views
 // ---------------------------------------------------------------------------------
 
-void TMainWindow::UpdateMessageCommands()
+void TMainWindow::UpdateCommandStates()
 {
+    // The open conversation's commands: read, next and previous unread, close.
     const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
     const int n = FLogListe->Count(TLogListe::Eingang);
     FBtn1Gelesen->setEnabled(i >= 0);
@@ -274,6 +275,28 @@ void TMainWindow::UpdateMessageCommands()
     ActionNamed("MenuAktGelesen")->setEnabled(i >= 0);
     ActionNamed("MenuAktNachrichtNaechste")->setEnabled(n > 0 && i < n - 1);
     ActionNamed("MenuAktNachrichtVorherige")->setEnabled(n > 0 && i != 0);
+
+    // Sending: a text, an open conversation and no send under way. While a send is under way
+    // Ctrl+S beeps, as Enter does: the item stays enabled and the send it asks for is refused.
+    const bool sending = FConversation->IsSending();
+    const bool send = !sending && !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
+                      !FAktUserName.PC.isEmpty();
+    FBtn1Senden->setEnabled(send);
+    FMenuAktSenden->setEnabled(send || sending);
+
+    // The speech commands need a voice.
+    const bool voice = FAnnouncer->VoiceInUse();
+    SpracheAction("MenuSpracheStoppen")->setEnabled(voice);
+    SpracheAction("MenuSpracheWiederholen")
+        ->setEnabled(voice && !FAnnouncer->LetzteMeldung().isEmpty());
+    for (const char* name :
+         {"MenuSpracheUngelesen", "MenuSpracheUngelesenJaws", "MenuSpracheLauter",
+          "MenuSpracheLeiser", "MenuSpracheSchneller", "MenuSpracheLangsamer"})
+        SpracheAction(name)->setEnabled(voice);
+
+    // The online list's popup: hibernation where the administrator allows it, for a selection.
+    FPuLb1Ruhezustand->setVisible(FRuhezustandS);
+    FPuLb1Ruhezustand->setEnabled(FRuhezustandS && FLb1Liste->currentRow() >= 0);
 }
 
 void TMainWindow::OpenFromList(QListWidget* AList)
@@ -333,7 +356,7 @@ void TMainWindow::PuLb2GelesenClick()
     // The screen reader announces the inbox anew.
     FLb1Verlauf->setFocus();
     FLb1Eingang->setFocus();
-    UpdateMessageCommands();
+    UpdateCommandStates();
 }
 
 void TMainWindow::PuLb3LoeschenClick()

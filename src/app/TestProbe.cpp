@@ -315,7 +315,7 @@ void TTestProbe::Command(const QJsonObject& ACommand)
             if (FForm.UserListe().FindItem(i).PC == ACommand.value(QStringLiteral("pc")).toString())
                 list->setCurrentRow(i);
         // As the context menu offers it.
-        FForm.PuLb1Popup();
+        FForm.UpdateCommandStates();
         const auto* action = FForm.findChild<QAction*>(QStringLiteral("PuLb1Ruhezustand"));
         if (action->isVisible() && action->isEnabled())
             FForm.PuLb1RuhezustandClick();
