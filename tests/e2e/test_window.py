@@ -165,8 +165,15 @@ class WindowState(unittest.TestCase):
             time.sleep(1)
 
         def work_elsewhere(text):
-            subprocess.run(["xdotool", "search", "--sync", "--name", "Quillon Key Sink", "windowactivate", "--sync"],
-                           env=desk.env, check=True)
+            # The sink's window may still be on its way when the test begins: try again.
+            for _ in range(10):
+                if subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Quillon Key Sink",
+                                   "windowactivate", "--sync"], env=desk.env,
+                                  stderr=subprocess.DEVNULL).returncode == 0:
+                    break
+                time.sleep(0.3)
+            else:
+                self.fail("the other program's window could not be activated")
             before = e2e_common.read_text(sink_out) or ""
             desk.type(text)
             e2e_common.poll(lambda: e2e_common.read_text(sink_out), lambda t: t == before + text)
