@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     TLogListe logs(folder, clock);
     logs.LoadLogs();
     // Whatever was loaded can be saved and loaded again.
-    for (int nr : {TLogListe::Eingang, TLogListe::Verlauf})
+    for (const TLogListe::TListNr nr : {TLogListe::Eingang, TLogListe::Verlauf})
         for (int i = 0; i < logs.Count(nr); ++i)
             logs.SaveLogUser(logs.Get(nr, i));
     logs.LoadLogs();
