@@ -34,7 +34,7 @@ struct TFormEnvironment {
     std::function<std::unique_ptr<TIdleSource>(const TClock&)> IdleSource;
     // The speech facade, and the dispatcher for focus announcements.
     std::function<std::unique_ptr<TSpeech>()> Speech;
-    std::function<std::unique_ptr<TScreenReaders>()> SharedTolk;
+    std::function<std::unique_ptr<TScreenReaders>()> SharedScreenReaders;
     // Where the session's keys are observed and grabbed.
     std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver;
     std::function<std::unique_ptr<THotKeys>()> HotKeys;

@@ -29,7 +29,7 @@ TFormEnvironment MakeLinuxEnvironment()
         return std::make_unique<TSpeech>(
             false, std::make_unique<TScreenReaders>(LinuxScreenReaderPlatform()));
     };
-    environment.SharedTolk = [] {
+    environment.SharedScreenReaders = [] {
         return std::make_unique<TScreenReaders>(LinuxScreenReaderPlatform());
     };
     // The keys are the X server's; a session without one has nobody to ask.

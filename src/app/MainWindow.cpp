@@ -81,8 +81,8 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     connect(FNotifier, &TDesktopNotifier::Clicked, this,
             [this] { FensterMinimierenWiederherstellen(false); });
     FIdleSource = AEnvironment.IdleSource(*FClock);
-    FSharedTolk = AEnvironment.SharedTolk();
-    FSharedTolk->Load();
+    FSharedScreenReaders = AEnvironment.SharedScreenReaders();
+    FSharedScreenReaders->Load();
     ResetEinstellungen(FEinstellungen, false, FValues.LoginName);
     // Conversations and settings are the user's alone, also where an earlier version left
     // them open to others.
@@ -134,9 +134,9 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FTrayAvailable = AEnvironment.TrayAvailable;
     FWindows =
         AEnvironment.Windows ? AEnvironment.Windows : std::make_shared<const TNoDesktopWindows>();
-    FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedTolk.get(), FValues.LoginName,
-                                  FEinstellungen, FAktFontStored, FAktBackColorStored,
-                                  [this] { return FIsClosing; });
+    FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedScreenReaders.get(),
+                                  FValues.LoginName, FEinstellungen, FAktFontStored,
+                                  FAktBackColorStored, [this] { return FIsClosing; });
     connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TMainWindow::OptionenClosed);
     connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TMainWindow::FontsClosed);
     if (AEnvironment.PowerEvents) {
@@ -183,8 +183,9 @@ void TMainWindow::FormCreate()
     FSchonGestartetS = false;
 
     TMainWindowUi::SetupControls(*this);
-    FViews = std::make_unique<TMessageViews>(FLb1Liste, FLb1Eingang, FLb1Verlauf, FRe1Log,
-                                             *FUserListe, *FLogListe, *FPCListe, *FSharedTolk);
+    FViews =
+        std::make_unique<TMessageViews>(FLb1Liste, FLb1Eingang, FLb1Verlauf, FRe1Log, *FUserListe,
+                                        *FLogListe, *FPCListe, *FSharedScreenReaders);
     FViews->SetWaiting([this](const TUserListeRec& ALog) { return FLater->CountFor(ALog); });
     TMainWindowUi::SetupMenus(*this);
     ConnectSession();
@@ -559,8 +560,9 @@ void TMainWindow::ReadSettings()
     const TSettingsFile file(FValues.ConfigDir);
     const TSettingsRecord current = CurrentSettings();
     FSilentS = FParam->HasParameter(QStringLiteral("/silent"));
-    const TSettingsRecord record = file.Load(
-        current, FSilentS, [this] { return !FSharedTolk->DetectScreenReader().isEmpty(); });
+    const TSettingsRecord record = file.Load(current, FSilentS, [this] {
+        return !FSharedScreenReaders->DetectScreenReader().isEmpty();
+    });
     if (record.WindowState)
         FWindowMaximizedS = *record.WindowState != 0;
     const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1200, 900);

@@ -336,7 +336,7 @@ private:
     QTimer* FTimer1Minimieren = nullptr;
     QTimer* FTimer1DemoOrvek = nullptr;
     std::unique_ptr<TPowerEvents> FPowerEvents;
-    std::unique_ptr<TScreenReaders> FSharedTolk;
+    std::unique_ptr<TScreenReaders> FSharedScreenReaders;
     QMenu* FMenuSprache = nullptr;
     QAction* FPuCtiSoundsWiedergeben = nullptr;
 

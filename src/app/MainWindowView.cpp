@@ -529,9 +529,9 @@ void TMainWindow::Announce(QWidget* AControl)
     if (text.isEmpty())
         return;
     // For screen readers that do not follow the focus; one that does says the name itself.
-    const bool itself = FSharedTolk->ReadsFocusItself();
+    const bool itself = FSharedScreenReaders->ReadsFocusItself();
     if (!itself)
-        FSharedTolk->Output(text, false);
+        FSharedScreenReaders->Output(text, false);
     Q_EMIT FocusAnnounced(text, !itself);
 }
 

@@ -11,7 +11,7 @@
 
 TMessageViews::TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWidget* AVerlauf,
                              QPlainTextEdit* ALog, const TUserListe& AUsers, const TLogListe& ALogs,
-                             const TPCListe& ADirectory, TScreenReaders& ATolk)
+                             const TPCListe& ADirectory, TScreenReaders& AScreenReaders)
     : FListe(AListe)
     , FEingang(AEingang)
     , FVerlauf(AVerlauf)
@@ -19,7 +19,7 @@ TMessageViews::TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWi
     , FUsers(AUsers)
     , FLogs(ALogs)
     , FDirectory(ADirectory)
-    , FTolk(ATolk)
+    , FScreenReaders(AScreenReaders)
 {
 }
 
@@ -121,11 +121,11 @@ void TMessageViews::ShowLog(const QString& AText)
     // does not read a line the program moved to, so it is told the new message's first line.
     // A message whose sender is not verified says so in its first text line: that line is told
     // as well, so that the user does not take it for its sender's.
-    if (added && FLog->hasFocus() && FTolk.ReadsFocusItself()) {
+    if (added && FLog->hasFocus() && FScreenReaders.ReadsFocusItself()) {
         const QString second = shown.section(QLatin1Char('\n'), 1, 1);
         const QString first = shown.section(QLatin1Char('\n'), 0, 0);
-        FTolk.Output(second.startsWith(TSealing::WarningLead) ? first + QLatin1Char(' ') + second
-                                                              : first,
-                     true);
+        FScreenReaders.Output(
+            second.startsWith(TSealing::WarningLead) ? first + QLatin1Char(' ') + second : first,
+            true);
     }
 }

@@ -19,7 +19,7 @@ class TMessageViews {
 public:
     TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWidget* AVerlauf,
                   QPlainTextEdit* ALog, const TUserListe& AUsers, const TLogListe& ALogs,
-                  const TPCListe& ADirectory, TScreenReaders& ATolk);
+                  const TPCListe& ADirectory, TScreenReaders& AScreenReaders);
 
     // The online list in the user list's order, with the line of APC selected.
     void ShowListe(const QString& APC);
@@ -44,7 +44,7 @@ private:
     const TUserListe& FUsers;
     const TLogListe& FLogs;
     const TPCListe& FDirectory;
-    TScreenReaders& FTolk;
+    TScreenReaders& FScreenReaders;
     QStringList FShownPCs;
     std::function<int(const TUserListeRec&)> FWaiting;
 };

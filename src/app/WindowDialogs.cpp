@@ -7,13 +7,13 @@
 
 TWindowDialogs::TWindowDialogs(QWidget* AOwner,
                                std::function<std::unique_ptr<TSpeech>()> AMakeSpeech,
-                               TScreenReaders* ATolk, const QString& ALoginName,
+                               TScreenReaders* AScreenReaders, const QString& ALoginName,
                                const TEinstellungen& ASettings, const TStoredFont& AFont,
                                const quint32& ABackColor, std::function<bool()> AClosing)
     : QObject(AOwner)
     , FOwner(AOwner)
     , FMakeSpeech(std::move(AMakeSpeech))
-    , FTolk(ATolk)
+    , FScreenReaders(AScreenReaders)
     , FLoginName(ALoginName)
     , FSettings(ASettings)
     , FFont(AFont)
@@ -41,8 +41,8 @@ void TWindowDialogs::MakeSpareOptions()
         return;
     FSpareFont = FFont;
     FSpareBackColor = FBackColor;
-    FSpareOptionenDlg = std::make_unique<TOptionenDlg>(nullptr, FMakeSpeech(), FTolk, FLoginName,
-                                                       FSpareFont, FSpareBackColor);
+    FSpareOptionenDlg = std::make_unique<TOptionenDlg>(nullptr, FMakeSpeech(), FScreenReaders,
+                                                       FLoginName, FSpareFont, FSpareBackColor);
     // Filled now as well: filled again at Ctrl+O, only what changed meanwhile raises events.
     FSpareOptionenDlg->SetEinstellungen(FSettings);
 }
@@ -56,7 +56,8 @@ void TWindowDialogs::OpenOptions(const QElapsedTimer& ATook)
         dialog->setParent(FOwner, dialog->windowFlags());
     } else {
         FSpareOptionenDlg.reset();
-        dialog = new TOptionenDlg(FOwner, FMakeSpeech(), FTolk, FLoginName, FFont, FBackColor);
+        dialog =
+            new TOptionenDlg(FOwner, FMakeSpeech(), FScreenReaders, FLoginName, FFont, FBackColor);
     }
     FOptionenDlg = dialog;
     dialog->SetEinstellungen(FSettings);
@@ -78,7 +79,7 @@ void TWindowDialogs::OpenOptions(const QElapsedTimer& ATook)
 void TWindowDialogs::OpenFonts(std::function<bool(const QString&)> AAsk,
                                std::function<void()> ABeep)
 {
-    auto* dialog = new TBackFontDlg(FOwner, FTolk, FFont, FBackColor);
+    auto* dialog = new TBackFontDlg(FOwner, FScreenReaders, FFont, FBackColor);
     FBackFontDlg = dialog;
     dialog->Ask = [AAsk](QWidget*, const QString& AQuestion) {
         return AAsk(AQuestion);

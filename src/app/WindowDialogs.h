@@ -29,7 +29,7 @@ public:
     // AOwner: the window. ASettings, AFont and ABackColor are the window's current values, read
     // whenever a dialog is made; AClosing tells that the program is leaving.
     TWindowDialogs(QWidget* AOwner, std::function<std::unique_ptr<TSpeech>()> AMakeSpeech,
-                   TScreenReaders* ATolk, const QString& ALoginName,
+                   TScreenReaders* AScreenReaders, const QString& ALoginName,
                    const TEinstellungen& ASettings, const TStoredFont& AFont,
                    const quint32& ABackColor, std::function<bool()> AClosing);
     ~TWindowDialogs() override;
@@ -61,7 +61,7 @@ private:
 
     QWidget* FOwner;
     std::function<std::unique_ptr<TSpeech>()> FMakeSpeech;
-    TScreenReaders* FTolk;
+    TScreenReaders* FScreenReaders;
     QString FLoginName;
     const TEinstellungen& FSettings;
     const TStoredFont& FFont;

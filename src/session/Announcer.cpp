@@ -70,7 +70,7 @@ void TAnnouncer::SpeakText(const QString& AText, bool AMerkenS)
     // place of the voice; where none runs, the last text waits a while for the voice.
     FPending.reset();
     if (!ChosenVoiceActive() && FSpeech->TokenNrIndex().Nr == 0 &&
-        FSpeech->Tolk().DetectScreenReader().isEmpty())
+        FSpeech->ScreenReaders().DetectScreenReader().isEmpty())
         FPending = TPending{AText, AMerkenS, QDeadlineTimer(PendingMs)};
     if (FSpeech->TokenNrIndex().Nr < 0)
         return;

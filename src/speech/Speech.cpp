@@ -1,15 +1,15 @@
 #include "Speech.h"
 
-TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TScreenReaders> ATolk,
+TSpeech::TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TScreenReaders> AScreenReaders,
                  std::unique_ptr<TVoiceEngine> AEspeak,
                  std::unique_ptr<TVoiceEngine> ASpeechDispatcher)
     : FOnlyUseSapiSpeech(AOnlyUseSapiSpeech)
-    , FTolk(std::move(ATolk))
+    , FScreenReaders(std::move(AScreenReaders))
     , FEspeak(AEspeak ? std::move(AEspeak) : std::make_unique<TEspeakVoices>())
     , FSpeechDispatcher(ASpeechDispatcher ? std::move(ASpeechDispatcher)
                                           : std::make_unique<TSpeechDispatcherVoices>())
 {
-    FTolk->Load();
+    FScreenReaders->Load();
     for (TVoiceEngine* engine : {FEspeak.get(), FSpeechDispatcher.get()})
         QObject::connect(engine, &TVoiceEngine::VoicesChanged, engine, [this] {
             if (OnVoicesChanged)
@@ -25,7 +25,7 @@ TSpeech::~TSpeech()
     }
     FSpeechDispatcher.reset();
     FEspeak.reset();
-    FTolk.reset();
+    FScreenReaders.reset();
 }
 
 TVoiceEngine* TSpeech::Engine(int ANr) const
@@ -97,7 +97,7 @@ void TSpeech::SetVolume(int AVolume)
 void TSpeech::Speak(const QString& AText, bool AStopS)
 {
     if (FNrIndex.Nr == 0) {
-        FTolk->Speak(AText, AStopS);
+        FScreenReaders->Speak(AText, AStopS);
         return;
     }
     if (TVoiceEngine* engine = Engine(FNrIndex.Nr)) {
@@ -110,7 +110,7 @@ void TSpeech::Speak(const QString& AText, bool AStopS)
 void TSpeech::Stop()
 {
     if (FNrIndex.Nr == 0)
-        FTolk->Stop();
+        FScreenReaders->Stop();
     else if (TVoiceEngine* engine = Engine(FNrIndex.Nr))
         engine->Stop();
 }

@@ -26,9 +26,9 @@ public:
     // Its name in settings written elsewhere or by earlier versions; still chooses it.
     static inline const QString LegacyScreenReaderDescription = LegacyScreenReaderVoiceName();
 
-    // ATolk is the screen-reader dispatcher over this platform's layer; the engines may be
+    // AScreenReaders is the screen-reader dispatcher over this platform's layer; the engines may be
     // given (tests), by default the real ones.
-    TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TScreenReaders> ATolk,
+    TSpeech(bool AOnlyUseSapiSpeech, std::unique_ptr<TScreenReaders> AScreenReaders,
             std::unique_ptr<TVoiceEngine> AEspeak = nullptr,
             std::unique_ptr<TVoiceEngine> ASpeechDispatcher = nullptr);
     ~TSpeech();
@@ -55,7 +55,7 @@ public:
 
     TVoiceEngine& Espeak() { return *FEspeak; }
     TVoiceEngine& SpeechDispatcher() { return *FSpeechDispatcher; }
-    TScreenReaders& Tolk() { return *FTolk; }
+    TScreenReaders& ScreenReaders() { return *FScreenReaders; }
 
 private:
     TVoiceEngine* Engine(int ANr) const;
@@ -64,7 +64,7 @@ private:
     bool FOnlyUseSapiSpeech;
     int FRate = 0;
     int FVolume = 80;
-    std::unique_ptr<TScreenReaders> FTolk;
+    std::unique_ptr<TScreenReaders> FScreenReaders;
     std::unique_ptr<TVoiceEngine> FEspeak;
     std::unique_ptr<TVoiceEngine> FSpeechDispatcher;
 };

@@ -29,20 +29,21 @@ const char* const TagProperty = "quillonTag";
 
 } // namespace
 
-TBackFontDlg::TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TStoredFont& AAktFont,
-                           quint32 AAktBackColor)
-    : TBackFontDlg(AOwner, ATolk, TBackFontDlgTexts::Defaults(), AAktFont, AAktBackColor)
+TBackFontDlg::TBackFontDlg(QWidget* AOwner, TScreenReaders* AScreenReaders,
+                           const TStoredFont& AAktFont, quint32 AAktBackColor)
+    : TBackFontDlg(AOwner, AScreenReaders, TBackFontDlgTexts::Defaults(), AAktFont, AAktBackColor)
 {
 }
 
-TBackFontDlg::TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TBackFontDlgTexts& ATexts,
-                           const TStoredFont& AAktFont, quint32 AAktBackColor)
+TBackFontDlg::TBackFontDlg(QWidget* AOwner, TScreenReaders* AScreenReaders,
+                           const TBackFontDlgTexts& ATexts, const TStoredFont& AAktFont,
+                           quint32 AAktBackColor)
     : QDialog(AOwner)
     , FAktFont(AAktFont)
     , FAktBackColor(AAktBackColor)
     , FTexts(ATexts.WithDefaults())
     , FColors(FTexts.ColorNames, FTexts.BackgroundSuffix)
-    , FTolk(ATolk)
+    , FScreenReaders(AScreenReaders)
 {
     setObjectName(QStringLiteral("BackFontDlg"));
     setModal(true);
@@ -144,8 +145,8 @@ void TBackFontDlg::FormCreate()
             name.chop(1);
         return name;
     };
-    FCoBoColors->setAccessibleName(fieldName(FTexts.TolkFontColor));
-    FCoBoBackColors->setAccessibleName(fieldName(FTexts.TolkBackColor));
+    FCoBoColors->setAccessibleName(fieldName(FTexts.SpokenFontColor));
+    FCoBoBackColors->setAccessibleName(fieldName(FTexts.SpokenBackColor));
     FEditTest->setAccessibleName(QStringLiteral("Vorschau"));
     FEditTest->setText(FTexts.PreviewText);
     FBtn1OK->setText(FTexts.OkCaption);
@@ -173,10 +174,10 @@ void TBackFontDlg::FormCreate()
           static_cast<QObject*>(FCoBoBackColors), static_cast<QObject*>(FEditTest)})
         watched->installEventFilter(this);
 
-    FTimerTolk.setSingleShot(true);
-    FTimerTolk.setInterval(25);
-    connect(&FTimerTolk, &QTimer::timeout, this, [this] {
-        FTimerTolk.stop();
+    FTimerScreenReader.setSingleShot(true);
+    FTimerScreenReader.setInterval(25);
+    connect(&FTimerScreenReader, &QTimer::timeout, this, [this] {
+        FTimerScreenReader.stop();
         FLvFonts->setFocus(Qt::OtherFocusReason);
     });
 }
@@ -261,7 +262,7 @@ void TBackFontDlg::FormShow()
     CenterOverOwner(this, parentWidget());
     UpdateEditTest();
     FBtn2Cancel->setFocus();
-    FTimerTolk.start();
+    FTimerScreenReader.start();
 }
 
 void TBackFontDlg::SchalterEinrichten()
@@ -361,31 +362,31 @@ void TBackFontDlg::LeSizeExit()
 void TBackFontDlg::SpeakValue(QObject* AControl)
 {
     // A screen reader that follows the focus reads the field's name and value itself.
-    if (FTolk == nullptr || FTolk->ReadsFocusItself())
+    if (FScreenReaders == nullptr || FScreenReaders->ReadsFocusItself())
         return;
     QString text;
     switch (AControl->property(TagProperty).toInt()) {
     case TagFonts: {
         const int row = SelectedRow(FLvFonts);
         if (row >= 0)
-            text = FormatTexts(FTexts.TolkFontName, {FLvFonts->item(row, 0)->text()});
+            text = FormatTexts(FTexts.SpokenFontName, {FLvFonts->item(row, 0)->text()});
         break;
     }
     case TagColors:
-        text = FormatTexts(FTexts.TolkFontColor, {FCoBoColors->currentText()});
+        text = FormatTexts(FTexts.SpokenFontColor, {FCoBoColors->currentText()});
         break;
     case TagSize:
-        text = FormatTexts(FTexts.TolkFontSize,
+        text = FormatTexts(FTexts.SpokenFontSize,
                            {QString::number(MinSize), QString::number(MaxSize), FLeSize->text()});
         break;
     case TagBackColors:
-        text = FormatTexts(FTexts.TolkBackColor, {FCoBoBackColors->currentText()});
+        text = FormatTexts(FTexts.SpokenBackColor, {FCoBoBackColors->currentText()});
         break;
     default:
         break;
     }
     if (!text.isEmpty())
-        FTolk->Output(text, false);
+        FScreenReaders->Output(text, false);
 }
 
 void TBackFontDlg::UpdateVorschauMenu()
@@ -463,6 +464,6 @@ void TBackFontDlg::done(int AResult)
             }
         }
     }
-    FTimerTolk.stop();
+    FTimerScreenReader.stop();
     QDialog::done(AResult);
 }

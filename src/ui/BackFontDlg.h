@@ -29,9 +29,9 @@ public:
     static constexpr int MinSize = 5;
     static constexpr int MaxSize = 35;
 
-    TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TStoredFont& AAktFont,
+    TBackFontDlg(QWidget* AOwner, TScreenReaders* AScreenReaders, const TStoredFont& AAktFont,
                  quint32 AAktBackColor);
-    TBackFontDlg(QWidget* AOwner, TScreenReaders* ATolk, const TBackFontDlgTexts& ATexts,
+    TBackFontDlg(QWidget* AOwner, TScreenReaders* AScreenReaders, const TBackFontDlgTexts& ATexts,
                  const TStoredFont& AAktFont, quint32 AAktBackColor);
 
     // The chosen font: the given one with the chosen name, size, boldness and colour.
@@ -80,7 +80,7 @@ private:
     quint32 FAktBackColor;
     TBackFontDlgTexts FTexts;
     TColors FColors;
-    TScreenReaders* FTolk;
+    TScreenReaders* FScreenReaders;
     const int FRand = 10;
     const int FLeer = 5;
     int FBtnWidth = 125;
@@ -88,7 +88,7 @@ private:
     QStringList FFontNames; // the installed fonts, one per line of the font list
     bool FShown = false;
     const QObject* FLastFocused = nullptr;
-    QTimer FTimerTolk;
+    QTimer FTimerScreenReader;
 
     QTableWidget* FLvFonts = nullptr;
     QLabel* FLeSizeLabel = nullptr;

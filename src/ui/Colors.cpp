@@ -85,10 +85,10 @@ TBackFontDlgTexts TBackFontDlgTexts::Defaults()
     t.BackgroundSuffix = TColors::DefaultBackgroundSuffix;
     t.EqualColorsQuestion = QStringLiteral(
         "Schriftfarbe und Hintergrundfarbe sind identisch!\r\nSoll trotzdem fortgesetzt werden?");
-    t.TolkFontName = QStringLiteral("Schriftart: %s");
-    t.TolkFontColor = QStringLiteral("Schriftfarbe: %s");
-    t.TolkFontSize = QStringLiteral("Schriftgröße (%d bis %d): %s");
-    t.TolkBackColor = QStringLiteral("Hintergrundfarbe: %s");
+    t.SpokenFontName = QStringLiteral("Schriftart: %s");
+    t.SpokenFontColor = QStringLiteral("Schriftfarbe: %s");
+    t.SpokenFontSize = QStringLiteral("Schriftgröße (%d bis %d): %s");
+    t.SpokenBackColor = QStringLiteral("Hintergrundfarbe: %s");
     t.ColorNames = TColors::DefaultNames();
     return t;
 }
@@ -113,10 +113,10 @@ TBackFontDlgTexts TBackFontDlgTexts::WithDefaults() const
     fill(t.SelectAllCaption, d.SelectAllCaption);
     fill(t.BackgroundSuffix, d.BackgroundSuffix);
     fill(t.EqualColorsQuestion, d.EqualColorsQuestion);
-    fill(t.TolkFontName, d.TolkFontName);
-    fill(t.TolkFontColor, d.TolkFontColor);
-    fill(t.TolkFontSize, d.TolkFontSize);
-    fill(t.TolkBackColor, d.TolkBackColor);
+    fill(t.SpokenFontName, d.SpokenFontName);
+    fill(t.SpokenFontColor, d.SpokenFontColor);
+    fill(t.SpokenFontSize, d.SpokenFontSize);
+    fill(t.SpokenBackColor, d.SpokenBackColor);
     for (size_t i = 0; i < t.ColorNames.size(); ++i)
         fill(t.ColorNames[i], d.ColorNames[i]);
     return t;

@@ -54,10 +54,10 @@ struct TBackFontDlgTexts {
     QString SelectAllCaption;
     QString BackgroundSuffix;
     QString EqualColorsQuestion;
-    QString TolkFontName;  // %s
-    QString TolkFontColor; // %s
-    QString TolkFontSize;  // %d, %d, %s
-    QString TolkBackColor; // %s
+    QString SpokenFontName;  // %s
+    QString SpokenFontColor; // %s
+    QString SpokenFontSize;  // %d, %d, %s
+    QString SpokenBackColor; // %s
     std::array<QString, ColorCount> ColorNames;
 
     static TBackFontDlgTexts Defaults();

@@ -39,12 +39,12 @@ const std::array<QString, SoundCount>& SoundLineTexts()
 
 } // namespace
 
-TOptionenDlg::TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TScreenReaders* ATolk,
-                           const QString& ALoginName, const TStoredFont& AAktFont,
-                           quint32 AAktBackColor)
+TOptionenDlg::TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech,
+                           TScreenReaders* AScreenReaders, const QString& ALoginName,
+                           const TStoredFont& AAktFont, quint32 AAktBackColor)
     : QDialog(AOwner)
     , FSpeech(std::move(ASpeech))
-    , FTolk(ATolk)
+    , FScreenReaders(AScreenReaders)
     , FLoginName(ALoginName)
     , FAktFont(AAktFont)
     , FAktBackColor(AAktBackColor)
@@ -169,12 +169,12 @@ void TOptionenDlg::CreateControls()
     // A sound line switched by the user: the screen reader says what it became (it reads a
     // line's state as the line is reached, but not when it changes).
     connect(FLv1Sounds, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* AItem) {
-        if (FTolk == nullptr || !FLv1Sounds->hasFocus() || AItem == nullptr ||
+        if (FScreenReaders == nullptr || !FLv1Sounds->hasFocus() || AItem == nullptr ||
             !(AItem->flags() & Qt::ItemIsUserCheckable))
             return;
         const QString said = AItem->data(Qt::AccessibleTextRole).toString();
         if (!said.isEmpty() && said != FLastSoundSaid)
-            FTolk->Output(said, true);
+            FScreenReaders->Output(said, true);
         FLastSoundSaid = said;
     });
     connect(FBtn1Reset, &QPushButton::clicked, this, &TOptionenDlg::Btn1ResetClick);
@@ -323,7 +323,7 @@ void TOptionenDlg::StimmeTesten()
     if (!FInStimmenS)
         return;
     FSpeech->Stop();
-    FSpeech->Tolk().Silence();
+    FSpeech->ScreenReaders().Silence();
     const int row = SelectedRow(FLv1Stimmen);
     if (row >= 0 && row < FStimmenSl.size() && FSpeech->TokenDescription() != FStimmenSl.at(row))
         FSpeech->SetTokenNrIndex(FSpeech->FindDescriptionInTokensNrIndex(FStimmenSl.at(row)));
@@ -339,9 +339,9 @@ void TOptionenDlg::Timer1SpeakTimer()
     if (FSpeech->TokenNrIndex().Nr == 0) {
         // The screen-reader entry: a screen reader that follows the focus has just read the
         // line in its own voice, which is the sample; saying it again would only repeat it.
-        if (FLv1Stimmen->hasFocus() && FSpeech->Tolk().ReadsFocusItself())
+        if (FLv1Stimmen->hasFocus() && FSpeech->ScreenReaders().ReadsFocusItself())
             return;
-        FSpeech->Tolk().Silence();
+        FSpeech->ScreenReaders().Silence();
     }
     const QString description = FSpeech->TokenDescription();
     if (!description.isEmpty())
@@ -359,8 +359,8 @@ void TOptionenDlg::Announce(QObject* AControl)
         text = QStringLiteral("Stimmen");
     else if (AControl == FEd1AbwesendMin)
         text = QStringLiteral("Minuten");
-    if (!text.isEmpty() && FTolk != nullptr && !FTolk->ReadsFocusItself())
-        FTolk->Output(text, false);
+    if (!text.isEmpty() && FScreenReaders != nullptr && !FScreenReaders->ReadsFocusItself())
+        FScreenReaders->Output(text, false);
 }
 
 bool TOptionenDlg::eventFilter(QObject* AWatched, QEvent* AEvent)

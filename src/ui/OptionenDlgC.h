@@ -23,9 +23,10 @@ class TUpDown;
 class TOptionenDlg : public QDialog {
     Q_OBJECT
 public:
-    // ASpeech: the dialog's own facade for the voice test. ATolk: where focus announcements
-    // go (may be none). ALoginName: the name the reset gives when the name field is editable.
-    TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TScreenReaders* ATolk,
+    // ASpeech: the dialog's own facade for the voice test. AScreenReaders: where focus
+    // announcements go (may be none). ALoginName: the name the reset gives when the name field is
+    // editable.
+    TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech, TScreenReaders* AScreenReaders,
                  const QString& ALoginName, const TStoredFont& AAktFont, quint32 AAktBackColor);
     ~TOptionenDlg() override;
 
@@ -83,7 +84,7 @@ private:
     void Announce(QObject* AControl);
 
     std::unique_ptr<TSpeech> FSpeech;
-    TScreenReaders* FTolk;
+    TScreenReaders* FScreenReaders;
     QString FLoginName;
     TStoredFont FAktFont;
     quint32 FAktBackColor;

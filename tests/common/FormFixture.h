@@ -103,7 +103,7 @@ public:
         env.Speech = [this] {
             return MakeFakeSpeech(Voice1, Voice2, ScreenReaders);
         };
-        env.SharedTolk = [this] {
+        env.SharedScreenReaders = [this] {
             return std::make_unique<TScreenReaders>(ScreenReaders);
         };
         env.KeyboardObserver = [this] {

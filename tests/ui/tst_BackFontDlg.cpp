@@ -25,10 +25,10 @@ struct TFontFixture {
     explicit TFontFixture(const TStoredFont& AFont = {}, quint32 ABack = ColorWhite)
     {
         Readers->OrcaRunning = true;
-        Tolk.Load();
+        ScreenReaders.Load();
         Owner.setGeometry(100, 100, 1000, 700);
         Owner.show();
-        Dlg = std::make_unique<TBackFontDlg>(&Owner, &Tolk, AFont, ABack);
+        Dlg = std::make_unique<TBackFontDlg>(&Owner, &ScreenReaders, AFont, ABack);
         Dlg->Ask = [this](QWidget*, const QString& AQuestion) {
             Questions << AQuestion;
             return Answer;
@@ -52,7 +52,7 @@ struct TFontFixture {
     }
 
     std::shared_ptr<TFakeScreenReaders> Readers = std::make_shared<TFakeScreenReaders>();
-    TScreenReaders Tolk{Readers};
+    TScreenReaders ScreenReaders{Readers};
     QWidget Owner;
     std::unique_ptr<TBackFontDlg> Dlg;
     QStringList Questions;

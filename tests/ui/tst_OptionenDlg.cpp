@@ -19,11 +19,12 @@ struct TOptionsFixture {
     explicit TOptionsFixture(bool AShow = true)
     {
         Readers->OrcaRunning = true;
-        Tolk.Load();
+        ScreenReaders.Load();
         Owner.setGeometry(100, 100, 1000, 700);
         Owner.show();
-        Dlg = std::make_unique<TOptionenDlg>(&Owner, MakeFakeSpeech(Voice1, Voice2, Readers), &Tolk,
-                                             QStringLiteral("tester"), TStoredFont{}, ColorWhite);
+        Dlg = std::make_unique<TOptionenDlg>(&Owner, MakeFakeSpeech(Voice1, Voice2, Readers),
+                                             &ScreenReaders, QStringLiteral("tester"),
+                                             TStoredFont{}, ColorWhite);
         Dlg->SetEinstellungen(Sample());
         Dlg->SetNameEditable(true);
         Dlg->OldName = Sample().Name;
@@ -63,7 +64,7 @@ struct TOptionsFixture {
     std::shared_ptr<TFakeScreenReaders> Readers = std::make_shared<TFakeScreenReaders>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice1 = std::make_shared<TFakeVoiceBackend::TLog>();
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice2 = std::make_shared<TFakeVoiceBackend::TLog>();
-    TScreenReaders Tolk{Readers};
+    TScreenReaders ScreenReaders{Readers};
     QWidget Owner;
     std::unique_ptr<TOptionenDlg> Dlg;
 };
