@@ -127,6 +127,10 @@ class WindowState(unittest.TestCase):
             subprocess.run(["xdotool", "windowactivate", window], env=desk.env)
             e.wait_for(lambda ev: ev.get("event") == "tray" and ev["hidden"] is False, 5, "restored")
             self.assertEqual(wm_state(window), "Normal")
+            # The user works in the window a moment before minimising it again (the window asks
+            # for the keyboard as it comes back; a minimise before that is through would race it).
+            e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["active"], bool)
+            time.sleep(0.5)
 
             # The title bar's minimise: into the task bar again, without a second notice.
             subprocess.run(["xdotool", "windowminimize", "--sync", window], env=desk.env, check=True)
