@@ -51,6 +51,21 @@ QWidget* Named(TMainWindow& AForm, const char* AName)
     return AForm.findChild<QWidget*>(QString::fromLatin1(AName));
 }
 
+// The window shown and active, Bert's conversation open and "Hallo" typed into the text field;
+// the next message identifier is 00ABCDEF.
+void TypeHalloToBert(TFormFixture& f, TFakePeer& peer)
+{
+    ShowActive(f);
+    peer.Announce();
+    QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
+    f.Form->SetAktUserName(peer.Record());
+    auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    QTest::keyClicks(memo, QStringLiteral("Hallo"));
+    f.Clock->TickValue = 0x00ABCDEF;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -123,15 +138,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        ShowActive(f);
-        peer.Announce();
-        QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
-        f.Form->SetAktUserName(peer.Record());
-        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
-        memo->setFocus();
-        QTRY_VERIFY(memo->hasFocus());
-        QTest::keyClicks(memo, QStringLiteral("Hallo"));
-        f.Clock->TickValue = 0x00ABCDEF;
+        TypeHalloToBert(f, peer);
         QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(f.Form->Conversation().IsSending());
         QCOMPARE(TFakePeer::Next(peer.Text), QByteArray("QL1|tester|tester|PCT|Hallo|00ABCDEF"));
@@ -148,15 +155,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         TFakePeer peer(f);
-        ShowActive(f);
-        peer.Announce();
-        QTRY_VERIFY(f.Form->UserListe().FindIndex(QStringLiteral("PCB")) >= 0);
-        f.Form->SetAktUserName(peer.Record());
-        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
-        memo->setFocus();
-        QTRY_VERIFY(memo->hasFocus());
-        QTest::keyClicks(memo, QStringLiteral("Hallo"));
-        f.Clock->TickValue = 0x00ABCDEF;
+        TypeHalloToBert(f, peer);
         QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(TFakePeer::Next(peer.Text), QByteArray("QL1|tester|tester|PCT|Hallo|00ABCDEF"));
 
