@@ -7,7 +7,7 @@
 
 #include "ViewLook.h"
 
-#include "CommandSource.h"
+#include "Administration.h"
 #include "DesktopNotifier.h"
 #include "Fields.h"
 #include "IncomingNotice.h"
@@ -129,6 +129,7 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
                               }};
     FPresence = new TPresence(parts, FBroadcastList, this);
     FConversation = new TConversation(parts, *FPresence, AEnvironment.Udp.PortText, this);
+    FOpen = new TOpenConversation(parts, this);
     FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
     FTrayAvailable = AEnvironment.TrayAvailable;
@@ -225,7 +226,7 @@ void TMainWindow::Timer0StartTimer()
                                                             : TUserListeRec{});
     FMerkActiveControl =
         QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : FLb1Eingang;
-    MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagOnline);
+    MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Online);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
     SetStimme();
@@ -259,32 +260,21 @@ void TMainWindow::Timer1ListeTimer()
     FPresence->Timer1ListeTimer();
 }
 
-void TMainWindow::MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag)
+void TMainWindow::MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice AChoice)
 {
-    if (!FOwnStatus->Choose(ATag)) {
-        // Already chosen: keep the radio groups showing it.
-        for (auto& group : FStatusActions)
-            group[ATag - 1]->setChecked(true);
-        return;
-    }
+    // The three radio groups show the choice, also when it was chosen already.
+    const auto index = static_cast<size_t>(AChoice) - 1;
     for (auto& group : FStatusActions)
-        group[ATag - 1]->setChecked(true);
+        group[index]->setChecked(true);
+    if (!FPresence->ChooseStatus(AChoice))
+        return;
     static const QString buttonCaptions[3] = {QStringLiteral("Online..."),
                                               QStringLiteral("Abwesend..."),
                                               QStringLiteral("Beschäftigt...")};
-    FBtn1Status->setText(buttonCaptions[ATag - 1]);
+    FBtn1Status->setText(buttonCaptions[index]);
     // The name a screen reader says holds the caption the button shows.
-    FBtn1Status->setAccessibleName(buttonCaptions[ATag - 1]);
-    FBtn1Status->setProperty("Tag", ATag);
+    FBtn1Status->setAccessibleName(buttonCaptions[index]);
     SetFormCaption(false);
-    if (FPresence->SoundS())
-        SendBroadcastListe(true);
-    if (ATag == TOwnStatus::TagBusy) {
-        Ton(TSound::sBusy, true);
-        if (FEinstellungen.StatusLesenS)
-            SpeakText(FEinstellungen.Name + QLatin1Char(' ') + StatusText(TStatusMode::smBusy),
-                      true);
-    }
 }
 
 void TMainWindow::SetFormCaption(bool AAbwesendS)
@@ -357,14 +347,18 @@ void TMainWindow::ResetEingangVerlauf(TLogListe::TListNr ANr)
 
 void TMainWindow::SetAktUserName(const TUserListeRec& AUser)
 {
-    FAktUserName = AUser;
-    if (FAktUserName.PC.isEmpty())
+    FOpen->Open(AUser);
+}
+
+void TMainWindow::ShowConversation(const TUserListeRec& AUser)
+{
+    if (AUser.PC.isEmpty())
         FMemo1Text->clear();
     // A correspondent who is not online can be written to as well: the message then waits.
-    FMemo1Text->setReadOnly(FAktUserName.PC.isEmpty());
+    FMemo1Text->setReadOnly(AUser.PC.isEmpty());
     UpdateCommandStates();
-    ShowRecipient(FAktUserName.Name);
-    FViews->ShowLog(FAktUserName.Text);
+    ShowRecipient(AUser.Name);
+    FViews->ShowLog(AUser.Text);
 }
 
 void TMainWindow::ShowRecipient(const QString& AName)
@@ -372,7 +366,7 @@ void TMainWindow::ShowRecipient(const QString& AName)
     // A correspondent without a key is written to in plain text: the recipient field says so,
     // quietly, where the user looks or moves to, not with every message.
     const QString shown =
-        AName.isEmpty() || !FSealing->IsPlainPeer(FAktUserName.PC, FAktUserName.UserName)
+        AName.isEmpty() || !FSealing->IsPlainPeer(AktUserName().PC, AktUserName().UserName)
             ? AName
             : AName + QStringLiteral(" (unverschlüsselt)");
     if (FLe1Name->text() == shown)
@@ -396,14 +390,10 @@ void TMainWindow::ResetLb1Liste(const QString& APC)
         ResetEingangVerlauf(TLogListe::Eingang);
     if (changed & 2)
         ResetEingangVerlauf(TLogListe::Verlauf);
-    if (!FAktUserName.PC.isEmpty()) {
-        TUserListeRec current = FLogListe->Find(FAktUserName, false);
-        if (current.PC.isEmpty())
-            current = FUserListe->FindUser(FAktUserName.PC);
-        if (!current.PC.isEmpty() && current.Name != FAktUserName.Name)
-            FAktUserName.Name = current.Name;
+    if (FOpen->IsOpen()) {
+        FOpen->Refresh();
         // The name, and whether the correspondent has a key, as heard now.
-        ShowRecipient(FAktUserName.Name);
+        ShowRecipient(AktUserName().Name);
     }
     Q_EMIT ListeShown();
 }
@@ -586,25 +576,16 @@ void TMainWindow::ReadSettings()
     FAktFontStored = record.AktFont;
     FAktBackColorStored = record.AktBackColor;
     FAktFont = StoredFontToQFont(FAktFontStored);
-    // The administrator's list of command sources, read like "Ruhezustand" and never written.
-    FRemoteCommands->SetSources(ParseAddressList(file.Admin().Befehlsquellen));
-    FConversation->SetCommandSources(ParseAddressList(file.Admin().Befehlsquellen));
-    // With the administrator's key only signed commands count, and this workstation cannot
-    // sign the online list's hibernation command.
-    const TCommandKey key = file.CommandKey();
-    FRemoteCommands->SetOwnName(FValues.PCName);
-    FRemoteCommands->SetKey(key);
-    FConversation->SetCommandsSigned(key.State != TCommandKey::TState::None);
-    FPresence->SetExtraTargets(ParseAddressList(file.Admin().Praesenzziele));
-    // The administrator may demand that every message goes sealed.
-    FSealing->SetRequired(file.Admin().NurVerschluesselt.trimmed() == QLatin1String("1"));
+    // The administrator's values, read like "Ruhezustand" and never written.
+    ApplyAdminSettings(file, FValues.PCName, *FRemoteCommands, *FConversation, *FPresence,
+                       *FSealing);
 }
 
 // --- Messages -------------------------------------------------------------------------------
 
 void TMainWindow::Btn1SendenClick()
 {
-    switch (FConversation->Send(FAktUserName, FMemo1Text->toPlainText())) {
+    switch (FConversation->Send(AktUserName(), FMemo1Text->toPlainText())) {
     case TConversation::TSend::Refused:
         Beep();
         break;
@@ -680,7 +661,7 @@ void TMainWindow::MenuAktWartendClick()
 void TMainWindow::MenuAktSchluesselClick()
 {
     // The user chosen in the online list while it has the focus, else the open conversation's.
-    TUserListeRec user = FAktUserName;
+    TUserListeRec user = AktUserName();
     if (FLb1Liste->hasFocus() && FLb1Liste->currentRow() >= 0)
         user = FUserListe->FindItem(FLb1Liste->currentRow());
     auto* dialog = new TKeyDialog(*FKeyCheck, user, this);
@@ -746,9 +727,7 @@ void TMainWindow::MessageReceived(const TUserListeRec& AUser, const TIncomingNot
         FensterMinimierenWiederherstellen(false);
     if (ANotice.Balloon)
         ShowBalloon(ANotice.BalloonTitle, AText);
-    const bool sameConversation =
-        FAktUserName.PC == AUser.PC && FAktUserName.UserName == AUser.UserName;
-    if (sameConversation || FAktUserName.PC.isEmpty() || AInTrayS) {
+    if (FOpen->OpensOnArrival(AUser, AInTrayS)) {
         SetAktUserName(AUser);
         FRe1Log->setFocus();
     }
@@ -1080,14 +1059,10 @@ void TMainWindow::ConnectSession()
         ResetEingangVerlauf(TLogListe::Verlauf);
         Timer1StatusBarTimer();
     });
-    connect(FLater, &TLaterDelivery::Delivered, this, [this](const TUserListeRec& ALog) {
-        if (FAktUserName.PC == ALog.PC && FAktUserName.UserName == ALog.UserName)
-            SetAktUserName(ALog);
-    });
-    connect(FLater, &TLaterDelivery::Expired, this, [this](const TUserListeRec& ALog) {
-        if (FAktUserName.PC == ALog.PC && FAktUserName.UserName == ALog.UserName)
-            SetAktUserName(ALog);
-    });
+    connect(FLater, &TLaterDelivery::Delivered, FOpen, &TOpenConversation::Reopen);
+    connect(FLater, &TLaterDelivery::Expired, FOpen, &TOpenConversation::Reopen);
+    connect(FOpen, &TOpenConversation::Opened, this, &TMainWindow::ShowConversation);
+    connect(FOpen, &TOpenConversation::LogsChanged, this, &TMainWindow::ResetEingangVerlauf);
     connect(FLater, &TLaterDelivery::Balloon, this, &TMainWindow::ShowBalloon);
     connect(FLater, &TLaterDelivery::Notice, this, &TMainWindow::ShowNotice);
 

@@ -13,6 +13,7 @@
 #include "LogListe.h"
 #include "NameResolver.h"
 #include "Network.h"
+#include "OpenConversation.h"
 #include "OwnStatus.h"
 #include "PCListe.h"
 #include "Parameter.h"
@@ -84,8 +85,8 @@ public:
     void SendBroadcastListe(bool AOnlineS);
     // The presence timer's turn.
     void Timer1ListeTimer();
-    // Handler of the nine status menu entries; ATag 1 online, 2 away, 3 busy.
-    void MenuStatusOnlineAbwesendBeschaeftigtClick(int ATag);
+    // Handler of the nine status menu entries.
+    void MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice AChoice);
     // Rebuilds the online list and keeps the line of APC selected.
     void ResetLb1Liste(const QString& APC);
     // "(department) " of a PC from the user directory, or empty.
@@ -93,7 +94,7 @@ public:
     // Rebuilds the inbox or the history.
     void ResetEingangVerlauf(TLogListe::TListNr ANr);
     // The open conversation; writing it shows it.
-    TUserListeRec AktUserName() const { return FAktUserName; }
+    const TUserListeRec& AktUserName() const { return FOpen->Current(); }
     void SetAktUserName(const TUserListeRec& AUser);
     void SetFormCaption(bool AAbwesendS);
     void SetIconHint(bool AAbwesendS);
@@ -219,6 +220,7 @@ public:
     TAnnouncer& Announcer() { return *FAnnouncer; }
     TPresence& Presence() { return *FPresence; }
     TConversation& Conversation() { return *FConversation; }
+    TOpenConversation& OpenConversation() { return *FOpen; }
     TLaterDelivery& Later() { return *FLater; }
     TRemoteCommands& RemoteCommands() { return *FRemoteCommands; }
     THiddenKeys& HiddenKeys() { return *FKeys; }
@@ -273,6 +275,8 @@ private:
     void ArmKeyHookAfterStart();
     // Wires the duties below the window to the controls.
     void ConnectSession();
+    // The open conversation (none: the empty record) in the recipient field, the log and the input.
+    void ShowConversation(const TUserListeRec& AUser);
     // A message was filed: the views show it.
     void MessageSent(const TUserListeRec& AUser, bool AOwnPCS);
     void MessageReceived(const TUserListeRec& AUser, const TIncomingNotice& ANotice,
@@ -303,7 +307,6 @@ private:
     bool FAutoCloseS = true;
     bool FAskingToCloseS = false; // the question of the user's own quit waits for its answer
     bool FSchonGestartetS = false;
-    TUserListeRec FAktUserName;
     TEinstellungen FEinstellungen;
     QString FIconHint;
     int FTrayIconKind = -1; // the kind the tray icon shows, as a TIconKind
@@ -328,6 +331,7 @@ private:
     TAnnouncer* FAnnouncer = nullptr;
     TPresence* FPresence = nullptr;
     TConversation* FConversation = nullptr;
+    TOpenConversation* FOpen = nullptr;
     TLaterDelivery* FLater = nullptr;
     THiddenKeys* FKeys = nullptr;
     std::unique_ptr<TAutostart> FAutostart;
@@ -382,6 +386,6 @@ private:
     QMenu* FPuBtnStatus = nullptr;
     QMenu* FPuLb1 = nullptr;
     QAction* FPuLb1Ruhezustand = nullptr;
-    // The three radio groups of the status menus, each indexed by tag - 1.
+    // The three radio groups of the status menus: online, away, busy.
     std::array<std::array<QAction*, 3>, 3> FStatusActions{};
 };

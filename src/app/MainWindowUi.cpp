@@ -368,7 +368,7 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
         readLog->setEnabled(F.FAnnouncer->VoiceInUse() &&
                             !F.FRe1Log->toPlainText().trimmed().isEmpty());
         clearLog->setVisible(tag == 3);
-        clearLog->setEnabled(!F.FAktUserName.Text.isEmpty());
+        clearLog->setEnabled(!F.AktUserName().Text.isEmpty());
         clearText->setVisible(tag == 2);
         clearText->setEnabled(!F.FMemo1Text->toPlainText().isEmpty());
     });
@@ -426,17 +426,17 @@ void TMainWindowUi::SetupStatusMenus(TMainWindow& F)
     for (int group = 0; group < 3; ++group) {
         auto* radio = new QActionGroup(&F);
         radio->setExclusive(true);
-        for (int tag = 1; tag <= 3; ++tag) {
-            QAction* action = menus[group]->addAction(captions[tag - 1]);
-            action->setObjectName(QString::fromLatin1(names[group][tag - 1]));
+        for (int i = 0; i < 3; ++i) {
+            const auto choice = static_cast<TOwnStatus::TChoice>(i + 1);
+            QAction* action = menus[group]->addAction(captions[i]);
+            action->setObjectName(QString::fromLatin1(names[group][i]));
             action->setCheckable(true);
-            action->setData(tag);
             radio->addAction(action);
             if (group == 0)
-                action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + tag)));
+                action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
             QObject::connect(action, &QAction::triggered, &F,
-                             [&F, tag] { F.MenuStatusOnlineAbwesendBeschaeftigtClick(tag); });
-            F.FStatusActions[group][tag - 1] = action;
+                             [&F, choice] { F.MenuStatusOnlineAbwesendBeschaeftigtClick(choice); });
+            F.FStatusActions[group][i] = action;
         }
     }
 }

@@ -267,22 +267,19 @@ void TMainWindow::ShowNotice(const QString& AText)
 
 void TMainWindow::UpdateCommandStates()
 {
-    // The open conversation's commands: read, next and previous unread, close.
-    const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
-    const int n = FLogListe->Count(TLogListe::Eingang);
-    FBtn1Gelesen->setEnabled(i >= 0);
-    ActionNamed("MenuDateiClose")->setEnabled(!FAktUserName.PC.isEmpty());
-    ActionNamed("MenuAktGelesen")->setEnabled(i >= 0);
-    ActionNamed("MenuAktNachrichtNaechste")->setEnabled(n > 0 && i < n - 1);
-    ActionNamed("MenuAktNachrichtVorherige")->setEnabled(n > 0 && i != 0);
-
-    // Sending: a text, an open conversation and no send under way. While a send is under way
-    // Ctrl+S beeps, as Enter does: the item stays enabled and the send it asks for is refused.
+    // The open conversation's commands: read, next and previous unread, close, send.
     const bool sending = FConversation->IsSending();
-    const bool send = !sending && !TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty() &&
-                      !FAktUserName.PC.isEmpty();
-    FBtn1Senden->setEnabled(send);
-    FMenuAktSenden->setEnabled(send || sending);
+    const TOpenConversation::TCommands commands =
+        FOpen->Commands(!TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty(), sending);
+    FBtn1Gelesen->setEnabled(commands.Read);
+    ActionNamed("MenuDateiClose")->setEnabled(commands.Close);
+    ActionNamed("MenuAktGelesen")->setEnabled(commands.Read);
+    ActionNamed("MenuAktNachrichtNaechste")->setEnabled(commands.Next);
+    ActionNamed("MenuAktNachrichtVorherige")->setEnabled(commands.Previous);
+    FBtn1Senden->setEnabled(commands.Send);
+    // While a send is under way Ctrl+S beeps, as Enter does: the item stays enabled and the send
+    // it asks for is refused.
+    FMenuAktSenden->setEnabled(commands.Send || sending);
 
     // The speech commands need a voice.
     const bool voice = FAnnouncer->VoiceInUse();
@@ -318,26 +315,20 @@ void TMainWindow::OpenFromList(QListWidget* AList)
 
 void TMainWindow::MenuAktNachrichtNaechsteVorherigeClick(bool ANextS)
 {
-    Ton(TSound::sClick);
-    const int i = FLogListe->FindIndex(TLogListe::Eingang, FAktUserName);
-    const int target = i == -1 ? 0 : (ANextS ? i + 1 : i - 1);
-    if (target < 0 || target >= FLogListe->Count(TLogListe::Eingang))
-        return;
-    FRe1Log->setFocus();
-    SetAktUserName(FLogListe->Get(TLogListe::Eingang, target));
+    if (const auto target = FOpen->Step(ANextS)) {
+        FRe1Log->setFocus();
+        SetAktUserName(*target);
+    }
 }
 
 void TMainWindow::Btn1GelesenClick()
 {
-    if (FLogListe->FindIndex(TLogListe::Eingang, FAktUserName) < 0)
+    const auto next = FOpen->MarkRead();
+    if (!next)
         return;
-    Ton(TSound::sRead);
-    FLogListe->Add(false, FLogListe->Find(FAktUserName, true));
-    ResetEingangVerlauf(TLogListe::Eingang);
-    ResetEingangVerlauf(TLogListe::Verlauf);
-    if (FLogListe->Count(TLogListe::Eingang) > 0) {
+    if (!next->PC.isEmpty()) {
         FRe1Log->setFocus();
-        SetAktUserName(FLogListe->Get(TLogListe::Eingang, 0));
+        SetAktUserName(*next);
     } else {
         SetAktUserName(TUserListeRec{});
         FLb1Eingang->setFocus();
@@ -346,13 +337,8 @@ void TMainWindow::Btn1GelesenClick()
 
 void TMainWindow::PuLb2GelesenClick()
 {
-    const int row = FLb1Eingang->currentRow();
-    if (row < 0)
+    if (!FOpen->MarkRead(FLb1Eingang->currentRow()))
         return;
-    Ton(TSound::sRead);
-    FLogListe->Add(false, FLogListe->Get(TLogListe::Eingang, row));
-    ResetEingangVerlauf(TLogListe::Eingang);
-    ResetEingangVerlauf(TLogListe::Verlauf);
     // The screen reader announces the inbox anew.
     FLb1Verlauf->setFocus();
     FLb1Eingang->setFocus();
@@ -370,12 +356,8 @@ void TMainWindow::PuLb3LoeschenClick()
         return;
     // The question waited for the answer while messages went on arriving: the entry chosen is
     // deleted only as it was when asked, wherever it stands now.
-    if (FIsClosing || !FLogListe->DeleteHistoryLog(entry, entry.Text))
+    if (FIsClosing || !FOpen->DeleteHistory(entry))
         return;
-    if (FAktUserName.PC == entry.PC && FAktUserName.UserName == entry.UserName)
-        SetAktUserName(TUserListeRec{});
-    Ton(TSound::sDelete);
-    ResetEingangVerlauf(TLogListe::Verlauf);
     FLb1Verlauf->setCurrentRow(qMax(0, qMin(row, FLb1Verlauf->count() - 1)));
     FLb1Eingang->setFocus();
     FLb1Verlauf->setFocus();
@@ -383,29 +365,20 @@ void TMainWindow::PuLb3LoeschenClick()
 
 void TMainWindow::PuEditLogLeerenClick()
 {
-    if (FAktUserName.PC.isEmpty())
+    if (!FOpen->IsOpen())
         return;
-    const TUserListeRec shown = FLogListe->Find(FAktUserName, true);
+    const TUserListeRec shown = FOpen->Log();
     if (!Ask(QStringLiteral("Soll das Log mit \"%1\" wirklich geleert werden?")
-                 .arg(FAktUserName.Name)))
+                 .arg(AktUserName().Name)))
         return;
     // Only what the log held when asked goes; a message that arrived meanwhile stays.
-    if (FIsClosing || !FLogListe->DeleteLogText(shown, shown.Text))
-        return;
-    const int index = FUserListe->FindIndex(shown.PC);
-    if (index >= 0) {
-        TUserListeRec user = FUserListe->Get(index);
-        user.Text.clear();
-        FUserListe->Put(index, user);
-    }
-    if (FAktUserName.PC == shown.PC && FAktUserName.UserName == shown.UserName)
-        SetAktUserName(FLogListe->Find(shown, true));
+    if (!FIsClosing)
+        FOpen->ClearLog(shown);
 }
 
 void TMainWindow::MenuDateiCloseClick()
 {
-    Ton(TSound::sClick);
-    SetAktUserName(TUserListeRec{});
+    FOpen->Close();
     FLb1Eingang->setFocus();
 }
 

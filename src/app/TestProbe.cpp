@@ -274,8 +274,10 @@ void TTestProbe::Command(const QJsonObject& ACommand)
                                    {"text", endpoints.UdpS1Text().Active()},
                                    {"empfang", endpoints.UdpS1Empfang().Active()}}));
     } else if (cmd == QLatin1String("status")) {
-        FForm.MenuStatusOnlineAbwesendBeschaeftigtClick(
-            ACommand.value(QStringLiteral("tag")).toInt());
+        // 1 online, 2 away, 3 busy, as the status menu's entries count.
+        const int tag = ACommand.value(QStringLiteral("tag")).toInt();
+        if (tag >= 1 && tag <= 3)
+            FForm.MenuStatusOnlineAbwesendBeschaeftigtClick(static_cast<TOwnStatus::TChoice>(tag));
     } else if (cmd == QLatin1String("liste")) {
         ReportListe();
     } else if (cmd == QLatin1String("close")) {

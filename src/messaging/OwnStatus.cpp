@@ -7,11 +7,11 @@ TOwnStatus::TOwnStatus(const TClock& AClock, TIdleSource* AIdle)
 {
 }
 
-bool TOwnStatus::Choose(int ATag)
+bool TOwnStatus::Choose(TChoice AChoice)
 {
-    if (ATag == FTag)
+    if (AChoice == FChosen)
         return false;
-    FTag = ATag;
+    FChosen = AChoice;
     AutoAbwesendAktivS = false;
     Onlinezeit = TimeOfDay(FClock.Now());
     return true;

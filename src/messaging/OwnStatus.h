@@ -9,22 +9,20 @@
 // without input, and since when the effective status holds.
 class TOwnStatus {
 public:
-    static constexpr int TagOnline = 1;
-    static constexpr int TagAbwesend = 2;
-    static constexpr int TagBusy = 3;
+    // What the user chose from the status menus; None before the first choice.
+    enum class TChoice { None, Online, Away, Busy };
 
     // AIdle may be null: the idle time then counts from the last stored reading.
     TOwnStatus(const TClock& AClock, TIdleSource* AIdle);
 
-    // The chosen status's tag; 0 before the first choice.
-    int ChosenTag() const { return FTag; }
-    bool IsBusy() const { return FTag == TagBusy; }
-    bool IsChosenAway() const { return FTag == TagAbwesend; }
-    bool IsChosenOnline() const { return FTag == TagOnline; }
+    TChoice Chosen() const { return FChosen; }
+    bool IsBusy() const { return FChosen == TChoice::Busy; }
+    bool IsChosenAway() const { return FChosen == TChoice::Away; }
+    bool IsChosenOnline() const { return FChosen == TChoice::Online; }
 
     // A status chosen from a menu. False, and nothing changes, when it is already chosen;
     // otherwise automatic away ends and the status holds from now on.
-    bool Choose(int ATag);
+    bool Choose(TChoice AChoice);
 
     // The tick count of the session's last input, or the last one read when it cannot be read.
     quint32 LastInput();
@@ -47,7 +45,7 @@ public:
 private:
     const TClock& FClock;
     TIdleSource* FIdle;
-    int FTag = 0;
+    TChoice FChosen = TChoice::None;
 };
 
 // The window's caption and the tray icon's hint for the own status: the caption

@@ -34,6 +34,7 @@ public:
 
     // The administrator's list of senders; empty: the workstation's own networks.
     void SetSources(const QList<QHostAddress>& ASources) { FSources = ASources; }
+    const QList<QHostAddress>& Sources() const { return FSources; }
     // The administrator's key: with a usable one, only commands signed with it for this
     // workstation are obeyed, from wherever they come, each once and only while fresh; with one
     // that cannot be used, none at all (said once, through KeyUnusable and the system log).

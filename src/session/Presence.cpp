@@ -78,6 +78,21 @@ void TPresence::Timer1ListeTimer()
         FTimer1Liste->start();
 }
 
+bool TPresence::ChooseStatus(TOwnStatus::TChoice AChoice)
+{
+    if (!FParts.Status.Choose(AChoice))
+        return false;
+    if (FSoundS)
+        SendBroadcastListe(true);
+    if (AChoice == TOwnStatus::TChoice::Busy) {
+        FParts.Announcer.Ton(TSound::sBusy, true);
+        if (FParts.Settings.StatusLesenS)
+            FParts.Announcer.SpeakText(
+                FParts.Settings.Name + QLatin1Char(' ') + StatusText(TStatusMode::smBusy), true);
+    }
+    return true;
+}
+
 void TPresence::SendBroadcastListe(bool AOnlineS)
 {
     switch (FParts.Status.Evaluate(FParts.Settings.AutoAbwesendS, FParts.Settings.AbwesendMin)) {

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Network.h"
+#include "OwnStatus.h"
 #include "PresenceTargets.h"
 #include "SessionParts.h"
 
@@ -30,6 +31,10 @@ public:
     void Start(bool ASignInS);
     // One presence datagram to every broadcast target, after evaluating automatic away.
     void SendBroadcastListe(bool AOnlineS);
+    // The user chose AChoice from a status menu: the others hear it at once (once the first
+    // round of announcements is in), and busy is made heard. False, and nothing happens, when it
+    // was chosen already.
+    bool ChooseStatus(TOwnStatus::TChoice AChoice);
     // The presence timer's turn: a broadcast, and the next one planned.
     void Timer1ListeTimer();
 

@@ -500,7 +500,7 @@ private Q_SLOTS:
     {
         TFormFixture f({}, {}, ThreeUnread);
         ShowActive(f);
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagBusy);
+        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Busy);
         QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
                  QStringLiteral("Quillon V1.13 (Beschäftigt); Ungelesen: 3"));
         // The title bar's minimise goes to the tray like the button.

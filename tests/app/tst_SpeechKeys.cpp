@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(f.Of(QStringLiteral("played")).last().value(QStringLiteral("path")).toString(),
                  QStringLiteral("stream"));
         // While busy the events of others are silent, the busy sound only with its flag.
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TagBusy);
+        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Busy);
         const int sounds = f.Sounds().size();
         f.Form->Ton(TSound::sOnline);
         f.Form->Ton(TSound::sBusy);

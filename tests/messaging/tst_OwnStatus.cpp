@@ -20,19 +20,19 @@ private Q_SLOTS:
     {
         TFakeClock clock;
         TOwnStatus own(clock, nullptr);
-        QCOMPARE(own.ChosenTag(), 0);
-        QVERIFY(own.Choose(TOwnStatus::TagOnline));
+        QCOMPARE(own.Chosen(), TOwnStatus::TChoice::None);
+        QVERIFY(own.Choose(TOwnStatus::TChoice::Online));
         QCOMPARE(own.StatusNr(), 0);
         QCOMPARE(FormatTime(own.Onlinezeit), QStringLiteral("10:00:00"));
         clock.Advance(60000);
         // The status already chosen changes nothing, not even the time.
-        QVERIFY(!own.Choose(TOwnStatus::TagOnline));
+        QVERIFY(!own.Choose(TOwnStatus::TChoice::Online));
         QCOMPARE(FormatTime(own.Onlinezeit), QStringLiteral("10:00:00"));
-        QVERIFY(own.Choose(TOwnStatus::TagBusy));
+        QVERIFY(own.Choose(TOwnStatus::TChoice::Busy));
         QCOMPARE(own.StatusNr(), 2);
         QVERIFY(own.IsBusy());
         QCOMPARE(FormatTime(own.Onlinezeit), QStringLiteral("10:01:00"));
-        QVERIFY(own.Choose(TOwnStatus::TagAbwesend));
+        QVERIFY(own.Choose(TOwnStatus::TChoice::Away));
         QCOMPARE(own.StatusNr(), 1);
     }
 
@@ -43,7 +43,7 @@ private Q_SLOTS:
         TFakeIdle idle;
         idle.Last = clock.TickValue;
         TOwnStatus own(clock, &idle);
-        own.Choose(TOwnStatus::TagOnline);
+        own.Choose(TOwnStatus::TChoice::Online);
 
         clock.Advance(10 * 60000); // exactly ten minutes: not yet
         QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::NotAway);
@@ -51,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::Away);
         QVERIFY(own.AutoAbwesendAktivS);
         QCOMPARE(own.StatusNr(), 1);
-        QCOMPARE(own.ChosenTag(), TOwnStatus::TagOnline); // the menus still show online
+        QCOMPARE(own.Chosen(), TOwnStatus::TChoice::Online); // the menus still show online
         const TDateTime awaySince = own.Onlinezeit;
         clock.Advance(3000);
         QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::Away);
@@ -72,17 +72,17 @@ private Q_SLOTS:
         TFakeIdle idle;
         idle.Last = 0;
         TOwnStatus own(clock, &idle);
-        own.Choose(TOwnStatus::TagBusy);
+        own.Choose(TOwnStatus::TChoice::Busy);
         clock.Advance(3600000);
         QVERIFY(!own.IsAbwesend(true, 10));
         QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::NotAway);
         QCOMPARE(own.StatusNr(), 2);
-        own.Choose(TOwnStatus::TagOnline);
+        own.Choose(TOwnStatus::TChoice::Online);
         QVERIFY(!own.IsAbwesend(false, 10));
         QVERIFY(own.IsAbwesend(true, 10));
         // Any menu choice ends automatic away.
         QCOMPARE(own.Evaluate(true, 10), TOwnStatus::TAway::Away);
-        own.Choose(TOwnStatus::TagAbwesend);
+        own.Choose(TOwnStatus::TChoice::Away);
         QVERIFY(!own.AutoAbwesendAktivS);
     }
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
         clock.TickValue = 5000;
         TFakeIdle idle; // never readable
         TOwnStatus own(clock, &idle);
-        own.Choose(TOwnStatus::TagOnline);
+        own.Choose(TOwnStatus::TChoice::Online);
         QCOMPARE(own.LastInput(), 5000u); // the start time
         clock.Advance(60001);
         QVERIFY(own.IsAbwesend(true, 1));

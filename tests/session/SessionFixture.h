@@ -39,7 +39,7 @@ public:
         ResetEinstellungen(Settings, false, Values.LoginName);
         Settings.Name = QStringLiteral("Tessa");
         Settings.Stimme = QStringLiteral("Eins Deutsch");
-        Status.Choose(TOwnStatus::TagOnline);
+        Status.Choose(TOwnStatus::TChoice::Online);
         const QHostAddress peer(QStringLiteral("127.0.0.2"));
         PeerBefehl.bind(peer, BasePort);
         PeerListe.bind(peer, BasePort + 1);

@@ -48,7 +48,7 @@ private Q_SLOTS:
         f.Announcer.Ton(TSound::sOnline);
         f.Settings.SoundsArr[static_cast<size_t>(TSound::sOffline)] = false;
         f.Announcer.Ton(TSound::sOffline);
-        f.Status.Choose(TOwnStatus::TagBusy);
+        f.Status.Choose(TOwnStatus::TChoice::Busy);
         f.Announcer.Ton(TSound::sAway);
         QCOMPARE(f.Sounds, QStringList{QStringLiteral("sOnline")});
 

@@ -135,6 +135,34 @@ private Q_SLOTS:
         QCOMPARE(TSessionFixture::Next(f.PeerListe).split('|').value(5), QByteArray("0"));
     }
 
+    // The user's own choice: the others hear it at once once the first round is in, busy is
+    // made heard, and the status already chosen changes nothing.
+    void ChoosingTheOwnStatus()
+    {
+        TSessionFixture f;
+        f.Settings.StatusLesenS = true;
+        QSignalSpy broadcasts(&f.Presence, &TPresence::Broadcast);
+        QVERIFY(f.Presence.ChooseStatus(TOwnStatus::TChoice::Away));
+        QCOMPARE(broadcasts.count(), 0); // not before the first round after start-up
+        f.Presence.Start(false);
+        f.Presence.Timer1Sounds()->setInterval(1);
+        QTRY_VERIFY(f.Presence.SoundS());
+        TSessionFixture::Next(f.PeerListe);
+        f.Spoken.clear();
+
+        QVERIFY(f.Presence.ChooseStatus(TOwnStatus::TChoice::Busy));
+        QCOMPARE(TSessionFixture::Next(f.PeerListe).split('|').value(4), QByteArray("2"));
+        QCOMPARE(f.Sounds, QStringList{QStringLiteral("sBusy")});
+        QCOMPARE(f.Spoken, QStringList{QStringLiteral("Tessa Beschäftigt")});
+        const int sent = static_cast<int>(broadcasts.count());
+        QVERIFY(!f.Presence.ChooseStatus(TOwnStatus::TChoice::Busy));
+        QCOMPARE(broadcasts.count(), sent);
+        QCOMPARE(f.Sounds.size(), 1);
+        QVERIFY(f.Presence.ChooseStatus(TOwnStatus::TChoice::Online));
+        QCOMPARE(TSessionFixture::Next(f.PeerListe).split('|').value(4), QByteArray("0"));
+        QCOMPARE(f.Sounds.size(), 1); // online plays nothing
+    }
+
     // The unread reminder after start-up comes only while hidden and not busy.
     void ReminderWhileHidden()
     {
@@ -154,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(reminders[0][0].toString(),
                  QStringLiteral("Es befindet sich 1 ungelesene Nachricht im Nachrichteneingang!"));
 
-        f.Status.Choose(TOwnStatus::TagBusy);
+        f.Status.Choose(TOwnStatus::TChoice::Busy);
         f.Presence.Start(false);
         f.Presence.Timer1Sounds()->setInterval(1);
         QTest::qWait(50);
