@@ -185,8 +185,8 @@ void TMainWindow::FormCreate()
 
     TMainWindowUi::SetupControls(*this);
     FViews =
-        std::make_unique<TMessageViews>(FLb1Liste, FLb1Eingang, FLb1Verlauf, FRe1Log, *FUserListe,
-                                        *FLogListe, *FPCListe, *FSharedScreenReaders);
+        std::make_unique<TMessageViews>(FUi.Lb1Liste, FUi.Lb1Eingang, FUi.Lb1Verlauf, FUi.Re1Log,
+                                        *FUserListe, *FLogListe, *FPCListe, *FSharedScreenReaders);
     FViews->SetWaiting([this](const TUserListeRec& ALog) { return FLater->CountFor(ALog); });
     TMainWindowUi::SetupMenus(*this);
     ConnectSession();
@@ -225,7 +225,7 @@ void TMainWindow::Timer0StartTimer()
     SetAktUserName(FLogListe->Count(TLogListe::Eingang) > 0 ? FLogListe->Get(TLogListe::Eingang, 0)
                                                             : TUserListeRec{});
     FMerkActiveControl =
-        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : FLb1Eingang;
+        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : FUi.Lb1Eingang;
     MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Online);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
@@ -264,16 +264,16 @@ void TMainWindow::MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice 
 {
     // The three radio groups show the choice, also when it was chosen already.
     const auto index = static_cast<size_t>(AChoice) - 1;
-    for (auto& group : FStatusActions)
+    for (auto& group : FUi.StatusActions)
         group[index]->setChecked(true);
     if (!FPresence->ChooseStatus(AChoice))
         return;
     static const QString buttonCaptions[3] = {QStringLiteral("Online..."),
                                               QStringLiteral("Abwesend..."),
                                               QStringLiteral("Beschäftigt...")};
-    FBtn1Status->setText(buttonCaptions[index]);
+    FUi.Btn1Status->setText(buttonCaptions[index]);
     // The name a screen reader says holds the caption the button shows.
-    FBtn1Status->setAccessibleName(buttonCaptions[index]);
+    FUi.Btn1Status->setAccessibleName(buttonCaptions[index]);
     SetFormCaption(false);
 }
 
@@ -290,9 +290,9 @@ void TMainWindow::SetFormCaption(bool AAbwesendS)
     const TIconKind kind = texts.AwayS   ? TIconKind::Away
                            : texts.BusyS ? TIconKind::Busy
                                          : TIconKind::Online;
-    if (FCti != nullptr && static_cast<int>(kind) != FTrayIconKind) {
+    if (FUi.Cti != nullptr && static_cast<int>(kind) != FTrayIconKind) {
         FTrayIconKind = static_cast<int>(kind);
-        FCti->setIcon(ProgramIcon(kind));
+        FUi.Cti->setIcon(ProgramIcon(kind));
     }
 }
 
@@ -305,8 +305,8 @@ void TMainWindow::ShowIconHint(const QString& AHint)
 {
     if (AHint != FIconHint) {
         FIconHint = AHint;
-        if (FCti != nullptr)
-            FCti->setToolTip(AHint);
+        if (FUi.Cti != nullptr)
+            FUi.Cti->setToolTip(AHint);
     }
 }
 
@@ -353,9 +353,9 @@ void TMainWindow::SetAktUserName(const TUserListeRec& AUser)
 void TMainWindow::ShowConversation(const TUserListeRec& AUser)
 {
     if (AUser.PC.isEmpty())
-        FMemo1Text->clear();
+        FUi.Memo1Text->clear();
     // A correspondent who is not online can be written to as well: the message then waits.
-    FMemo1Text->setReadOnly(AUser.PC.isEmpty());
+    FUi.Memo1Text->setReadOnly(AUser.PC.isEmpty());
     UpdateCommandStates();
     ShowRecipient(AUser.Name);
     FViews->ShowLog(AUser.Text);
@@ -369,14 +369,14 @@ void TMainWindow::ShowRecipient(const QString& AName)
         AName.isEmpty() || !FSealing->IsPlainPeer(AktUserName().PC, AktUserName().UserName)
             ? AName
             : AName + QStringLiteral(" (unverschlüsselt)");
-    if (FLe1Name->text() == shown)
+    if (FUi.Le1Name->text() == shown)
         return;
-    FLe1Name->setText(shown);
+    FUi.Le1Name->setText(shown);
     // All of it selected while the field has the focus; otherwise it is selected when the field
     // takes the focus. A name selected while another control has the focus would be read by a
     // screen reader out of context (an empty field has nothing to read).
-    if (FLe1Name->hasFocus())
-        FLe1Name->selectAll();
+    if (FUi.Le1Name->hasFocus())
+        FUi.Le1Name->selectAll();
 }
 
 void TMainWindow::ResetLb1Liste(const QString& APC)
@@ -585,7 +585,7 @@ void TMainWindow::ReadSettings()
 
 void TMainWindow::Btn1SendenClick()
 {
-    switch (FConversation->Send(AktUserName(), FMemo1Text->toPlainText())) {
+    switch (FConversation->Send(AktUserName(), FUi.Memo1Text->toPlainText())) {
     case TConversation::TSend::Refused:
         Beep();
         break;
@@ -602,8 +602,8 @@ void TMainWindow::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
     SetAktUserName(AUser);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
-    FMemo1Text->clear();
-    FRe1Log->setFocus();
+    FUi.Memo1Text->clear();
+    FUi.Re1Log->setFocus();
     if (!AOwnPCS && FEinstellungen.FensterNachSendenMinimierenS)
         FTimer1Minimieren->start(1000);
     else
@@ -639,9 +639,9 @@ void TMainWindow::SendFailed(const TUserListeRec& AUser, const QString& AText,
                     ShowInfo(QStringLiteral("Die Nachricht konnte nicht gespeichert werden!"));
                     return;
                 }
-                if (Protocol::CleanMessageText(FMemo1Text->toPlainText().replace(
+                if (Protocol::CleanMessageText(FUi.Memo1Text->toPlainText().replace(
                         QLatin1Char('\n'), QLatin1String("\r\n"))) == AText)
-                    FMemo1Text->clear();
+                    FUi.Memo1Text->clear();
             });
     box->open();
     Q_EMIT InfoShown(text);
@@ -662,8 +662,8 @@ void TMainWindow::MenuAktSchluesselClick()
 {
     // The user chosen in the online list while it has the focus, else the open conversation's.
     TUserListeRec user = AktUserName();
-    if (FLb1Liste->hasFocus() && FLb1Liste->currentRow() >= 0)
-        user = FUserListe->FindItem(FLb1Liste->currentRow());
+    if (FUi.Lb1Liste->hasFocus() && FUi.Lb1Liste->currentRow() >= 0)
+        user = FUserListe->FindItem(FUi.Lb1Liste->currentRow());
     auto* dialog = new TKeyDialog(*FKeyCheck, user, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
@@ -680,13 +680,13 @@ void TMainWindow::LaterWithdrawn(const TOutboxEntry& AEntry)
 {
     SetAktUserName(FLogListe->Find(AEntry.User(), true));
     // Nothing typed is lost: the text comes back into an empty input.
-    if (TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty()) {
+    if (TrimBlanksAndControls(FUi.Memo1Text->toPlainText()).isEmpty()) {
         QString text = AEntry.Text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        FMemo1Text->setPlainText(text);
-        FMemo1Text->moveCursor(QTextCursor::End);
+        FUi.Memo1Text->setPlainText(text);
+        FUi.Memo1Text->moveCursor(QTextCursor::End);
     }
-    FMemo1Text->setFocus();
+    FUi.Memo1Text->setFocus();
     FAnnouncer->SpeakText(
         QStringLiteral("Die Nachricht an %1 wurde zurückgezogen.").arg(AEntry.Name), true);
 }
@@ -695,20 +695,20 @@ void TMainWindow::Memo1TextChange()
 {
     // "|" separates the fields of a datagram: it becomes "/" as it is typed or pasted, and the
     // field holds at most 2048 characters as they are sent, each line break as CR LF.
-    const QString text = FMemo1Text->toPlainText();
+    const QString text = FUi.Memo1Text->toPlainText();
     if (text.contains(QLatin1Char('|')) ||
         Protocol::SentLength(text) > Protocol::MaxMessageLength) {
-        QTextCursor cursor = FMemo1Text->textCursor();
+        QTextCursor cursor = FUi.Memo1Text->textCursor();
         const int anchor = cursor.anchor();
         const int position = cursor.position();
         QString fixed = Protocol::FitMessageLength(text);
         fixed.replace(QLatin1Char('|'), QLatin1Char('/'));
-        const QSignalBlocker blocker(FMemo1Text);
-        FMemo1Text->setPlainText(fixed);
-        cursor = FMemo1Text->textCursor();
+        const QSignalBlocker blocker(FUi.Memo1Text);
+        FUi.Memo1Text->setPlainText(fixed);
+        cursor = FUi.Memo1Text->textCursor();
         cursor.setPosition(qMin(anchor, static_cast<int>(fixed.size())));
         cursor.setPosition(qMin(position, static_cast<int>(fixed.size())), QTextCursor::KeepAnchor);
-        FMemo1Text->setTextCursor(cursor);
+        FUi.Memo1Text->setTextCursor(cursor);
     }
     UpdateCommandStates();
 }
@@ -729,7 +729,7 @@ void TMainWindow::MessageReceived(const TUserListeRec& AUser, const TIncomingNot
         ShowBalloon(ANotice.BalloonTitle, AText);
     if (FOpen->OpensOnArrival(AUser, AInTrayS)) {
         SetAktUserName(AUser);
-        FRe1Log->setFocus();
+        FUi.Re1Log->setFocus();
     }
 }
 
@@ -748,7 +748,7 @@ void TMainWindow::CommandWork(const TCommandItem& AItem)
 
 void TMainWindow::PuLb1RuhezustandClick()
 {
-    FConversation->SendRuhezustand(FUserListe->FindItem(FLb1Liste->currentRow()));
+    FConversation->SendRuhezustand(FUserListe->FindItem(FUi.Lb1Liste->currentRow()));
 }
 
 void TMainWindow::MenuHilfeUpdateClick()
@@ -849,7 +849,7 @@ void TMainWindow::FensterMinimierenWiederherstellen(bool AMiniS)
         // Hidden from here on: the window's own minimise must not come back here.
         FKeys->SetHidden(true);
         if (!FTrayAvailable || FTrayAvailable()) {
-            FCti->show();
+            FUi.Cti->show();
             hide();
         } else {
             // Without a tray a hidden window could not be found again by the mouse: it goes to
@@ -883,7 +883,7 @@ void TMainWindow::FensterMinimierenWiederherstellen(bool AMiniS)
             showMaximized();
         else
             show();
-        FCti->hide();
+        FUi.Cti->hide();
         Timer1StatusBarTimer();
         // Bring to front once the window is shown (the private message posted to itself).
         QMetaObject::invokeMethod(this, &TMainWindow::BringToFront, Qt::QueuedConnection);
@@ -957,7 +957,7 @@ void TMainWindow::MenuSpracheStoppenClick()
 
 void TMainWindow::MenuSpracheUngelesenClick()
 {
-    SpeakText(QStringLiteral("Ungelesen: %1").arg(FLb1Eingang->count()), false);
+    SpeakText(QStringLiteral("Ungelesen: %1").arg(FUi.Lb1Eingang->count()), false);
 }
 
 void TMainWindow::MenuSpracheWiederholenClick()
@@ -977,12 +977,12 @@ void TMainWindow::MenuSpracheLauterLeiserClick(TVoiceStep AStep)
 
 void TMainWindow::LogVorlesen()
 {
-    SpeakText(FRe1Log->toPlainText(), false);
+    SpeakText(FUi.Re1Log->toPlainText(), false);
 }
 
 void TMainWindow::PuCtiSoundsWiedergebenClick()
 {
-    FEinstellungen.SoundsWiedergebenS = FPuCtiSoundsWiedergeben->isChecked();
+    FEinstellungen.SoundsWiedergebenS = FUi.PuCtiSoundsWiedergeben->isChecked();
     WriteSettings();
 }
 
@@ -1031,7 +1031,7 @@ void TMainWindow::ConnectSession()
     connect(FPresence, &TPresence::AwayChanged, this, &TMainWindow::SetFormCaption);
     // The line selected now stays selected, by the PC it shows.
     connect(FPresence, &TPresence::ListeChanged, this,
-            [this] { ResetLb1Liste(FViews->ShownPC(FLb1Liste->currentRow())); });
+            [this] { ResetLb1Liste(FViews->ShownPC(FUi.Lb1Liste->currentRow())); });
     connect(FPresence, &TPresence::Reminder, this,
             [this](const QString& AText) { ShowBalloon(ProductName, AText); });
     // The status bar stood still while standing by; it counts and hints again from here.

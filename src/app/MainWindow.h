@@ -11,6 +11,7 @@
 #include "KeyCheck.h"
 #include "LaterDelivery.h"
 #include "LogListe.h"
+#include "MainWindowUi.h"
 #include "NameResolver.h"
 #include "Network.h"
 #include "OpenConversation.h"
@@ -42,14 +43,7 @@
 #include <optional>
 
 class QAction;
-class QActionGroup;
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QSystemTrayIcon;
 class TDesktopNotifier;
 class TMessageViews;
 
@@ -341,51 +335,18 @@ private:
     QTimer* FTimer1DemoOrvek = nullptr;
     std::unique_ptr<TPowerEvents> FPowerEvents;
     std::unique_ptr<TScreenReaders> FSharedScreenReaders;
-    QMenu* FMenuSprache = nullptr;
-    QAction* FPuCtiSoundsWiedergeben = nullptr;
 
     QTimer* FTimer1StatusBar = nullptr;
     std::function<bool(QWidget*, const QString&)> FAsk;
     TWindowDialogs* FDialogs = nullptr;
+    TMainWindowControls FUi;
     std::unique_ptr<TMessageViews> FViews;
     QWidget* FMerkActiveControl = nullptr;
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced
-    QSystemTrayIcon* FCti = nullptr;
     std::function<bool()> FTrayAvailable;
     std::shared_ptr<const TDesktopWindows> FWindows;
     bool FNoTraySaidS = false; // the user heard once that the window goes to the task bar
-    QWidget* FStatusBar1 = nullptr;
-    std::array<QLabel*, 4> FPanels{};
     static constexpr quint32 NoticeMs = 30000;
     QString FNotice;          // shown instead of the key hints until FNoticeUntil
     quint32 FNoticeUntil = 0; // a tick
-    QLabel* FLbl1Liste = nullptr;
-    QLabel* FLbl1Eingang = nullptr;
-    QLabel* FLbl1Verlauf = nullptr;
-    QLabel* FLbl1Text = nullptr;
-    QLabel* FLbl1Log = nullptr;
-    QLabel* FLbl1Name = nullptr;
-    QPushButton* FBtn1Gelesen = nullptr;
-    QPushButton* FBtn1Optionen = nullptr;
-    QPushButton* FBtn1Minimieren = nullptr;
-    QPushButton* FBtn1Beenden = nullptr;
-    QMenu* FPuLb2 = nullptr;
-    QMenu* FPuLb3 = nullptr;
-    QMenu* FPuEdit = nullptr;
-    QListWidget* FLb1Liste = nullptr;
-    QListWidget* FLb1Eingang = nullptr;
-    QListWidget* FLb1Verlauf = nullptr;
-    QLineEdit* FLe1Name = nullptr;
-    QPlainTextEdit* FRe1Log = nullptr;
-    QPlainTextEdit* FMemo1Text = nullptr;
-    QPushButton* FBtn1Senden = nullptr;
-    QPushButton* FBtn1Status = nullptr;
-    QAction* FMenuAktSenden = nullptr;
-    QAction* FMenuHilfeUpdate = nullptr;
-    QMenu* FPuCti = nullptr;
-    QMenu* FPuBtnStatus = nullptr;
-    QMenu* FPuLb1 = nullptr;
-    QAction* FPuLb1Ruhezustand = nullptr;
-    // The three radio groups of the status menus: online, away, busy.
-    std::array<std::array<QAction*, 3>, 3> FStatusActions{};
 };

@@ -59,97 +59,100 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
         return b;
     };
 
-    F.FLb1Eingang = list("Lb1Eingang", QStringLiteral("Nachrichteneingang"), 2);
-    F.FLb1Liste = list("Lb1Liste", QStringLiteral("Online"), 1);
-    F.FLe1Name = new QLineEdit(central);
-    F.FLe1Name->setObjectName(QStringLiteral("Le1Name"));
-    F.FLe1Name->setReadOnly(true);
-    F.FLe1Name->setAccessibleName(QStringLiteral("Empfänger"));
-    F.FLe1Name->setProperty("Tag", 1);
-    F.FMemo1Text = new QPlainTextEdit(central);
-    F.FMemo1Text->setObjectName(QStringLiteral("Memo1Text"));
-    F.FMemo1Text->setAccessibleName(QStringLiteral("Text"));
-    F.FMemo1Text->setProperty("Tag", 2);
-    F.FMemo1Text->setTabChangesFocus(true);
-    F.FMemo1Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    F.FRe1Log = new QPlainTextEdit(central);
-    F.FRe1Log->setObjectName(QStringLiteral("Re1Log"));
-    F.FRe1Log->setReadOnly(true);
-    F.FRe1Log->setAccessibleName(QStringLiteral("Nachrichtenlog"));
-    F.FRe1Log->setProperty("Tag", 3);
-    F.FRe1Log->setTabChangesFocus(true);
-    F.FRe1Log->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    F.FRe1Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    F.FRe1Log->document()->setMaximumBlockCount(0);
-    for (QWidget* w : {static_cast<QWidget*>(F.FLe1Name), static_cast<QWidget*>(F.FMemo1Text),
-                       static_cast<QWidget*>(F.FRe1Log)}) {
+    F.FUi.Lb1Eingang = list("Lb1Eingang", QStringLiteral("Nachrichteneingang"), 2);
+    F.FUi.Lb1Liste = list("Lb1Liste", QStringLiteral("Online"), 1);
+    F.FUi.Le1Name = new QLineEdit(central);
+    F.FUi.Le1Name->setObjectName(QStringLiteral("Le1Name"));
+    F.FUi.Le1Name->setReadOnly(true);
+    F.FUi.Le1Name->setAccessibleName(QStringLiteral("Empfänger"));
+    F.FUi.Le1Name->setProperty("Tag", 1);
+    F.FUi.Memo1Text = new QPlainTextEdit(central);
+    F.FUi.Memo1Text->setObjectName(QStringLiteral("Memo1Text"));
+    F.FUi.Memo1Text->setAccessibleName(QStringLiteral("Text"));
+    F.FUi.Memo1Text->setProperty("Tag", 2);
+    F.FUi.Memo1Text->setTabChangesFocus(true);
+    F.FUi.Memo1Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    F.FUi.Re1Log = new QPlainTextEdit(central);
+    F.FUi.Re1Log->setObjectName(QStringLiteral("Re1Log"));
+    F.FUi.Re1Log->setReadOnly(true);
+    F.FUi.Re1Log->setAccessibleName(QStringLiteral("Nachrichtenlog"));
+    F.FUi.Re1Log->setProperty("Tag", 3);
+    F.FUi.Re1Log->setTabChangesFocus(true);
+    F.FUi.Re1Log->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    F.FUi.Re1Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    F.FUi.Re1Log->document()->setMaximumBlockCount(0);
+    for (QWidget* w : {static_cast<QWidget*>(F.FUi.Le1Name), static_cast<QWidget*>(F.FUi.Memo1Text),
+                       static_cast<QWidget*>(F.FUi.Re1Log)}) {
         w->installEventFilter(&F);
         w->setContextMenuPolicy(Qt::CustomContextMenu);
     }
-    F.FBtn1Gelesen = button(QStringLiteral("&Gelesen"), "Btn1Gelesen");
-    F.FBtn1Senden = button(QStringLiteral("&Senden"), "Btn1Senden");
-    F.FBtn1Senden->setEnabled(false);
-    F.FBtn1Status = button(QStringLiteral("Online..."), "Btn1Status");
-    F.FBtn1Status->setAccessibleDescription(QStringLiteral("Status"));
-    F.FBtn1Optionen = button(QStringLiteral("O&ptionen..."), "Btn1Optionen");
-    F.FBtn1Minimieren = button(QStringLiteral("&Minimieren"), "Btn1Minimieren");
-    F.FBtn1Beenden = button(QStringLiteral("&Beenden"), "Btn1Beenden");
-    F.FLb1Verlauf = list("Lb1Verlauf", QStringLiteral("Nachrichtenverlauf"), 3);
+    F.FUi.Btn1Gelesen = button(QStringLiteral("&Gelesen"), "Btn1Gelesen");
+    F.FUi.Btn1Senden = button(QStringLiteral("&Senden"), "Btn1Senden");
+    F.FUi.Btn1Senden->setEnabled(false);
+    F.FUi.Btn1Status = button(QStringLiteral("Online..."), "Btn1Status");
+    F.FUi.Btn1Status->setAccessibleDescription(QStringLiteral("Status"));
+    F.FUi.Btn1Optionen = button(QStringLiteral("O&ptionen..."), "Btn1Optionen");
+    F.FUi.Btn1Minimieren = button(QStringLiteral("&Minimieren"), "Btn1Minimieren");
+    F.FUi.Btn1Beenden = button(QStringLiteral("&Beenden"), "Btn1Beenden");
+    F.FUi.Lb1Verlauf = list("Lb1Verlauf", QStringLiteral("Nachrichtenverlauf"), 3);
 
-    F.FLbl1Liste = label(QStringLiteral("&Online"), "Lbl1Liste", 1);
-    F.FLbl1Liste->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FLbl1Text = label(QStringLiteral("&Text:"), "Lbl1Text", 2);
-    F.FLbl1Log = label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log", 3);
-    F.FLbl1Eingang = label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang", 4);
-    F.FLbl1Eingang->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FLbl1Verlauf = label(QStringLiteral("Nachrichten&verlauf"), "Lbl1Verlauf", 5);
-    F.FLbl1Verlauf->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FLbl1Name = label(QStringLiteral("Emp&fänger:"), "Lbl1Name", 0);
+    F.FUi.Lbl1Liste = label(QStringLiteral("&Online"), "Lbl1Liste", 1);
+    F.FUi.Lbl1Liste->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    F.FUi.Lbl1Text = label(QStringLiteral("&Text:"), "Lbl1Text", 2);
+    F.FUi.Lbl1Log = label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log", 3);
+    F.FUi.Lbl1Eingang = label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang", 4);
+    F.FUi.Lbl1Eingang->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    F.FUi.Lbl1Verlauf = label(QStringLiteral("Nachrichten&verlauf"), "Lbl1Verlauf", 5);
+    F.FUi.Lbl1Verlauf->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    F.FUi.Lbl1Name = label(QStringLiteral("Emp&fänger:"), "Lbl1Name", 0);
     // Labels lead to their panes: by their letter (buddy) and by a click.
     const std::pair<QLabel*, QWidget*> buddies[6] = {
-        {F.FLbl1Liste, F.FLb1Liste},     {F.FLbl1Text, F.FMemo1Text},
-        {F.FLbl1Log, F.FRe1Log},         {F.FLbl1Eingang, F.FLb1Eingang},
-        {F.FLbl1Verlauf, F.FLb1Verlauf}, {F.FLbl1Name, F.FLe1Name}};
+        {F.FUi.Lbl1Liste, F.FUi.Lb1Liste},     {F.FUi.Lbl1Text, F.FUi.Memo1Text},
+        {F.FUi.Lbl1Log, F.FUi.Re1Log},         {F.FUi.Lbl1Eingang, F.FUi.Lb1Eingang},
+        {F.FUi.Lbl1Verlauf, F.FUi.Lb1Verlauf}, {F.FUi.Lbl1Name, F.FUi.Le1Name}};
     for (const auto& [l, pane] : buddies) {
         l->setBuddy(pane);
         l->installEventFilter(&F);
     }
 
     // The status bar: four centred panels, no size grip.
-    F.FStatusBar1 = new TStatusBarWidget(central);
-    F.FStatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    F.FStatusBar1->setAccessibleName(QStringLiteral("Statusleiste"));
+    F.FUi.StatusBar1 = new TStatusBarWidget(central);
+    F.FUi.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    F.FUi.StatusBar1->setAccessibleName(QStringLiteral("Statusleiste"));
     for (int i = 0; i < 4; ++i) {
-        F.FPanels[static_cast<size_t>(i)] = new QLabel(F.FStatusBar1);
-        F.FPanels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Panel%1").arg(i));
-        F.FPanels[static_cast<size_t>(i)]->setAlignment(Qt::AlignCenter);
-        F.FPanels[static_cast<size_t>(i)]->setFrameShape(QFrame::StyledPanel);
+        F.FUi.Panels[static_cast<size_t>(i)] = new QLabel(F.FUi.StatusBar1);
+        F.FUi.Panels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        F.FUi.Panels[static_cast<size_t>(i)]->setAlignment(Qt::AlignCenter);
+        F.FUi.Panels[static_cast<size_t>(i)]->setFrameShape(QFrame::StyledPanel);
         // Peers' names are shown here: nothing they send is taken as markup.
-        F.FPanels[static_cast<size_t>(i)]->setTextFormat(Qt::PlainText);
+        F.FUi.Panels[static_cast<size_t>(i)]->setTextFormat(Qt::PlainText);
     }
 
     // Tab order from the inbox through the online list and the fields to the buttons.
-    const QList<QWidget*> order{F.FLb1Eingang,   F.FLb1Liste,       F.FLe1Name,     F.FMemo1Text,
-                                F.FRe1Log,       F.FBtn1Gelesen,    F.FBtn1Senden,  F.FBtn1Status,
-                                F.FBtn1Optionen, F.FBtn1Minimieren, F.FBtn1Beenden, F.FLb1Verlauf};
+    const QList<QWidget*> order{F.FUi.Lb1Eingang,     F.FUi.Lb1Liste,    F.FUi.Le1Name,
+                                F.FUi.Memo1Text,      F.FUi.Re1Log,      F.FUi.Btn1Gelesen,
+                                F.FUi.Btn1Senden,     F.FUi.Btn1Status,  F.FUi.Btn1Optionen,
+                                F.FUi.Btn1Minimieren, F.FUi.Btn1Beenden, F.FUi.Lb1Verlauf};
     for (int i = 0; i + 1 < order.size(); ++i)
         F.setTabOrder(order.at(i), order.at(i + 1));
-    F.FMemo1Text->installEventFilter(&F);
+    F.FUi.Memo1Text->installEventFilter(&F);
 
-    QObject::connect(F.FBtn1Senden, &QPushButton::clicked, &F, &TMainWindow::Btn1SendenClick);
-    QObject::connect(F.FMemo1Text, &QPlainTextEdit::textChanged, &F, &TMainWindow::Memo1TextChange);
-    QObject::connect(F.FBtn1Gelesen, &QPushButton::clicked, &F, &TMainWindow::Btn1GelesenClick);
-    QObject::connect(F.FBtn1Optionen, &QPushButton::clicked, &F, &TMainWindow::Btn1OptionenClick);
-    QObject::connect(F.FBtn1Minimieren, &QPushButton::clicked, &F,
+    QObject::connect(F.FUi.Btn1Senden, &QPushButton::clicked, &F, &TMainWindow::Btn1SendenClick);
+    QObject::connect(F.FUi.Memo1Text, &QPlainTextEdit::textChanged, &F,
+                     &TMainWindow::Memo1TextChange);
+    QObject::connect(F.FUi.Btn1Gelesen, &QPushButton::clicked, &F, &TMainWindow::Btn1GelesenClick);
+    QObject::connect(F.FUi.Btn1Optionen, &QPushButton::clicked, &F,
+                     &TMainWindow::Btn1OptionenClick);
+    QObject::connect(F.FUi.Btn1Minimieren, &QPushButton::clicked, &F,
                      [&F] { F.FensterMinimierenWiederherstellen(true); });
-    QObject::connect(F.FBtn1Beenden, &QPushButton::clicked, &F,
+    QObject::connect(F.FUi.Btn1Beenden, &QPushButton::clicked, &F,
                      [&F] { F.MenuDateiBeendenClick(true); });
-    QObject::connect(F.FBtn1Status, &QPushButton::clicked, &F, [&F] {
-        F.FPuBtnStatus->exec(F.FBtn1Status->mapToGlobal(QPoint(0, 0)));
+    QObject::connect(F.FUi.Btn1Status, &QPushButton::clicked, &F, [&F] {
+        F.FUi.PuBtnStatus->exec(F.FUi.Btn1Status->mapToGlobal(QPoint(0, 0)));
         F.FMerkActiveControl = QApplication::focusWidget();
         F.SetActiveControl();
     });
-    for (QListWidget* l : {F.FLb1Liste, F.FLb1Eingang, F.FLb1Verlauf})
+    for (QListWidget* l : {F.FUi.Lb1Liste, F.FUi.Lb1Eingang, F.FUi.Lb1Verlauf})
         QObject::connect(l, &QListWidget::itemActivated, &F, [&F, l] { F.OpenFromList(l); });
 
     F.FTimer1StatusBar = new QTimer(&F);
@@ -158,7 +161,7 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
     F.FTimer1StatusBar->setInterval(500);
     QObject::connect(F.FTimer1StatusBar, &QTimer::timeout, &F, &TMainWindow::Timer1StatusBarTimer);
     F.setFocusProxy(nullptr);
-    F.FLb1Eingang->setFocus();
+    F.FUi.Lb1Eingang->setFocus();
 }
 
 void TMainWindowUi::SetupMenus(TMainWindow& F)
@@ -200,10 +203,10 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     QObject::connect(datei, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
     QMenu* akt = menu("MenuAkt", QStringLiteral("A&ktionen"));
-    F.FMenuAktSenden = add(akt, "MenuAktSenden", QStringLiteral("&Sende Nachricht"),
-                           QKeySequence(Qt::CTRL | Qt::Key_S));
-    F.FMenuAktSenden->setEnabled(false);
-    QObject::connect(F.FMenuAktSenden, &QAction::triggered, &F, &TMainWindow::Btn1SendenClick);
+    F.FUi.MenuAktSenden = add(akt, "MenuAktSenden", QStringLiteral("&Sende Nachricht"),
+                              QKeySequence(Qt::CTRL | Qt::Key_S));
+    F.FUi.MenuAktSenden->setEnabled(false);
+    QObject::connect(F.FUi.MenuAktSenden, &QAction::triggered, &F, &TMainWindow::Btn1SendenClick);
     QAction* next =
         add(akt, "MenuAktNachrichtNaechste", QStringLiteral("&Nächste ungelesene Nachricht"),
             QKeySequence(Qt::CTRL | Qt::Key_PageDown));
@@ -263,15 +266,15 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                 ShellOpen(target);
         });
     }
-    F.FMenuHilfeUpdate = add(hilfe, "MenuHilfeUpdate", QStringLiteral("&Aktualisierung..."));
-    QObject::connect(F.FMenuHilfeUpdate, &QAction::triggered, &F,
+    F.FUi.MenuHilfeUpdate = add(hilfe, "MenuHilfeUpdate", QStringLiteral("&Aktualisierung..."));
+    QObject::connect(F.FUi.MenuHilfeUpdate, &QAction::triggered, &F,
                      &TMainWindow::MenuHilfeUpdateClick);
     QObject::connect(add(hilfe, "MenuHilfeInfo", QStringLiteral("&Info")), &QAction::triggered, &F,
                      &TMainWindow::MenuHilfeInfoClick);
     QObject::connect(hilfe, &QMenu::aboutToShow, &F, [&F, history] {
         history->setEnabled(
             QFileInfo::exists(F.FValues.ProgramDir + QStringLiteral("History.txt")));
-        F.FMenuHilfeUpdate->setVisible(
+        F.FUi.MenuHilfeUpdate->setVisible(
             QFileInfo::exists(F.FValues.ProgramDir + QStringLiteral("Upgradix")));
         const TAdminSettings admin = TSettingsFile(F.FValues.ConfigDir).Admin();
         F.ActionNamed("MenuHilfeMail")->setVisible(!admin.Kontakt.isEmpty());
@@ -280,39 +283,40 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     });
 
     // The lists' and fields' popup menus.
-    F.FPuLb1 = new QMenu(&F);
-    F.FPuLb1->setObjectName(QStringLiteral("PuLb1"));
-    F.FPuLb1Ruhezustand = add(F.FPuLb1, "PuLb1Ruhezustand", QStringLiteral("&Ruhezustand"));
-    QObject::connect(F.FPuLb1Ruhezustand, &QAction::triggered, &F,
+    F.FUi.PuLb1 = new QMenu(&F);
+    F.FUi.PuLb1->setObjectName(QStringLiteral("PuLb1"));
+    F.FUi.PuLb1Ruhezustand = add(F.FUi.PuLb1, "PuLb1Ruhezustand", QStringLiteral("&Ruhezustand"));
+    QObject::connect(F.FUi.PuLb1Ruhezustand, &QAction::triggered, &F,
                      &TMainWindow::PuLb1RuhezustandClick);
-    QObject::connect(F.FPuLb1, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
+    QObject::connect(F.FUi.PuLb1, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
-    F.FPuLb2 = new QMenu(&F);
-    F.FPuLb2->setObjectName(QStringLiteral("PuLb2"));
-    QAction* read = add(F.FPuLb2, "PuLb2Gelesen", QStringLiteral("&Gelesen"));
+    F.FUi.PuLb2 = new QMenu(&F);
+    F.FUi.PuLb2->setObjectName(QStringLiteral("PuLb2"));
+    QAction* read = add(F.FUi.PuLb2, "PuLb2Gelesen", QStringLiteral("&Gelesen"));
     QObject::connect(read, &QAction::triggered, &F, &TMainWindow::PuLb2GelesenClick);
-    QObject::connect(add(F.FPuLb2, "PuLb2Ordner", QStringLiteral("Log-&Ordner öffnen...")),
+    QObject::connect(add(F.FUi.PuLb2, "PuLb2Ordner", QStringLiteral("Log-&Ordner öffnen...")),
                      &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
-    QObject::connect(F.FPuLb2, &QMenu::aboutToShow, &F,
-                     [&F, read] { read->setEnabled(F.FLb1Eingang->currentRow() >= 0); });
+    QObject::connect(F.FUi.PuLb2, &QMenu::aboutToShow, &F,
+                     [&F, read] { read->setEnabled(F.FUi.Lb1Eingang->currentRow() >= 0); });
 
-    F.FPuLb3 = new QMenu(&F);
-    F.FPuLb3->setObjectName(QStringLiteral("PuLb3"));
+    F.FUi.PuLb3 = new QMenu(&F);
+    F.FUi.PuLb3->setObjectName(QStringLiteral("PuLb3"));
     QAction* remove =
-        add(F.FPuLb3, "PuLb3Loeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete));
+        add(F.FUi.PuLb3, "PuLb3Loeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete));
     remove->setShortcutContext(Qt::WidgetShortcut);
-    F.FLb1Verlauf->addAction(remove);
+    F.FUi.Lb1Verlauf->addAction(remove);
     QObject::connect(remove, &QAction::triggered, &F, &TMainWindow::PuLb3LoeschenClick);
-    QObject::connect(add(F.FPuLb3, "PuLb3Ordner", QStringLiteral("Log-&Ordner öffnen...")),
+    QObject::connect(add(F.FUi.PuLb3, "PuLb3Ordner", QStringLiteral("Log-&Ordner öffnen...")),
                      &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
     // The open popup shows whether there is something to delete; closed, the item stays
     // enabled, for Del is its shortcut and the handler passes over an empty selection.
-    QObject::connect(F.FPuLb3, &QMenu::aboutToShow, &F,
-                     [&F, remove] { remove->setEnabled(F.FLb1Verlauf->currentRow() >= 0); });
-    QObject::connect(F.FPuLb3, &QMenu::aboutToHide, &F, [remove] { remove->setEnabled(true); });
+    QObject::connect(F.FUi.PuLb3, &QMenu::aboutToShow, &F,
+                     [&F, remove] { remove->setEnabled(F.FUi.Lb1Verlauf->currentRow() >= 0); });
+    QObject::connect(F.FUi.PuLb3, &QMenu::aboutToHide, &F, [remove] { remove->setEnabled(true); });
 
-    const std::pair<QListWidget*, QMenu*> popups[3] = {
-        {F.FLb1Liste, F.FPuLb1}, {F.FLb1Eingang, F.FPuLb2}, {F.FLb1Verlauf, F.FPuLb3}};
+    const std::pair<QListWidget*, QMenu*> popups[3] = {{F.FUi.Lb1Liste, F.FUi.PuLb1},
+                                                       {F.FUi.Lb1Eingang, F.FUi.PuLb2},
+                                                       {F.FUi.Lb1Verlauf, F.FUi.PuLb3}};
     for (const auto& entry : popups) {
         QListWidget* l = entry.first;
         QMenu* popup = entry.second;
@@ -322,7 +326,7 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                              // The online list's popup holds only "Ruhezustand": where that is
                              // switched off there is nothing to open, and an empty menu would say
                              // just "menu".
-                             if (popup == F.FPuLb1 && !F.FRuhezustandS) {
+                             if (popup == F.FUi.PuLb1 && !F.FRuhezustandS) {
                                  F.Beep();
                                  return;
                              }
@@ -332,75 +336,75 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
 
     // The edit popup of the recipient, the text and the log; what it offers depends on the
     // focused control's tag (1 recipient, 2 text, 3 log).
-    F.FPuEdit = new QMenu(&F);
-    F.FPuEdit->setObjectName(QStringLiteral("PuEdit"));
-    QAction* copy = add(F.FPuEdit, "PuEditKopieren", QStringLiteral("&Kopieren"),
+    F.FUi.PuEdit = new QMenu(&F);
+    F.FUi.PuEdit->setObjectName(QStringLiteral("PuEdit"));
+    QAction* copy = add(F.FUi.PuEdit, "PuEditKopieren", QStringLiteral("&Kopieren"),
                         QKeySequence(Qt::CTRL | Qt::Key_C));
-    QAction* paste = add(F.FPuEdit, "PuEditEinfuegen", QStringLiteral("&Einfügen"),
+    QAction* paste = add(F.FUi.PuEdit, "PuEditEinfuegen", QStringLiteral("&Einfügen"),
                          QKeySequence(Qt::CTRL | Qt::Key_V));
-    QAction* all = add(F.FPuEdit, "PuEditAllesMarkieren", QStringLiteral("Alles &markieren"),
+    QAction* all = add(F.FUi.PuEdit, "PuEditAllesMarkieren", QStringLiteral("Alles &markieren"),
                        QKeySequence(Qt::CTRL | Qt::Key_A));
-    QAction* readLog = add(F.FPuEdit, "PuEditLogVorlesen", QStringLiteral("Log &vorlesen"));
-    QAction* clearLog = add(F.FPuEdit, "PuEditLogLeeren", QStringLiteral("&Log leeren"));
-    QAction* clearText = add(F.FPuEdit, "PuEditTextLoeschen", QStringLiteral("Text löschen"));
+    QAction* readLog = add(F.FUi.PuEdit, "PuEditLogVorlesen", QStringLiteral("Log &vorlesen"));
+    QAction* clearLog = add(F.FUi.PuEdit, "PuEditLogLeeren", QStringLiteral("&Log leeren"));
+    QAction* clearText = add(F.FUi.PuEdit, "PuEditTextLoeschen", QStringLiteral("Text löschen"));
     for (QAction* a : {copy, paste, all})
         a->setShortcutContext(Qt::WidgetShortcut); // the fields handle these keys themselves
     auto focused = [&F]() -> QWidget* {
         QWidget* w = QApplication::focusWidget();
-        return w == F.FLe1Name || w == F.FMemo1Text || w == F.FRe1Log ? w : F.FRe1Log;
+        return w == F.FUi.Le1Name || w == F.FUi.Memo1Text || w == F.FUi.Re1Log ? w : F.FUi.Re1Log;
     };
-    QObject::connect(F.FPuEdit, &QMenu::aboutToShow, &F, [=, &F] {
+    QObject::connect(F.FUi.PuEdit, &QMenu::aboutToShow, &F, [=, &F] {
         QWidget* w = focused();
         const int tag = w->property("Tag").toInt();
         const bool hasSelection =
-            w == F.FLe1Name ? F.FLe1Name->hasSelectedText()
-                            : static_cast<QPlainTextEdit*>(w)->textCursor().hasSelection();
-        const bool hasText = w == F.FLe1Name
-                                 ? !F.FLe1Name->text().isEmpty()
+            w == F.FUi.Le1Name ? F.FUi.Le1Name->hasSelectedText()
+                               : static_cast<QPlainTextEdit*>(w)->textCursor().hasSelection();
+        const bool hasText = w == F.FUi.Le1Name
+                                 ? !F.FUi.Le1Name->text().isEmpty()
                                  : !static_cast<QPlainTextEdit*>(w)->toPlainText().isEmpty();
         copy->setEnabled(hasSelection);
         paste->setVisible(tag == 2);
         paste->setEnabled(QApplication::clipboard()->mimeData() != nullptr &&
                           QApplication::clipboard()->mimeData()->hasText() &&
-                          !F.FMemo1Text->isReadOnly());
+                          !F.FUi.Memo1Text->isReadOnly());
         all->setEnabled(hasText);
         readLog->setVisible(tag == 3);
         readLog->setEnabled(F.FAnnouncer->VoiceInUse() &&
-                            !F.FRe1Log->toPlainText().trimmed().isEmpty());
+                            !F.FUi.Re1Log->toPlainText().trimmed().isEmpty());
         clearLog->setVisible(tag == 3);
         clearLog->setEnabled(!F.AktUserName().Text.isEmpty());
         clearText->setVisible(tag == 2);
-        clearText->setEnabled(!F.FMemo1Text->toPlainText().isEmpty());
+        clearText->setEnabled(!F.FUi.Memo1Text->toPlainText().isEmpty());
     });
     QObject::connect(copy, &QAction::triggered, &F, [=, &F] {
         QWidget* w = focused();
-        if (w == F.FLe1Name)
-            F.FLe1Name->copy();
+        if (w == F.FUi.Le1Name)
+            F.FUi.Le1Name->copy();
         else
             static_cast<QPlainTextEdit*>(w)->copy();
     });
     QObject::connect(paste, &QAction::triggered, &F, [&F] {
-        F.FMemo1Text->setFocus();
-        if (F.FMemo1Text->isReadOnly())
+        F.FUi.Memo1Text->setFocus();
+        if (F.FUi.Memo1Text->isReadOnly())
             F.Beep();
         else
-            F.FMemo1Text->paste();
+            F.FUi.Memo1Text->paste();
     });
     QObject::connect(all, &QAction::triggered, &F, [=, &F] {
         QWidget* w = focused();
-        if (w == F.FLe1Name)
-            F.FLe1Name->selectAll();
+        if (w == F.FUi.Le1Name)
+            F.FUi.Le1Name->selectAll();
         else
             static_cast<QPlainTextEdit*>(w)->selectAll();
     });
     QObject::connect(readLog, &QAction::triggered, &F, &TMainWindow::LogVorlesen);
     QObject::connect(clearLog, &QAction::triggered, &F, &TMainWindow::PuEditLogLeerenClick);
-    QObject::connect(clearText, &QAction::triggered, &F, [&F] { F.FMemo1Text->clear(); });
-    for (QWidget* w : {static_cast<QWidget*>(F.FLe1Name), static_cast<QWidget*>(F.FMemo1Text),
-                       static_cast<QWidget*>(F.FRe1Log)})
+    QObject::connect(clearText, &QAction::triggered, &F, [&F] { F.FUi.Memo1Text->clear(); });
+    for (QWidget* w : {static_cast<QWidget*>(F.FUi.Le1Name), static_cast<QWidget*>(F.FUi.Memo1Text),
+                       static_cast<QWidget*>(F.FUi.Re1Log)})
         QObject::connect(w, &QWidget::customContextMenuRequested, &F, [&F, w](const QPoint& APos) {
             w->setFocus();
-            F.FPuEdit->popup(w->mapToGlobal(APos));
+            F.FUi.PuEdit->popup(w->mapToGlobal(APos));
         });
 
     SetupTray(F);
@@ -416,13 +420,13 @@ void TMainWindowUi::SetupStatusMenus(TMainWindow& F)
         {"PuBtnStatus1Online", "PuBtnStatus2Abwesend", "PuBtnStatus3Busy"}};
     QMenu* menuStatus = F.menuBar()->addMenu(QStringLiteral("Stat&us"));
     menuStatus->setObjectName(QStringLiteral("MenuStatus"));
-    F.FPuCti = new QMenu(&F);
-    F.FPuCti->setObjectName(QStringLiteral("PuCti"));
-    QMenu* puCtiStatus = F.FPuCti->addMenu(QStringLiteral("&Status"));
+    F.FUi.PuCti = new QMenu(&F);
+    F.FUi.PuCti->setObjectName(QStringLiteral("PuCti"));
+    QMenu* puCtiStatus = F.FUi.PuCti->addMenu(QStringLiteral("&Status"));
     puCtiStatus->setObjectName(QStringLiteral("PuCtiStatus"));
-    F.FPuBtnStatus = new QMenu(&F);
-    F.FPuBtnStatus->setObjectName(QStringLiteral("PuBtnStatus"));
-    QMenu* menus[3] = {menuStatus, puCtiStatus, F.FPuBtnStatus};
+    F.FUi.PuBtnStatus = new QMenu(&F);
+    F.FUi.PuBtnStatus->setObjectName(QStringLiteral("PuBtnStatus"));
+    QMenu* menus[3] = {menuStatus, puCtiStatus, F.FUi.PuBtnStatus};
     for (int group = 0; group < 3; ++group) {
         auto* radio = new QActionGroup(&F);
         radio->setExclusive(true);
@@ -436,52 +440,53 @@ void TMainWindowUi::SetupStatusMenus(TMainWindow& F)
                 action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
             QObject::connect(action, &QAction::triggered, &F,
                              [&F, choice] { F.MenuStatusOnlineAbwesendBeschaeftigtClick(choice); });
-            F.FStatusActions[group][i] = action;
+            F.FUi.StatusActions[group][i] = action;
         }
     }
 }
 
 void TMainWindowUi::SetupTray(TMainWindow& F)
 {
-    F.FCti = new QSystemTrayIcon(F.windowIcon(), &F);
-    F.FCti->setObjectName(QStringLiteral("Cti"));
-    QAction* autostart = F.FPuCti->addAction(QStringLiteral("&Ausführen beim Desktop-Start"));
+    F.FUi.Cti = new QSystemTrayIcon(F.windowIcon(), &F);
+    F.FUi.Cti->setObjectName(QStringLiteral("Cti"));
+    QAction* autostart = F.FUi.PuCti->addAction(QStringLiteral("&Ausführen beim Desktop-Start"));
     autostart->setObjectName(QStringLiteral("PuCtiAutostart"));
     autostart->setCheckable(true);
     QObject::connect(autostart, &QAction::triggered, &F, &TMainWindow::PuCtiAutostartClick);
     // "&Status" and "S&ounds wiedergeben" are already there; the menu's order follows the table.
-    F.FPuCti->insertAction(F.FPuCti->actions().value(0), autostart);
-    QAction* restore = F.FPuCti->addAction(QStringLiteral("&Fenster wiederherstellen"));
+    F.FUi.PuCti->insertAction(F.FUi.PuCti->actions().value(0), autostart);
+    QAction* restore = F.FUi.PuCti->addAction(QStringLiteral("&Fenster wiederherstellen"));
     restore->setObjectName(QStringLiteral("PuCtiWiederherstellen"));
     QObject::connect(restore, &QAction::triggered, &F,
                      [&F] { F.FensterMinimierenWiederherstellen(false); });
-    QAction* update = F.FPuCti->addAction(QStringLiteral("&Update..."));
+    QAction* update = F.FUi.PuCti->addAction(QStringLiteral("&Update..."));
     update->setObjectName(QStringLiteral("PuCtiUpdate"));
     QObject::connect(update, &QAction::triggered, &F, &TMainWindow::MenuHilfeUpdateClick);
-    QAction* quit = F.FPuCti->addAction(QStringLiteral("&Beenden"));
+    QAction* quit = F.FUi.PuCti->addAction(QStringLiteral("&Beenden"));
     quit->setObjectName(QStringLiteral("PuCtiBeenden"));
     QObject::connect(quit, &QAction::triggered, &F, [&F] {
         F.FAutoCloseS = true;
         F.MenuDateiBeendenClick(false);
     });
-    QObject::connect(F.FPuCti, &QMenu::aboutToShow, &F, [&F, autostart, update] {
+    QObject::connect(F.FUi.PuCti, &QMenu::aboutToShow, &F, [&F, autostart, update] {
         autostart->setChecked(F.AutostartS());
         update->setVisible(QFileInfo::exists(F.FValues.ProgramDir + QStringLiteral("Upgradix")));
     });
-    F.FCti->setContextMenu(F.FPuCti);
-    QObject::connect(
-        F.FCti, &QSystemTrayIcon::activated, &F, [&F](QSystemTrayIcon::ActivationReason AReason) {
-            if (AReason == QSystemTrayIcon::Trigger || AReason == QSystemTrayIcon::DoubleClick)
-                F.FensterMinimierenWiederherstellen(false);
-        });
-    QObject::connect(F.FCti, &QSystemTrayIcon::messageClicked, &F,
+    F.FUi.Cti->setContextMenu(F.FUi.PuCti);
+    QObject::connect(F.FUi.Cti, &QSystemTrayIcon::activated, &F,
+                     [&F](QSystemTrayIcon::ActivationReason AReason) {
+                         if (AReason == QSystemTrayIcon::Trigger ||
+                             AReason == QSystemTrayIcon::DoubleClick)
+                             F.FensterMinimierenWiederherstellen(false);
+                     });
+    QObject::connect(F.FUi.Cti, &QSystemTrayIcon::messageClicked, &F,
                      [&F] { F.FensterMinimierenWiederherstellen(false); });
 }
 
 void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
 {
-    F.FMenuSprache = F.menuBar()->addMenu(QStringLiteral("Sp&rachsteuerung"));
-    F.FMenuSprache->setObjectName(QStringLiteral("MenuSprache"));
+    F.FUi.MenuSprache = F.menuBar()->addMenu(QStringLiteral("Sp&rachsteuerung"));
+    F.FUi.MenuSprache->setObjectName(QStringLiteral("MenuSprache"));
     auto add = [&F](const char* AName, const QString& ACaption, const QKeySequence& AKey,
                     bool AVisible) {
         auto* action = new QAction(ACaption, &F);
@@ -489,7 +494,7 @@ void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
         action->setShortcut(AKey);
         // A hidden item carries only its shortcut: it belongs to the window, not to the menu.
         if (AVisible)
-            F.FMenuSprache->addAction(action);
+            F.FUi.MenuSprache->addAction(action);
         else
             F.addAction(action);
         return action;
@@ -508,7 +513,7 @@ void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
     QObject::connect(add("MenuSpracheWiederholen", QStringLiteral("Letzte Meldung &wiederholen"),
                          QKeySequence(Qt::CTRL | Qt::Key_W), true),
                      &QAction::triggered, &F, &TMainWindow::MenuSpracheWiederholenClick);
-    F.FMenuSprache->addSeparator()->setObjectName(QStringLiteral("MenuSpracheStricch1"));
+    F.FUi.MenuSprache->addSeparator()->setObjectName(QStringLiteral("MenuSpracheStricch1"));
     const struct {
         const char* Name;
         const char* Caption;
@@ -526,14 +531,14 @@ void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
         QObject::connect(action, &QAction::triggered, &F,
                          [&F, step = order[i]] { F.MenuSpracheLauterLeiserClick(step); });
     }
-    QObject::connect(F.FMenuSprache, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
+    QObject::connect(F.FUi.MenuSprache, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
-    F.FPuCtiSoundsWiedergeben = F.FPuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
-    F.FPuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
-    F.FPuCtiSoundsWiedergeben->setCheckable(true);
-    QObject::connect(F.FPuCtiSoundsWiedergeben, &QAction::triggered, &F,
+    F.FUi.PuCtiSoundsWiedergeben = F.FUi.PuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
+    F.FUi.PuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
+    F.FUi.PuCtiSoundsWiedergeben->setCheckable(true);
+    QObject::connect(F.FUi.PuCtiSoundsWiedergeben, &QAction::triggered, &F,
                      &TMainWindow::PuCtiSoundsWiedergebenClick);
-    QObject::connect(F.FPuCti, &QMenu::aboutToShow, &F, [&F] {
-        F.FPuCtiSoundsWiedergeben->setChecked(F.FEinstellungen.SoundsWiedergebenS);
+    QObject::connect(F.FUi.PuCti, &QMenu::aboutToShow, &F, [&F] {
+        F.FUi.PuCtiSoundsWiedergeben->setChecked(F.FEinstellungen.SoundsWiedergebenS);
     });
 }

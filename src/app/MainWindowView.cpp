@@ -44,7 +44,7 @@ QAction* TMainWindow::ActionNamed(const char* AName) const
 void TMainWindow::PuCtiAutostartClick()
 {
     SetAutostartS(!AutostartS());
-    if (QAction* item = FPuCti->findChild<QAction*>(QStringLiteral("PuCtiAutostart")))
+    if (QAction* item = FUi.PuCti->findChild<QAction*>(QStringLiteral("PuCtiAutostart")))
         item->setChecked(AutostartS());
     if (QAction* item = findChild<QAction*>(QStringLiteral("PuCtiAutostart")))
         item->setChecked(AutostartS());
@@ -112,19 +112,19 @@ void TMainWindow::SchriftartZuweisen()
     auto style = [&](QWidget* AWidget) {
         ApplyViewLook(AWidget, FAktFont, fontColor, back);
     };
-    for (QWidget* w :
-         {static_cast<QWidget*>(FLbl1Liste), static_cast<QWidget*>(FLbl1Eingang),
-          static_cast<QWidget*>(FLbl1Verlauf), static_cast<QWidget*>(FLbl1Text),
-          static_cast<QWidget*>(FLbl1Log), static_cast<QWidget*>(FLbl1Name),
-          static_cast<QWidget*>(FLe1Name), static_cast<QWidget*>(FMemo1Text),
-          static_cast<QWidget*>(FRe1Log), static_cast<QWidget*>(FLb1Liste),
-          static_cast<QWidget*>(FLb1Eingang), static_cast<QWidget*>(FLb1Verlauf), FStatusBar1})
+    for (QWidget* w : {static_cast<QWidget*>(FUi.Lbl1Liste), static_cast<QWidget*>(FUi.Lbl1Eingang),
+                       static_cast<QWidget*>(FUi.Lbl1Verlauf), static_cast<QWidget*>(FUi.Lbl1Text),
+                       static_cast<QWidget*>(FUi.Lbl1Log), static_cast<QWidget*>(FUi.Lbl1Name),
+                       static_cast<QWidget*>(FUi.Le1Name), static_cast<QWidget*>(FUi.Memo1Text),
+                       static_cast<QWidget*>(FUi.Re1Log), static_cast<QWidget*>(FUi.Lb1Liste),
+                       static_cast<QWidget*>(FUi.Lb1Eingang), static_cast<QWidget*>(FUi.Lb1Verlauf),
+                       FUi.StatusBar1})
         style(w);
-    for (QLabel* panel : FPanels)
+    for (QLabel* panel : FUi.Panels)
         style(panel);
     // Buttons take the font's name, size and style; their text keeps the system's colour.
-    for (QPushButton* b :
-         {FBtn1Gelesen, FBtn1Senden, FBtn1Status, FBtn1Optionen, FBtn1Minimieren, FBtn1Beenden})
+    for (QPushButton* b : {FUi.Btn1Gelesen, FUi.Btn1Senden, FUi.Btn1Status, FUi.Btn1Optionen,
+                           FUi.Btn1Minimieren, FUi.Btn1Beenden})
         b->setFont(FAktFont);
     SchalterEinrichten();
 }
@@ -137,55 +137,55 @@ void TMainWindow::SchalterEinrichten()
     TMainLayoutInput in;
     in.ClientWidth = centralWidget()->width();
     in.ClientHeight = centralWidget()->height();
-    in.StatusBarHeight = Metrics::ControlHeight(FStatusBar1->font(), TKind::StatusBar);
-    in.ButtonHeight = Metrics::ControlHeight(FBtn1Beenden->font(), TKind::Button);
+    in.StatusBarHeight = Metrics::ControlHeight(FUi.StatusBar1->font(), TKind::StatusBar);
+    in.ButtonHeight = Metrics::ControlHeight(FUi.Btn1Beenden->font(), TKind::Button);
     // Every button is as wide as the longest caption (the status captions counted) plus "MM".
     QString longest;
     for (const QString& caption :
-         {FBtn1Gelesen->text(), FBtn1Senden->text(), FBtn1Optionen->text(), FBtn1Minimieren->text(),
-          FBtn1Beenden->text(), QStringLiteral("Online..."), QStringLiteral("Abwesend..."),
-          QStringLiteral("Beschäftigt...")}) {
+         {FUi.Btn1Gelesen->text(), FUi.Btn1Senden->text(), FUi.Btn1Optionen->text(),
+          FUi.Btn1Minimieren->text(), FUi.Btn1Beenden->text(), QStringLiteral("Online..."),
+          QStringLiteral("Abwesend..."), QStringLiteral("Beschäftigt...")}) {
         if (StripAmpersands(caption).size() > StripAmpersands(longest).size())
             longest = caption;
     }
-    in.ButtonWidth =
-        Metrics::TextWidth(FBtn1Beenden->font(), StripAmpersands(longest) + QStringLiteral("MM"));
-    in.ListCaptionHeight = Metrics::TextHeight(FLbl1Liste->font());
-    in.EditHeight = Metrics::ControlHeight(FLe1Name->font(), TKind::Edit);
-    in.NameLabelWidth = Metrics::CaptionWidth(FLbl1Name->font(), FLbl1Name->text());
-    in.NameLabelHeight = Metrics::TextHeight(FLbl1Name->font());
-    in.TextLabelWidth = Metrics::CaptionWidth(FLbl1Text->font(), FLbl1Text->text());
-    in.TextLabelHeight = Metrics::TextHeight(FLbl1Text->font());
-    in.LogLabelWidth = Metrics::CaptionWidth(FLbl1Log->font(), FLbl1Log->text());
-    in.LogLabelHeight = Metrics::TextHeight(FLbl1Log->font());
+    in.ButtonWidth = Metrics::TextWidth(FUi.Btn1Beenden->font(),
+                                        StripAmpersands(longest) + QStringLiteral("MM"));
+    in.ListCaptionHeight = Metrics::TextHeight(FUi.Lbl1Liste->font());
+    in.EditHeight = Metrics::ControlHeight(FUi.Le1Name->font(), TKind::Edit);
+    in.NameLabelWidth = Metrics::CaptionWidth(FUi.Lbl1Name->font(), FUi.Lbl1Name->text());
+    in.NameLabelHeight = Metrics::TextHeight(FUi.Lbl1Name->font());
+    in.TextLabelWidth = Metrics::CaptionWidth(FUi.Lbl1Text->font(), FUi.Lbl1Text->text());
+    in.TextLabelHeight = Metrics::TextHeight(FUi.Lbl1Text->font());
+    in.LogLabelWidth = Metrics::CaptionWidth(FUi.Lbl1Log->font(), FUi.Lbl1Log->text());
+    in.LogLabelHeight = Metrics::TextHeight(FUi.Lbl1Log->font());
     const TMainLayout L = ComputeMainLayout(in);
     // A pane whose computed size comes out negative (a huge font on a small screen) is kept at 0.
     auto place = [](QWidget* AWidget, const QRect& ARect) {
         AWidget->setGeometry(ARect.x(), ARect.y(), qMax(0, ARect.width()), qMax(0, ARect.height()));
     };
-    place(FStatusBar1, L.StatusBar);
-    place(FLbl1Liste, L.Lbl1Liste);
-    place(FLb1Liste, L.Lb1Liste);
-    place(FBtn1Status, L.Btn1Status);
-    place(FBtn1Optionen, L.Btn1Optionen);
-    place(FBtn1Minimieren, L.Btn1Minimieren);
-    place(FBtn1Beenden, L.Btn1Beenden);
-    place(FLbl1Eingang, L.Lbl1Eingang);
-    place(FLb1Eingang, L.Lb1Eingang);
-    place(FLbl1Verlauf, L.Lbl1Verlauf);
-    place(FLb1Verlauf, L.Lb1Verlauf);
-    place(FBtn1Gelesen, L.Btn1Gelesen);
-    place(FBtn1Senden, L.Btn1Senden);
-    place(FLe1Name, L.Le1Name);
-    place(FLbl1Name, L.NameLabel);
-    place(FLbl1Text, L.Lbl1Text);
-    place(FMemo1Text, L.Memo1Text);
-    place(FLbl1Log, L.Lbl1Log);
-    place(FRe1Log, L.Re1Log);
+    place(FUi.StatusBar1, L.StatusBar);
+    place(FUi.Lbl1Liste, L.Lbl1Liste);
+    place(FUi.Lb1Liste, L.Lb1Liste);
+    place(FUi.Btn1Status, L.Btn1Status);
+    place(FUi.Btn1Optionen, L.Btn1Optionen);
+    place(FUi.Btn1Minimieren, L.Btn1Minimieren);
+    place(FUi.Btn1Beenden, L.Btn1Beenden);
+    place(FUi.Lbl1Eingang, L.Lbl1Eingang);
+    place(FUi.Lb1Eingang, L.Lb1Eingang);
+    place(FUi.Lbl1Verlauf, L.Lbl1Verlauf);
+    place(FUi.Lb1Verlauf, L.Lb1Verlauf);
+    place(FUi.Btn1Gelesen, L.Btn1Gelesen);
+    place(FUi.Btn1Senden, L.Btn1Senden);
+    place(FUi.Le1Name, L.Le1Name);
+    place(FUi.Lbl1Name, L.NameLabel);
+    place(FUi.Lbl1Text, L.Lbl1Text);
+    place(FUi.Memo1Text, L.Memo1Text);
+    place(FUi.Lbl1Log, L.Lbl1Log);
+    place(FUi.Re1Log, L.Re1Log);
     int x = 0;
     for (int i = 0; i < 4; ++i) {
-        FPanels[static_cast<size_t>(i)]->setGeometry(x, 0, L.Panels[static_cast<size_t>(i)],
-                                                     L.StatusBar.height());
+        FUi.Panels[static_cast<size_t>(i)]->setGeometry(x, 0, L.Panels[static_cast<size_t>(i)],
+                                                        L.StatusBar.height());
         x += L.Panels[static_cast<size_t>(i)];
     }
 }
@@ -220,16 +220,17 @@ void TMainWindow::Timer1StatusBarTimer()
         return;
     FTimer1StatusBar->setInterval(500);
     auto set = [this](int AIndex, const QString& AText) {
-        QLabel* panel = FPanels[static_cast<size_t>(AIndex)];
+        QLabel* panel = FUi.Panels[static_cast<size_t>(AIndex)];
         if (panel->text() != AText)
             panel->setText(AText);
     };
-    set(0, QStringLiteral("Online: %1").arg(FLb1Liste->count()));
-    set(1, QStringLiteral("Ungelesen: %1").arg(FLb1Eingang->count()));
+    set(0, QStringLiteral("Online: %1").arg(FUi.Lb1Liste->count()));
+    set(1, QStringLiteral("Ungelesen: %1").arg(FUi.Lb1Eingang->count()));
     const int waiting = FLater->Count();
-    set(2, waiting > 0
-               ? QStringLiteral("Gelesen: %1, wartend: %2").arg(FLb1Verlauf->count()).arg(waiting)
-               : QStringLiteral("Gelesen: %1").arg(FLb1Verlauf->count()));
+    set(2,
+        waiting > 0
+            ? QStringLiteral("Gelesen: %1, wartend: %2").arg(FUi.Lb1Verlauf->count()).arg(waiting)
+            : QStringLiteral("Gelesen: %1").arg(FUi.Lb1Verlauf->count()));
     if (FUserListe->Status().ChangeS()) {
         FTimer1StatusBar->setInterval(2000);
         set(3, FUserListe->Status().Text());
@@ -243,15 +244,15 @@ void TMainWindow::Timer1StatusBarTimer()
         state.Naechste = ActionNamed("MenuAktNachrichtNaechste")->shortcut();
         state.VorherigeEnabled = ActionNamed("MenuAktNachrichtVorherige")->isEnabled();
         state.Vorherige = ActionNamed("MenuAktNachrichtVorherige")->shortcut();
-        state.GelesenEnabled = FBtn1Gelesen->isEnabled();
+        state.GelesenEnabled = FUi.Btn1Gelesen->isEnabled();
         state.Gelesen = ActionNamed("MenuAktGelesen")->shortcut();
-        state.SendenEnabled = FBtn1Senden->isEnabled();
-        state.Senden = FMenuAktSenden->shortcut();
+        state.SendenEnabled = FUi.Btn1Senden->isEnabled();
+        state.Senden = FUi.MenuAktSenden->shortcut();
         state.Optionen = ActionNamed("MenuAktOptionen")->shortcut();
         state.Minimieren = ActionNamed("MenuDateiMinimieren")->shortcut();
         set(3, KeyHintText(state));
     }
-    if (!FCti->isVisible() && !FPresence->StandByS() && !IsInTray())
+    if (!FUi.Cti->isVisible() && !FPresence->StandByS() && !IsInTray())
         FTimer1StatusBar->start();
 }
 
@@ -270,16 +271,16 @@ void TMainWindow::UpdateCommandStates()
     // The open conversation's commands: read, next and previous unread, close, send.
     const bool sending = FConversation->IsSending();
     const TOpenConversation::TCommands commands =
-        FOpen->Commands(!TrimBlanksAndControls(FMemo1Text->toPlainText()).isEmpty(), sending);
-    FBtn1Gelesen->setEnabled(commands.Read);
+        FOpen->Commands(!TrimBlanksAndControls(FUi.Memo1Text->toPlainText()).isEmpty(), sending);
+    FUi.Btn1Gelesen->setEnabled(commands.Read);
     ActionNamed("MenuDateiClose")->setEnabled(commands.Close);
     ActionNamed("MenuAktGelesen")->setEnabled(commands.Read);
     ActionNamed("MenuAktNachrichtNaechste")->setEnabled(commands.Next);
     ActionNamed("MenuAktNachrichtVorherige")->setEnabled(commands.Previous);
-    FBtn1Senden->setEnabled(commands.Send);
+    FUi.Btn1Senden->setEnabled(commands.Send);
     // While a send is under way Ctrl+S beeps, as Enter does: the item stays enabled and the send
     // it asks for is refused.
-    FMenuAktSenden->setEnabled(commands.Send || sending);
+    FUi.MenuAktSenden->setEnabled(commands.Send || sending);
 
     // The speech commands need a voice.
     const bool voice = FAnnouncer->VoiceInUse();
@@ -292,8 +293,8 @@ void TMainWindow::UpdateCommandStates()
         SpracheAction(name)->setEnabled(voice);
 
     // The online list's popup: hibernation where the administrator allows it, for a selection.
-    FPuLb1Ruhezustand->setVisible(FRuhezustandS);
-    FPuLb1Ruhezustand->setEnabled(FRuhezustandS && FLb1Liste->currentRow() >= 0);
+    FUi.PuLb1Ruhezustand->setVisible(FRuhezustandS);
+    FUi.PuLb1Ruhezustand->setEnabled(FRuhezustandS && FUi.Lb1Liste->currentRow() >= 0);
 }
 
 void TMainWindow::OpenFromList(QListWidget* AList)
@@ -301,14 +302,14 @@ void TMainWindow::OpenFromList(QListWidget* AList)
     // The log takes the focus first and then shows the conversation, so that a screen reader
     // names the log and then reads the conversation's first line.
     const int row = AList->currentRow();
-    if (AList == FLb1Liste) {
-        FRe1Log->setFocus();
+    if (AList == FUi.Lb1Liste) {
+        FUi.Re1Log->setFocus();
         if (row >= 0)
             SetAktUserName(FLogListe->Find(FUserListe->FindItem(row), true));
     } else if (row >= 0) {
         const TUserListeRec user =
-            FLogListe->Get(AList == FLb1Eingang ? TLogListe::Eingang : TLogListe::Verlauf, row);
-        FRe1Log->setFocus();
+            FLogListe->Get(AList == FUi.Lb1Eingang ? TLogListe::Eingang : TLogListe::Verlauf, row);
+        FUi.Re1Log->setFocus();
         SetAktUserName(user);
     }
 }
@@ -316,7 +317,7 @@ void TMainWindow::OpenFromList(QListWidget* AList)
 void TMainWindow::MenuAktNachrichtNaechsteVorherigeClick(bool ANextS)
 {
     if (const auto target = FOpen->Step(ANextS)) {
-        FRe1Log->setFocus();
+        FUi.Re1Log->setFocus();
         SetAktUserName(*target);
     }
 }
@@ -327,40 +328,40 @@ void TMainWindow::Btn1GelesenClick()
     if (!next)
         return;
     if (!next->PC.isEmpty()) {
-        FRe1Log->setFocus();
+        FUi.Re1Log->setFocus();
         SetAktUserName(*next);
     } else {
         SetAktUserName(TUserListeRec{});
-        FLb1Eingang->setFocus();
+        FUi.Lb1Eingang->setFocus();
     }
 }
 
 void TMainWindow::PuLb2GelesenClick()
 {
-    if (!FOpen->MarkRead(FLb1Eingang->currentRow()))
+    if (!FOpen->MarkRead(FUi.Lb1Eingang->currentRow()))
         return;
     // The screen reader announces the inbox anew.
-    FLb1Verlauf->setFocus();
-    FLb1Eingang->setFocus();
+    FUi.Lb1Verlauf->setFocus();
+    FUi.Lb1Eingang->setFocus();
     UpdateCommandStates();
 }
 
 void TMainWindow::PuLb3LoeschenClick()
 {
-    const int row = FLb1Verlauf->currentRow();
+    const int row = FUi.Lb1Verlauf->currentRow();
     if (row < 0)
         return;
     const TUserListeRec entry = FLogListe->Get(TLogListe::Verlauf, row);
     if (!Ask(QStringLiteral("Soll die Nachricht \"%1\" wirklich gelöscht werden?")
-                 .arg(FLb1Verlauf->item(row)->text())))
+                 .arg(FUi.Lb1Verlauf->item(row)->text())))
         return;
     // The question waited for the answer while messages went on arriving: the entry chosen is
     // deleted only as it was when asked, wherever it stands now.
     if (FIsClosing || !FOpen->DeleteHistory(entry))
         return;
-    FLb1Verlauf->setCurrentRow(qMax(0, qMin(row, FLb1Verlauf->count() - 1)));
-    FLb1Eingang->setFocus();
-    FLb1Verlauf->setFocus();
+    FUi.Lb1Verlauf->setCurrentRow(qMax(0, qMin(row, FUi.Lb1Verlauf->count() - 1)));
+    FUi.Lb1Eingang->setFocus();
+    FUi.Lb1Verlauf->setFocus();
 }
 
 void TMainWindow::PuEditLogLeerenClick()
@@ -379,7 +380,7 @@ void TMainWindow::PuEditLogLeerenClick()
 void TMainWindow::MenuDateiCloseClick()
 {
     FOpen->Close();
-    FLb1Eingang->setFocus();
+    FUi.Lb1Eingang->setFocus();
 }
 
 void TMainWindow::MenuAktOrdnerClick()
@@ -487,17 +488,17 @@ bool TMainWindow::Ask(const QString& AQuestion)
 void TMainWindow::Announce(QWidget* AControl)
 {
     QString text;
-    if (AControl == FLb1Liste)
+    if (AControl == FUi.Lb1Liste)
         text = QStringLiteral("Online");
-    else if (AControl == FLb1Eingang)
+    else if (AControl == FUi.Lb1Eingang)
         text = QStringLiteral("Eingang");
-    else if (AControl == FLb1Verlauf)
+    else if (AControl == FUi.Lb1Verlauf)
         text = QStringLiteral("Verlauf");
-    else if (AControl == FLe1Name)
+    else if (AControl == FUi.Le1Name)
         text = QStringLiteral("Empfänger");
-    else if (AControl == FMemo1Text)
+    else if (AControl == FUi.Memo1Text)
         text = QStringLiteral("Text");
-    else if (AControl == FRe1Log)
+    else if (AControl == FUi.Re1Log)
         text = QStringLiteral("Nachrichtenlog");
     if (text.isEmpty())
         return;
@@ -515,14 +516,14 @@ bool TMainWindow::eventFilter(QObject* AWatched, QEvent* AEvent)
     case QEvent::FocusIn:
         if (!IsReturningFocus(AEvent, AWatched, FLastFocused))
             Announce(widget);
-        if (AWatched == FLe1Name)
-            FLe1Name->selectAll();
+        if (AWatched == FUi.Le1Name)
+            FUi.Le1Name->selectAll();
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(AEvent);
-        if (AWatched == FMemo1Text)
+        if (AWatched == FUi.Memo1Text)
             return MemoKeyPress(key);
-        if (AWatched == FLe1Name || AWatched == FRe1Log)
+        if (AWatched == FUi.Le1Name || AWatched == FUi.Re1Log)
             return Le1NameKeyPress(key);
         auto* list = qobject_cast<QListWidget*>(AWatched);
         if (list != nullptr &&
@@ -530,8 +531,8 @@ bool TMainWindow::eventFilter(QObject* AWatched, QEvent* AEvent)
              key->key() == Qt::Key_Space) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             // Enter or the blank opens; in the online list the log takes the focus in any case.
-            if (list == FLb1Liste && list->currentRow() < 0)
-                FRe1Log->setFocus();
+            if (list == FUi.Lb1Liste && list->currentRow() < 0)
+                FUi.Re1Log->setFocus();
             else
                 OpenFromList(list);
             return true;
@@ -547,7 +548,7 @@ bool TMainWindow::eventFilter(QObject* AWatched, QEvent* AEvent)
             return true;
         }
         // A left press on a list opens the line under the mouse.
-        for (QListWidget* list : {FLb1Liste, FLb1Eingang, FLb1Verlauf}) {
+        for (QListWidget* list : {FUi.Lb1Liste, FUi.Lb1Eingang, FUi.Lb1Verlauf}) {
             if (AWatched == list->viewport() && mouse->button() == Qt::LeftButton) {
                 if (QListWidgetItem* item = list->itemAt(mouse->position().toPoint()))
                     list->setCurrentItem(item);
@@ -578,7 +579,7 @@ bool TMainWindow::MemoKeyPress(QKeyEvent* AKey)
 {
     const bool enter = AKey->key() == Qt::Key_Return || AKey->key() == Qt::Key_Enter;
     const bool printable = IsPrintableKey(AKey);
-    if (FMemo1Text->isReadOnly()) {
+    if (FUi.Memo1Text->isReadOnly()) {
         // Pasting and cutting count as typing: the display sends them as control characters.
         if (enter || printable || AKey->key() == Qt::Key_Backspace ||
             AKey->key() == Qt::Key_Delete || AKey->matches(QKeySequence::Paste) ||
@@ -590,8 +591,8 @@ bool TMainWindow::MemoKeyPress(QKeyEvent* AKey)
     }
     if (enter) {
         if (AKey->modifiers() & Qt::ShiftModifier)
-            FMemo1Text->insertPlainText(QStringLiteral("\n"));
-        else if (FBtn1Senden->isEnabled())
+            FUi.Memo1Text->insertPlainText(QStringLiteral("\n"));
+        else if (FUi.Btn1Senden->isEnabled())
             Btn1SendenClick();
         else
             Beep();
@@ -610,13 +611,13 @@ bool TMainWindow::Le1NameKeyPress(QKeyEvent* AKey)
     const bool printable =
         IsPrintableKey(AKey) && !(AKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const bool blank = text == QLatin1String(" ");
-    if (!FMemo1Text->isReadOnly() && printable && !blank) {
+    if (!FUi.Memo1Text->isReadOnly() && printable && !blank) {
         Ton(TSound::sTyping);
-        QTextCursor cursor = FMemo1Text->textCursor();
+        QTextCursor cursor = FUi.Memo1Text->textCursor();
         cursor.clearSelection();
-        FMemo1Text->setTextCursor(cursor);
-        FMemo1Text->insertPlainText(text);
-        FMemo1Text->setFocus();
+        FUi.Memo1Text->setTextCursor(cursor);
+        FUi.Memo1Text->insertPlainText(text);
+        FUi.Memo1Text->setFocus();
         return true;
     }
     const bool enter = AKey->key() == Qt::Key_Return || AKey->key() == Qt::Key_Enter;
