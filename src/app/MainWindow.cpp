@@ -150,7 +150,7 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
         connect(FPowerEvents.get(), &TPowerEvents::Resumed, this, &TMainWindow::PowerResume);
         connect(FPowerEvents.get(), &TPowerEvents::Unlocked, this, &TMainWindow::SessionUnlocked);
     }
-    FormCreate();
+    SetupWindow();
 }
 
 TMainWindow::~TMainWindow()
@@ -164,7 +164,7 @@ TMainWindow::~TMainWindow()
     QDir().rmdir(FValues.AppDataDir);
 }
 
-void TMainWindow::FormCreate()
+void TMainWindow::SetupWindow()
 {
     FIsClosing = false;
     FIsRunning = false;
@@ -205,14 +205,14 @@ void TMainWindow::FormCreate()
         connect(timer, &QTimer::timeout, this, AHandler);
         return timer;
     };
-    FTimer1Minimieren = makeTimer(1000, &TMainWindow::Timer1MinimierenTimer, "Timer1Minimieren");
+    FTimer1Minimieren = makeTimer(1000, &TMainWindow::MinimizeAfterSend, "Timer1Minimieren");
     FTimer1DemoOrvek = makeTimer(750, &TMainWindow::ArmKeyHookAfterStart, "Timer1DemoOrvek");
-    FTimer0Start = makeTimer(5, &TMainWindow::Timer0StartTimer, "Timer0Start");
+    FTimer0Start = makeTimer(5, &TMainWindow::StartSession, "Timer0Start");
     if (!FSchonGestartetS)
         FTimer0Start->start();
 }
 
-void TMainWindow::Timer0StartTimer()
+void TMainWindow::StartSession()
 {
     FTimer0Start->stop();
     FSchonGestartetS = true;
@@ -233,7 +233,7 @@ void TMainWindow::Timer0StartTimer()
     FTimer1DemoOrvek->start(750);
     FDialogs->PlanSpareOptions();
     FPresence->Start(!FParam->HasParameter(QStringLiteral("/qls")));
-    Timer1StatusBarTimer();
+    UpdateStatusBar();
     const bool quiet = FSilentS || FParam->HasParameter(QStringLiteral("/systemstartup"));
     if (quiet || FEinstellungen.MinimiertStartenS) {
         FensterMinimierenWiederherstellen(true);
@@ -428,7 +428,7 @@ void TMainWindow::closeEvent(QCloseEvent* AEvent)
     // The window's close box or system menu: the user's own close.
     if (AEvent->spontaneous())
         FAutoCloseS = false;
-    if (!FormCloseQuery()) {
+    if (!MayClose()) {
         AEvent->ignore();
         return;
     }
@@ -436,7 +436,7 @@ void TMainWindow::closeEvent(QCloseEvent* AEvent)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-bool TMainWindow::FormCloseQuery()
+bool TMainWindow::MayClose()
 {
     if (FIsClosing)
         return true;
@@ -452,7 +452,7 @@ bool TMainWindow::FormCloseQuery()
     if (!allowed)
         return false;
     LeaveNetwork();
-    FormClose();
+    CloseDown();
     return true;
 }
 
@@ -477,7 +477,7 @@ void TMainWindow::MenuDateiBeendenClick(bool AUserS)
     close();
 }
 
-void TMainWindow::FormClose()
+void TMainWindow::CloseDown()
 {
     // A dialog still open goes without applying anything. It may be waiting in a question of
     // its own (this close then runs inside that question): it is closed, not destroyed, and
@@ -497,7 +497,7 @@ void TMainWindow::EndSession()
     FAutoCloseS = true;
     LeaveNetwork();
     if (!FIsClosing)
-        FormClose();
+        CloseDown();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
@@ -691,7 +691,7 @@ void TMainWindow::LaterWithdrawn(const TOutboxEntry& AEntry)
         QStringLiteral("Die Nachricht an %1 wurde zurückgezogen.").arg(AEntry.Name), true);
 }
 
-void TMainWindow::Memo1TextChange()
+void TMainWindow::FitMessageText()
 {
     // "|" separates the fields of a datagram: it becomes "/" as it is typed or pasted, and the
     // field holds at most 2048 characters as they are sent, each line break as CR LF.
@@ -884,7 +884,7 @@ void TMainWindow::FensterMinimierenWiederherstellen(bool AMiniS)
         else
             show();
         FUi.Cti->hide();
-        Timer1StatusBarTimer();
+        UpdateStatusBar();
         // Bring to front once the window is shown (the private message posted to itself).
         QMetaObject::invokeMethod(this, &TMainWindow::BringToFront, Qt::QueuedConnection);
     }
@@ -913,7 +913,7 @@ void TMainWindow::MinimizeWhenExposed(int ATries)
     QTimer::singleShot(20, this, [this, ATries] { MinimizeWhenExposed(ATries - 1); });
 }
 
-void TMainWindow::Timer1MinimierenTimer()
+void TMainWindow::MinimizeAfterSend()
 {
     FTimer1Minimieren->stop();
     if (!FPresence->StandByS())
@@ -1035,7 +1035,7 @@ void TMainWindow::ConnectSession()
     connect(FPresence, &TPresence::Reminder, this,
             [this](const QString& AText) { ShowBalloon(ProductName, AText); });
     // The status bar stood still while standing by; it counts and hints again from here.
-    connect(FPresence, &TPresence::Reopened, this, &TMainWindow::Timer1StatusBarTimer);
+    connect(FPresence, &TPresence::Reopened, this, &TMainWindow::UpdateStatusBar);
     connect(FPresence, &TPresence::Notice, this, &TMainWindow::ShowNotice);
 
     connect(FConversation, &TConversation::Sent, this, &TMainWindow::MessageSent);
@@ -1057,7 +1057,7 @@ void TMainWindow::ConnectSession()
     // The history says who has messages waiting, the status bar how many.
     connect(FLater, &TLaterDelivery::Changed, this, [this] {
         ResetEingangVerlauf(TLogListe::Verlauf);
-        Timer1StatusBarTimer();
+        UpdateStatusBar();
     });
     connect(FLater, &TLaterDelivery::Delivered, FOpen, &TOpenConversation::Reopen);
     connect(FLater, &TLaterDelivery::Expired, FOpen, &TOpenConversation::Reopen);

@@ -154,7 +154,7 @@ public:
     // Places the window in the middle of its monitor's work area (top left when maximised).
     void FensterEinrichten();
     // The status bar's counts and key hints; also restarts its timer.
-    void Timer1StatusBarTimer();
+    void UpdateStatusBar();
     // Shows what the user must know in the status bar's last panel for NoticeMs.
     void ShowNotice(const QString& AText);
     // The outer size of the window when it is not maximised (frame included).
@@ -258,14 +258,19 @@ private:
     friend class TMainWindowUi;
     void OptionenClosed(bool AOkS, const TEinstellungen& AEinstellungen);
     void FontsClosed(bool AOkS, const TStoredFont& AFont, quint32 ABackColor);
-    void FormCreate();
-    void FormShow();
+    // The controls, menus and timers made and wired; the network opened.
+    void SetupWindow();
+    // The first show: font, layout and place on the monitor.
+    void ShowFirstTime();
     bool MemoKeyPress(QKeyEvent* AKey);
     bool Le1NameKeyPress(QKeyEvent* AKey);
     void Announce(QWidget* AControl);
     bool Ask(const QString& AQuestion);
-    void Timer0StartTimer();
-    void Timer1MinimierenTimer();
+    // A moment after the window first shows: the logs loaded, the first conversation opened,
+    // online chosen and the first presence broadcast.
+    void StartSession();
+    // A second after a sent message, when the options say so: the window goes to the tray.
+    void MinimizeAfterSend();
     void ArmKeyHookAfterStart();
     // Wires the duties below the window to the controls.
     void ConnectSession();
@@ -279,10 +284,13 @@ private:
     void SendFailed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID);
     // A waiting message was taken back: its conversation opens with its text in the input.
     void LaterWithdrawn(const TOutboxEntry& AEntry);
-    void Memo1TextChange();
+    // The typed or pasted text kept within what a message may hold ("|" becomes "/"), and the
+    // commands' states updated.
+    void FitMessageText();
     // The close check: offline once, then the closing steps. False keeps the program running.
-    bool FormCloseQuery();
-    void FormClose();
+    bool MayClose();
+    // The closing steps: open dialogs closed, speech and timers stopped, the settings written.
+    void CloseDown();
     void LeaveNetwork();
     void Beep();
     // An information box that does not stop the program.

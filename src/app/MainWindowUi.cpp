@@ -139,7 +139,7 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
 
     QObject::connect(F.FUi.Btn1Senden, &QPushButton::clicked, &F, &TMainWindow::Btn1SendenClick);
     QObject::connect(F.FUi.Memo1Text, &QPlainTextEdit::textChanged, &F,
-                     &TMainWindow::Memo1TextChange);
+                     &TMainWindow::FitMessageText);
     QObject::connect(F.FUi.Btn1Gelesen, &QPushButton::clicked, &F, &TMainWindow::Btn1GelesenClick);
     QObject::connect(F.FUi.Btn1Optionen, &QPushButton::clicked, &F,
                      &TMainWindow::Btn1OptionenClick);
@@ -159,7 +159,7 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
     F.FTimer1StatusBar->setObjectName(QStringLiteral("Timer1StatusBar"));
     F.FTimer1StatusBar->setSingleShot(true);
     F.FTimer1StatusBar->setInterval(500);
-    QObject::connect(F.FTimer1StatusBar, &QTimer::timeout, &F, &TMainWindow::Timer1StatusBarTimer);
+    QObject::connect(F.FTimer1StatusBar, &QTimer::timeout, &F, &TMainWindow::UpdateStatusBar);
     F.setFocusProxy(nullptr);
     F.FUi.Lb1Eingang->setFocus();
 }

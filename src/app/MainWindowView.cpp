@@ -55,10 +55,10 @@ void TMainWindow::PuCtiAutostartClick()
 void TMainWindow::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
-    FormShow();
+    ShowFirstTime();
 }
 
-void TMainWindow::FormShow()
+void TMainWindow::ShowFirstTime()
 {
     if (FIsRunning)
         return;
@@ -213,7 +213,7 @@ void TMainWindow::FensterEinrichten()
 // --- Status bar
 // ------------------------------------------------------------------------------------
 
-void TMainWindow::Timer1StatusBarTimer()
+void TMainWindow::UpdateStatusBar()
 {
     FTimer1StatusBar->stop();
     if (FPresence->StandByS())
@@ -260,7 +260,7 @@ void TMainWindow::ShowNotice(const QString& AText)
 {
     FNotice = AText;
     FNoticeUntil = FClock->Tick() + NoticeMs;
-    Timer1StatusBarTimer();
+    UpdateStatusBar();
 }
 
 // --- Message views

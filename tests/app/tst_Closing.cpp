@@ -25,13 +25,13 @@ private Q_SLOTS:
         QTRY_VERIFY(f.Started());
         f.Form->Einstellungen().BeendenSichernS = true;
         f.Answer = false;
-        f.Form->MenuDateiBeendenClick(true); // Alt+F4, the button, the menu entry
+        QVERIFY(Trigger(*f.Form, "MenuDateiBeenden")); // Alt+F4, the button, the menu entry
         QCOMPARE(f.Questions, QStringList{QStringLiteral("Soll das Programm beendet werden?")});
         QVERIFY(!f.Closed());
         QCOMPARE(OfflineAnnouncements(f), 0);
         QVERIFY(!f.Form->StandByS());
         f.Answer = true;
-        f.Form->MenuDateiBeendenClick(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiBeenden"));
         QVERIFY(f.Closed());
         QCOMPARE(OfflineAnnouncements(f), 1);
         // The settings were saved on the way out.
@@ -43,7 +43,7 @@ private Q_SLOTS:
         TFormFixture f;
         QTRY_VERIFY(f.Started());
         f.Form->Einstellungen().BeendenSichernS = false;
-        f.Form->MenuDateiBeendenClick(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiBeenden"));
         QVERIFY(f.Questions.isEmpty());
         QVERIFY(f.Closed());
     }
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.Form->Endpoints().UdpS1Liste().Active());
         QTRY_COMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1);
         // Unlocking with the window in the tray arms the speech keys again.
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         const int registrations = f.HotKeys->Registrations;
         f.Power->Unlock();
         QCOMPARE(f.HotKeys->Registrations, registrations + 1);

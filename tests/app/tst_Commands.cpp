@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(!f.Closed());
         QVERIFY(!QFile::exists(out));
 
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         peer.SendCommand("QL1|update|30");
         QTRY_VERIFY(f.Closed());
         QTRY_COMPARE(ReadBytes(out),
@@ -153,7 +153,7 @@ private Q_SLOTS:
         Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(0); // Bert sorts before tester
         Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
         QVERIFY(Child<QAction>(*f.Form, "PuLb1Ruhezustand")->isEnabled());
-        f.Form->PuLb1RuhezustandClick();
+        QVERIFY(Trigger(*f.Form, "PuLb1Ruhezustand"));
         QCOMPARE(TFakePeer::Next(peer.Befehl), QByteArray("QL1|ruhezustand"));
         QTRY_COMPARE(f.Of(QStringLiteral("info")).size(), 1);
         QCOMPARE(f.Of(QStringLiteral("info")).at(0).value(QStringLiteral("text")).toString(),
@@ -174,13 +174,13 @@ private Q_SLOTS:
         peer.Liste.writeDatagram("QL1|bert|<b>Max</b>|PCB|0|1|09:00:00|1|2",
                                  QHostAddress::LocalHost, f.BasePort + 1);
         QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
-        f.Form->Timer1StatusBarTimer();
+        f.Form->UpdateStatusBar();
         auto* panel = f.Form->findChild<QLabel*>(QStringLiteral("Panel3"));
         QCOMPARE(panel->text(), QStringLiteral("<b>Max</b> Online"));
         QCOMPARE(panel->textFormat(), Qt::PlainText);
         Child<QListWidget>(*f.Form, "Lb1Liste")->setCurrentRow(0);
         Q_EMIT Child<QMenu>(*f.Form, "PuLb1")->aboutToShow();
-        f.Form->PuLb1RuhezustandClick();
+        QVERIFY(Trigger(*f.Form, "PuLb1Ruhezustand"));
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = f.Form->findChild<QMessageBox*>()) != nullptr);
         QCOMPARE(box->text(), QStringLiteral("\"<b>Max</b>\" wird in den Ruhezustand versetzt!"));
@@ -195,7 +195,7 @@ private Q_SLOTS:
         {
             TFormFixture f;
             QTRY_VERIFY(f.Started());
-            f.Form->MenuHilfeUpdateClick(); // no updater: the error box
+            QVERIFY(Trigger(*f.Form, "MenuHilfeUpdate")); // no updater: the error box
             QCOMPARE(f.Of(QStringLiteral("info")).size(), 1);
             QVERIFY(f.Of(QStringLiteral("info"))
                         .at(0)
@@ -206,7 +206,7 @@ private Q_SLOTS:
             const QString out = Recorder(f.Form->Values(), QStringLiteral("Upgradix"));
             const QString cfg = temp.filePath(QStringLiteral("Quillon.cfg"));
             QFile::setPermissions(cfg, QFileDevice::ReadOwner); // a read-only copy is replaced
-            f.Form->MenuHilfeUpdateClick();
+            QVERIFY(Trigger(*f.Form, "MenuHilfeUpdate"));
             QCOMPARE(f.Of(QStringLiteral("info")).size(), 1);
             QTRY_COMPARE(ReadBytes(out), QByteArray("Quillon.cfg|"));
             QCOMPARE(ReadBytes(cfg), ("Quillon V1.13\r\ntester (Online) - Quillon V1.13\r\n" +
@@ -220,7 +220,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         QTRY_VERIFY(f.Started());
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         QVERIFY(!f.Form->isVisible());
         f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("/x")));
         QVERIFY(f.Form->IsInTray()); // parameters have no effect

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->GetEinstellungen().Name, QStringLiteral("Tess"));
         QVERIFY(!dialog->Cb1Autostart()->isChecked());
         // Asked again while it is open, the same dialog stays the only one.
-        f.Form->Btn1OptionenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktOptionen"));
         QCOMPARE(f.Form->findChildren<TOptionenDlg*>().size(), 1);
 
         Child<QLineEdit>(*dialog, "Le1Name")->setText(QStringLiteral("Tess Neu"));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         TFormFixture f;
         ShowActive(f);
         const TEinstellungen before = f.Form->Einstellungen();
-        f.Form->Btn1OptionenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktOptionen"));
         TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
         Child<QLineEdit>(*dialog, "Le1Name")->setText(QStringLiteral("Anders"));
         dialog->Cb1BeendenSichern()->setChecked(!before.BeendenSichernS);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Einstellungen(), before);
         QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts);
         // Asked again at once, a fresh dialog opens.
-        f.Form->Btn1OptionenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktOptionen"));
         QVERIFY(OpenDialog<TOptionenDlg>() != nullptr);
         QVERIFY(OpenDialog<TOptionenDlg>() != dialog);
         QVERIFY(OpenDialog<TOptionenDlg>()->isVisible());
@@ -211,14 +211,14 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->Btn1OK(), Qt::LeftButton);
         } else if (question == QLatin1String("quit")) {
             f.Form->Einstellungen().BeendenSichernS = true;
-            f.Form->MenuDateiBeendenClick(true);
+            QVERIFY(Trigger(*f.Form, "MenuDateiBeenden"));
         } else if (question == QLatin1String("delete")) {
             Child<QListWidget>(*f.Form, "Lb1Verlauf")->setFocus();
             Child<QListWidget>(*f.Form, "Lb1Verlauf")->setCurrentRow(0);
             QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
         } else {
             f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Verlauf, 0));
-            f.Form->PuEditLogLeerenClick();
+            QVERIFY(Trigger(*f.Form, "PuEditLogLeeren"));
         }
         QVERIFY(asked);
         QTRY_VERIFY(f.Closed());
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         ShowActive(f);
-        f.Form->Btn1OptionenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktOptionen"));
         QVERIFY(OpenDialog<TOptionenDlg>() != nullptr);
         OpenDialog<TOptionenDlg>()->Le1Name()->setText(QStringLiteral("Nie gespeichert"));
         f.Form->findChild<QAction*>(QStringLiteral("PuCtiBeenden"))->trigger();

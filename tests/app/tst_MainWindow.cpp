@@ -88,7 +88,7 @@ private Q_SLOTS:
         peer.SendMessage("QL1|bert|Bert|PCB|Hallo|00000001");
         QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 1);
         f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 0));
-        f.Form->Btn1GelesenClick(); // read: into the history
+        QVERIFY(Trigger(*f.Form, "MenuAktGelesen")); // read: into the history
         QTRY_COMPARE(history->count(), 1);
         f.Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
@@ -256,7 +256,7 @@ private Q_SLOTS:
             {}, [] { return TBroadcastList{}; }, ThreeUnread);
         ShowActive(f);
         f.Form->SetAktUserName(TUserListeRec{});
-        f.Form->Timer1StatusBarTimer();
+        f.Form->UpdateStatusBar();
         QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(1))->text(),
                  QStringLiteral("Ungelesen: 3"));
         QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(2))->text(),
@@ -266,7 +266,7 @@ private Q_SLOTS:
             Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
             QStringLiteral("Strg+BildAb=Nächste; Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"));
         f.Form->SetAktUserName(f.Form->LogListe().Get(TLogListe::Eingang, 0));
-        f.Form->Timer1StatusBarTimer();
+        f.Form->UpdateStatusBar();
         QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
                  QStringLiteral("Strg+BildAb=Nächste; Strg+G=Gelesen; Strg+Alt+BildAb=Minimieren"));
         QCOMPARE(Child<QTimer>(*f.Form, "Timer1StatusBar")->interval(), 500);
@@ -276,14 +276,14 @@ private Q_SLOTS:
         TFakePeer peer(f);
         peer.Announce();
         QTRY_COMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 1);
-        f.Form->Timer1StatusBarTimer();
+        f.Form->UpdateStatusBar();
         QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(3))->text(),
                  QStringLiteral("Bert Online"));
         QCOMPARE(Child<QTimer>(*f.Form, "Timer1StatusBar")->interval(), 2000);
         QCOMPARE(Child<QLabel>(*f.Form, QStringLiteral("Panel%1").arg(0))->text(),
                  QStringLiteral("Online: 1"));
         // In the tray the bar stops; back from the tray it is up to date at once.
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         QVERIFY(!Child<QTimer>(*f.Form, "Timer1StatusBar")->isActive());
     }
 
@@ -383,8 +383,8 @@ private Q_SLOTS:
         QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Verlauf")->currentRow(), 0);
 
         // Marking the last unread read closes the conversation and focuses the inbox.
-        f.Form->Btn1GelesenClick();
-        f.Form->Btn1GelesenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktGelesen"));
+        QVERIFY(Trigger(*f.Form, "MenuAktGelesen"));
         QCOMPARE(f.Form->AktUserName(), TUserListeRec{});
         QVERIFY(Child<QListWidget>(*f.Form, "Lb1Eingang")->hasFocus());
         // Ctrl+F4 closes an open conversation.
@@ -408,7 +408,7 @@ private Q_SLOTS:
         // A read conversation: nothing to mark read, and the status bar has caught up with it.
         enter(Child<QListWidget>(*f.Form, "Lb1Verlauf"), 0);
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PC4"));
-        f.Form->Timer1StatusBarTimer();
+        f.Form->UpdateStatusBar();
         Q_EMIT Child<QMenu>(*f.Form, "MenuAkt")->aboutToShow();
         // An unread one shown by Enter: Ctrl+G reads it at once.
         enter(Child<QListWidget>(*f.Form, "Lb1Eingang"), 1);
@@ -485,12 +485,12 @@ private Q_SLOTS:
         ShowActive(f);
         const TUserListeRec open = f.Form->AktUserName();
         f.Answer = false;
-        f.Form->PuEditLogLeerenClick();
+        QVERIFY(Trigger(*f.Form, "PuEditLogLeeren"));
         QCOMPARE(f.Questions.last(),
                  QStringLiteral("Soll das Log mit \"Anna\" wirklich geleert werden?"));
         QVERIFY(!Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText().isEmpty());
         f.Answer = true;
-        f.Form->PuEditLogLeerenClick();
+        QVERIFY(Trigger(*f.Form, "PuEditLogLeeren"));
         QVERIFY(Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText().isEmpty());
         QCOMPARE(ReadTextFile(f.Form->LogListe().LogFileName(open)),
                  QStringLiteral("anna|Anna|PC1\r\n"));
@@ -500,7 +500,7 @@ private Q_SLOTS:
     {
         TFormFixture f({}, {}, ThreeUnread);
         ShowActive(f);
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Busy);
+        QVERIFY(Trigger(*f.Form, "PuBtnStatus3Busy"));
         QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
                  QStringLiteral("Quillon V1.13 (Beschäftigt); Ungelesen: 3"));
         // The title bar's minimise goes to the tray like the button.

@@ -37,7 +37,7 @@ QByteArray SendHalloMinimising(TFormFixture& f, TFakePeer& peer)
     OpenBert(f, peer);
     f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
     Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Hallo"));
-    f.Form->Btn1SendenClick();
+    Child<QPushButton>(*f.Form, "Btn1Senden")->click();
     return TFakePeer::Next(peer.Text);
 }
 } // namespace
@@ -57,13 +57,13 @@ private Q_SLOTS:
                  QStringLiteral("  Hallo / Welt\nzweite Zeile  "));
         QVERIFY(Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
         f.Clock->TickValue = 0x00ABCDEF;
-        f.Form->Btn1SendenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktSenden"));
         QVERIFY(f.Form->Conversation().IsSending());
         QVERIFY(!Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
         const QByteArray datagram = TFakePeer::Next(peer.Text);
         QCOMPARE(datagram,
                  QByteArray("QL1|tester|tester|PCT|Hallo / Welt\r\nzweite Zeile|00ABCDEF"));
-        f.Form->Btn1SendenClick(); // a second send while waiting only beeps
+        QVERIFY(Trigger(*f.Form, "MenuAktSenden")); // a second send while waiting only beeps
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
         peer.SendReceipt("QL1|Angekommen|pcb|00abcdef");
         QTRY_COMPARE(f.Of(QStringLiteral("send-result")).size(), 1);
@@ -173,7 +173,7 @@ private Q_SLOTS:
         TFakePeer peer(f);
         OpenBert(f, peer);
         Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Erste"));
-        f.Form->Btn1SendenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktSenden"));
         peer.SendReceipt("QL1|Angekommen|PCB|" + Field(TFakePeer::Next(peer.Text), 6).toLatin1());
         QTRY_COMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
         QVERIFY(f.Form->Later().Add(peer.Record(), QStringLiteral("eins")));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         f.Form->SetAktUserName(self);
         Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setReadOnly(false);
         Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("Notiz"));
-        f.Form->Btn1SendenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktSenden"));
         QCOMPARE(f.Of(QStringLiteral("send-result")).size(), 1);
         QVERIFY(
             f.Of(QStringLiteral("send-result")).at(0).value(QStringLiteral("delivered")).toBool());
@@ -224,11 +224,11 @@ private Q_SLOTS:
         OpenBert(f, peer);
         Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("   \t "));
         QVERIFY(!Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
-        f.Form->Btn1SendenClick();
+        QTest::keyClick(Child<QPlainTextEdit>(*f.Form, "Memo1Text"), Qt::Key_Return);
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 1);
         f.Form->SetAktUserName(TUserListeRec{});
         Child<QPlainTextEdit>(*f.Form, "Memo1Text")->setPlainText(QStringLiteral("x"));
-        f.Form->Btn1SendenClick();
+        QTest::keyClick(Child<QPlainTextEdit>(*f.Form, "Memo1Text"), Qt::Key_Return);
         QCOMPARE(f.Of(QStringLiteral("beep")).size(), 2);
         QVERIFY(!TFakePeer::Next(peer.Text, 300).size());
     }
@@ -310,7 +310,7 @@ private Q_SLOTS:
 
         // In the tray, the new message's conversation opens and a balloon tells of it.
         f.Form->Einstellungen().FensterWiederherstellenS = false;
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         peer.SendMessage("QL1|dora|Dora|PCD|Hi|2");
         QTRY_COMPARE(f.Form->AktUserName().PC, QStringLiteral("PCD"));
         QCOMPARE(f.Of(QStringLiteral("balloon")).last().value(QStringLiteral("title")).toString(),

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(f.Sounds().last(), QStringLiteral("sOffline"));
         QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Liste")->count(), 2);
         // The own status busy silences other people's sounds.
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Busy);
+        QVERIFY(Trigger(*f.Form, "MenuStatus3Busy"));
         QCOMPARE(f.Sounds().last(), QStringLiteral("sBusy"));
         const int before = f.Sounds().size();
         f.SendPresence("QL1|anna|Anna|PCA|0|1|09:00:00|1|2");
@@ -128,18 +128,18 @@ private Q_SLOTS:
         TFormFixture f;
         QTRY_VERIFY_WITH_TIMEOUT(f.Form->Presence().SoundS(), 5000);
         const int broadcasts = f.Of(QStringLiteral("broadcast")).size();
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Away);
+        QVERIFY(Trigger(*f.Form, "MenuStatus2Abwesend"));
         QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1);
         QCOMPARE(Field(f.Of(QStringLiteral("broadcast")).last(), 5), QStringLiteral("1"));
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Abwesend) - Quillon V1.13"));
         QCOMPARE(Child<QSystemTrayIcon>(*f.Form, "Cti")->toolTip(),
                  QStringLiteral("Quillon V1.13 (Abwesend); Ungelesen: 0"));
         // Choosing it again sends nothing.
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Away);
+        QVERIFY(Trigger(*f.Form, "MenuStatus2Abwesend"));
         QCOMPARE(f.Of(QStringLiteral("broadcast")).size(), broadcasts + 1);
         // Away plays nothing; busy plays its sound although busy mutes others.
         QCOMPARE(f.Sounds(), QStringList{QStringLiteral("sSignin")});
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Busy);
+        QVERIFY(Trigger(*f.Form, "MenuStatus3Busy"));
         QCOMPARE(f.Sounds().last(), QStringLiteral("sBusy"));
         QCOMPARE(Field(f.Of(QStringLiteral("broadcast")).last(), 5), QStringLiteral("2"));
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("tester (Beschäftigt) - Quillon V1.13"));

@@ -53,10 +53,9 @@ private Q_SLOTS:
         f.Form->SpeakText(QStringLiteral("Zweite"), true);
         QCOMPARE(f.Voice1->Spoken, (QStringList{"Erste", "Zweite"}));
         QCOMPARE(f.Form->Announcer().LetzteMeldung(), QStringLiteral("Zweite"));
-        f.Form->MenuSpracheWiederholenClick();
-        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Zweite"));
         Q_EMIT Child<QMenu>(*f.Form, "MenuSprache")->aboutToShow();
-        QVERIFY(Child<QAction>(*f.Form, "MenuSpracheWiederholen")->isEnabled());
+        QVERIFY(Trigger(*f.Form, "MenuSpracheWiederholen"));
+        QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Zweite"));
         // The hidden entry carries its shortcut but is in no menu.
         QVERIFY(!Child<QMenu>(*f.Form, "MenuSprache")
                      ->actions()
@@ -188,7 +187,7 @@ private Q_SLOTS:
         TFormFixture f;
         WithVoice(f);
         QVERIFY(!f.Keys->Key); // the hook is off while the window is shown
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         QVERIFY(f.Keys->Key);
         QVERIFY(f.Form->HiddenKeys().KeyHookActive());
         const int cancels = f.Voice1->Cancels;
@@ -205,7 +204,7 @@ private Q_SLOTS:
         f.Keys->Key(VirtualKey::LControl, 20720); // a bounce, not a second press
         QTest::qWait(50);
         QCOMPARE(f.Of(QStringLiteral("speech-stopped")).size(), 1);
-        f.Form->FensterMinimierenWiederherstellen(false);
+        QVERIFY(Trigger(*f.Form, "PuCtiWiederherstellen"));
         QVERIFY(!f.Keys->Key);
         QVERIFY(!f.Form->HiddenKeys().KeyHookActive());
     }
@@ -225,7 +224,7 @@ private Q_SLOTS:
         });
         WithVoice(f);
         QVERIFY(!f.HotKeys->Pressed);
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         QVERIFY(f.HotKeys->Pressed);
         f.HotKeys->Pressed(3);
         QCOMPARE(f.Voice1->Spoken.last(), QStringLiteral("Ungelesen: 2"));
@@ -306,7 +305,7 @@ private Q_SLOTS:
         TSettingsRecord stored = f.StoredSettings();
         stored.FunktionstastenS = true;
         f.StoreSettings(stored);
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         const int registrations = f.HotKeys->Registrations;
         f.Form->ReadSettings();
         QCOMPARE(f.HotKeys->Registrations, registrations + 1); // grabbed anew while hidden
@@ -354,7 +353,7 @@ private Q_SLOTS:
         QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(dialog.isNull() || !dialog->isVisible()); // closed, and perhaps deleted
         // Without a dialog, the window itself.
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         f.HotKeys->Pressed(1);
         QTRY_VERIFY(asked.contains(f.Form->winId()));
     }
@@ -363,7 +362,7 @@ private Q_SLOTS:
     {
         TFormFixture f;
         QTRY_VERIFY(f.Started());
-        f.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         const int registrations = f.HotKeys->Registrations;
         const int starts = f.Keys->Starts;
         f.Form->SessionUnlocked();
@@ -385,7 +384,7 @@ private Q_SLOTS:
         TFormFixture blind;
         blind.Keys->Available = false;
         QTRY_VERIFY(blind.Started());
-        blind.Form->FensterMinimierenWiederherstellen(true);
+        QVERIFY(Trigger(*blind.Form, "MenuDateiMinimieren"));
         QVERIFY(!blind.Form->HiddenKeys().KeyHookActive());
         QVERIFY(blind.Form->IsInTray());
     }
@@ -434,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(f.Of(QStringLiteral("played")).last().value(QStringLiteral("path")).toString(),
                  QStringLiteral("stream"));
         // While busy the events of others are silent, the busy sound only with its flag.
-        f.Form->MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice::Busy);
+        QVERIFY(Trigger(*f.Form, "PuCtiStatus3Beschaeftigt"));
         const int sounds = f.Sounds().size();
         f.Form->Ton(TSound::sOnline);
         f.Form->Ton(TSound::sBusy);

@@ -128,7 +128,7 @@ private Q_SLOTS:
         // his deletion is asked: Bert goes, Cleo stays.
         f.WhileAsking = nullptr;
         f.Form->SetAktUserName(f.Form->LogListe().Find(peer.Record(), false));
-        f.Form->Btn1GelesenClick();
+        QVERIFY(Trigger(*f.Form, "MenuAktGelesen"));
         QVERIFY(row("PCB") >= 0 && row("PCC") >= 0);
         Child<QListWidget>(*f.Form, "Lb1Verlauf")->setFocus();
         Child<QListWidget>(*f.Form, "Lb1Verlauf")->setCurrentRow(row("PCB"));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCC"));
         f.WhileAsking = arrives(QStringLiteral("cleo"), QStringLiteral("PCC"),
                                 QStringLiteral("Noch einmal Cleo"));
-        f.Form->PuEditLogLeerenClick();
+        QVERIFY(Trigger(*f.Form, "PuEditLogLeeren"));
         const QString cleo = ReadTextFile(cleoFile);
         QVERIFY(cleo.contains(QStringLiteral("Noch einmal Cleo")));
         QVERIFY(!cleo.contains(QStringLiteral("Neu von Cleo")) &&

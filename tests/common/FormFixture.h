@@ -44,6 +44,17 @@ T* Child(const QObject& AOwner, const char* AName)
     return Child<T>(AOwner, QString::fromLatin1(AName));
 }
 
+// Triggers the window's action of that name as its menu entry or its key does. False, and
+// nothing happens, when the action is disabled: the user could not reach it either.
+inline bool Trigger(const QObject& AOwner, const char* AName)
+{
+    QAction* action = Child<QAction>(AOwner, AName);
+    if (!action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
 // The dialog of that kind that is open on the screen, or nullptr.
 template <class T>
 T* OpenDialog()
