@@ -33,17 +33,15 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
     central->setObjectName(QStringLiteral("Client"));
     F.setCentralWidget(central);
 
-    auto label = [central](const QString& ACaption, const char* AName, int ATag) {
+    auto label = [central](const QString& ACaption, const char* AName) {
         auto* l = new QLabel(ACaption, central);
         l->setObjectName(QString::fromLatin1(AName));
-        l->setProperty("Tag", ATag);
         return l;
     };
-    auto list = [central, &F](const char* AName, const QString& AAccessible, int ATag) {
+    auto list = [central, &F](const char* AName, const QString& AAccessible) {
         auto* l = new TQuietListWidget(central);
         l->setObjectName(QString::fromLatin1(AName));
         l->setAccessibleName(AAccessible);
-        l->setProperty("Tag", ATag);
         l->installEventFilter(&F);
         l->viewport()->installEventFilter(&F);
         // Every line is one line of one font: the view need not measure each one whenever the
@@ -59,24 +57,21 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
         return b;
     };
 
-    F.FUi.Lb1Eingang = list("Lb1Eingang", QStringLiteral("Nachrichteneingang"), 2);
-    F.FUi.Lb1Liste = list("Lb1Liste", QStringLiteral("Online"), 1);
+    F.FUi.Lb1Eingang = list("Lb1Eingang", QStringLiteral("Nachrichteneingang"));
+    F.FUi.Lb1Liste = list("Lb1Liste", QStringLiteral("Online"));
     F.FUi.Le1Name = new QLineEdit(central);
     F.FUi.Le1Name->setObjectName(QStringLiteral("Le1Name"));
     F.FUi.Le1Name->setReadOnly(true);
     F.FUi.Le1Name->setAccessibleName(QStringLiteral("Empfänger"));
-    F.FUi.Le1Name->setProperty("Tag", 1);
     F.FUi.Memo1Text = new QPlainTextEdit(central);
     F.FUi.Memo1Text->setObjectName(QStringLiteral("Memo1Text"));
     F.FUi.Memo1Text->setAccessibleName(QStringLiteral("Text"));
-    F.FUi.Memo1Text->setProperty("Tag", 2);
     F.FUi.Memo1Text->setTabChangesFocus(true);
     F.FUi.Memo1Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     F.FUi.Re1Log = new QPlainTextEdit(central);
     F.FUi.Re1Log->setObjectName(QStringLiteral("Re1Log"));
     F.FUi.Re1Log->setReadOnly(true);
     F.FUi.Re1Log->setAccessibleName(QStringLiteral("Nachrichtenlog"));
-    F.FUi.Re1Log->setProperty("Tag", 3);
     F.FUi.Re1Log->setTabChangesFocus(true);
     F.FUi.Re1Log->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     F.FUi.Re1Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -94,17 +89,17 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
     F.FUi.Btn1Optionen = button(QStringLiteral("O&ptionen..."), "Btn1Optionen");
     F.FUi.Btn1Minimieren = button(QStringLiteral("&Minimieren"), "Btn1Minimieren");
     F.FUi.Btn1Beenden = button(QStringLiteral("&Beenden"), "Btn1Beenden");
-    F.FUi.Lb1Verlauf = list("Lb1Verlauf", QStringLiteral("Nachrichtenverlauf"), 3);
+    F.FUi.Lb1Verlauf = list("Lb1Verlauf", QStringLiteral("Nachrichtenverlauf"));
 
-    F.FUi.Lbl1Liste = label(QStringLiteral("&Online"), "Lbl1Liste", 1);
+    F.FUi.Lbl1Liste = label(QStringLiteral("&Online"), "Lbl1Liste");
     F.FUi.Lbl1Liste->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FUi.Lbl1Text = label(QStringLiteral("&Text:"), "Lbl1Text", 2);
-    F.FUi.Lbl1Log = label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log", 3);
-    F.FUi.Lbl1Eingang = label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang", 4);
+    F.FUi.Lbl1Text = label(QStringLiteral("&Text:"), "Lbl1Text");
+    F.FUi.Lbl1Log = label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log");
+    F.FUi.Lbl1Eingang = label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang");
     F.FUi.Lbl1Eingang->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FUi.Lbl1Verlauf = label(QStringLiteral("Nachrichten&verlauf"), "Lbl1Verlauf", 5);
+    F.FUi.Lbl1Verlauf = label(QStringLiteral("Nachrichten&verlauf"), "Lbl1Verlauf");
     F.FUi.Lbl1Verlauf->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FUi.Lbl1Name = label(QStringLiteral("Emp&fänger:"), "Lbl1Name", 0);
+    F.FUi.Lbl1Name = label(QStringLiteral("Emp&fänger:"), "Lbl1Name");
     // Labels lead to their panes: by their letter (buddy) and by a click.
     const std::pair<QLabel*, QWidget*> buddies[6] = {
         {F.FUi.Lbl1Liste, F.FUi.Lb1Liste},     {F.FUi.Lbl1Text, F.FUi.Memo1Text},
@@ -334,8 +329,8 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                          });
     }
 
-    // The edit popup of the recipient, the text and the log; what it offers depends on the
-    // focused control's tag (1 recipient, 2 text, 3 log).
+    // The edit popup of the recipient, the text and the log; what it offers depends on which of
+    // them has the focus.
     F.FUi.PuEdit = new QMenu(&F);
     F.FUi.PuEdit->setObjectName(QStringLiteral("PuEdit"));
     QAction* copy = add(F.FUi.PuEdit, "PuEditKopieren", QStringLiteral("&Kopieren"),
@@ -355,7 +350,6 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     };
     QObject::connect(F.FUi.PuEdit, &QMenu::aboutToShow, &F, [=, &F] {
         QWidget* w = focused();
-        const int tag = w->property("Tag").toInt();
         const bool hasSelection =
             w == F.FUi.Le1Name ? F.FUi.Le1Name->hasSelectedText()
                                : static_cast<QPlainTextEdit*>(w)->textCursor().hasSelection();
@@ -363,17 +357,17 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                                  ? !F.FUi.Le1Name->text().isEmpty()
                                  : !static_cast<QPlainTextEdit*>(w)->toPlainText().isEmpty();
         copy->setEnabled(hasSelection);
-        paste->setVisible(tag == 2);
+        paste->setVisible(w == F.FUi.Memo1Text);
         paste->setEnabled(QApplication::clipboard()->mimeData() != nullptr &&
                           QApplication::clipboard()->mimeData()->hasText() &&
                           !F.FUi.Memo1Text->isReadOnly());
         all->setEnabled(hasText);
-        readLog->setVisible(tag == 3);
+        readLog->setVisible(w == F.FUi.Re1Log);
         readLog->setEnabled(F.FAnnouncer->VoiceInUse() &&
                             !F.FUi.Re1Log->toPlainText().trimmed().isEmpty());
-        clearLog->setVisible(tag == 3);
+        clearLog->setVisible(w == F.FUi.Re1Log);
         clearLog->setEnabled(!F.AktUserName().Text.isEmpty());
-        clearText->setVisible(tag == 2);
+        clearText->setVisible(w == F.FUi.Memo1Text);
         clearText->setEnabled(!F.FUi.Memo1Text->toPlainText().isEmpty());
     });
     QObject::connect(copy, &QAction::triggered, &F, [=, &F] {

@@ -484,6 +484,19 @@ private Q_SLOTS:
         TFormFixture f({}, {}, ThreeUnread);
         ShowActive(f);
         const TUserListeRec open = f.Form->AktUserName();
+        // The edit popup offers what the focused field can do: the log's entries in the log,
+        // the text's entries in the text field.
+        auto* popup = Child<QMenu>(*f.Form, "PuEdit");
+        for (const char* field : {"Memo1Text", "Re1Log"}) {
+            Child<QPlainTextEdit>(*f.Form, field)->setFocus();
+            QTRY_VERIFY(Child<QPlainTextEdit>(*f.Form, field)->hasFocus());
+            Q_EMIT popup->aboutToShow();
+            const bool log = qstrcmp(field, "Re1Log") == 0;
+            QCOMPARE(Child<QAction>(*f.Form, "PuEditLogLeeren")->isVisible(), log);
+            QCOMPARE(Child<QAction>(*f.Form, "PuEditLogVorlesen")->isVisible(), log);
+            QCOMPARE(Child<QAction>(*f.Form, "PuEditEinfuegen")->isVisible(), !log);
+            QCOMPARE(Child<QAction>(*f.Form, "PuEditTextLoeschen")->isVisible(), !log);
+        }
         f.Answer = false;
         QVERIFY(Trigger(*f.Form, "PuEditLogLeeren"));
         QCOMPARE(f.Questions.last(),
