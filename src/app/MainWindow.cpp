@@ -262,6 +262,8 @@ void TMainWindow::Timer1ListeTimer()
 
 void TMainWindow::MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice AChoice)
 {
+    if (AChoice == TOwnStatus::TChoice::None)
+        return;
     // The three radio groups show the choice, also when it was chosen already.
     const auto index = static_cast<size_t>(AChoice) - 1;
     for (auto& group : FUi.StatusActions)
