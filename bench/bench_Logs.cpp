@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -178,6 +181,42 @@ void BM_MarkRead(benchmark::State& AState)
 }
 BENCHMARK(BM_MarkRead)->Unit(benchmark::kMillisecond)->Iterations(100);
 
+// The console's report, which also keeps the time of each filing run, for the ratio of filing
+// into the longest log to filing into the shortest.
+class TFilingReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, as the library's own report does.
+    TFilingReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_None)
+    {
+    }
+    void ReportRuns(const std::vector<Run>& ARuns) override
+    {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run& run : ARuns) {
+            const std::string name = run.benchmark_name();
+            if (name.find("BM_FileReceived/messages:200/") == 0)
+                Shortest = run.GetAdjustedRealTime();
+            else if (name.find("BM_FileReceived/messages:20000/") == 0)
+                Longest = run.GetAdjustedRealTime();
+        }
+    }
+    double Shortest = 0.0;
+    double Longest = 0.0;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TFilingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.Shortest > 0.0 && reporter.Longest > 0.0)
+        std::printf("filing into 20,000 messages / into 200: %.2f (wall clock)\n",
+                    reporter.Longest / reporter.Shortest);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,7 +11,9 @@ done
 # Between workstations of the namespace harness, which needs root.
 if [ "$(id -u)" -eq 0 ]; then
   quillon="${QUILLON_BENCH_DIR:-build-bench}/bin/Quillon"
+  # Without a sound server, then with one (a private PulseAudio with a null sink).
   /usr/bin/python3 bench/start_idle.py "$quillon" 3 30
+  bash tests/with-audio.sh /usr/bin/python3 bench/start_idle.py "$quillon" 3 30
   /usr/bin/python3 bench/message_rtt.py "$quillon" 300
   /usr/bin/python3 bench/options_dialog.py "$quillon" 5
   /usr/bin/python3 bench/presence_load.py "$quillon" 5000 60
