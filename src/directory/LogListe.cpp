@@ -260,7 +260,9 @@ bool TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, T
     }
     // One write of a whole line: the kernel keeps it when the program dies right after.
     const QByteArray line = entry.Line();
-    const qint64 before = FJournal->size();
+    // Where the line begins, as this process alone writes the file (asking the file system
+    // would cost a call on every message).
+    const qint64 before = FJournal->pos();
     if (FJournal->write(line) != line.size() || !FJournal->flush()) {
         // What part of the line reached the file is cut off again: the next line must begin a
         // line of its own. The file is opened afresh for the next message.

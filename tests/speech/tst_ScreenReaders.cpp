@@ -139,8 +139,9 @@ private Q_SLOTS:
         QVERIFY(!platform->ProcessRunning(QStringLiteral("no-such-process-name")));
     }
 
-    // A process of this user is found by its name, found again while it runs and no longer
-    // once it has ended, also when a process of that name was found before.
+    // A process of this user is found by its name (within a second of its start: a search
+    // that found nothing holds that long), found again while it runs and no longer once it has
+    // ended, also when a process of that name was found before.
     void LinuxProcessRunningFollowsTheProcess()
     {
         QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QPointer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -77,8 +78,10 @@ public:
     std::unique_ptr<TNvdaController> LoadNvdaController(const QString&) override { return nullptr; }
 
     // Asked before every text that might go to the screen reader, so it is cheap: the process
-    // found last time is looked at first, and a search of all processes reads the name only of
-    // those of this user.
+    // found last time is looked at first, a search of all processes reads the name only of
+    // those of this user, and a search that found nothing holds for a second (a message's
+    // sound and words ask several times, and a search reads hundreds of files on the thread
+    // that answers the next message).
     bool ProcessRunning(const QString& AName) override
     {
         const QByteArray name = AName.toUtf8();
@@ -88,6 +91,11 @@ public:
         if (found != FFoundPid.cend() && IsProcess(found.value(), name, uid))
             return true;
         FFoundPid.remove(AName);
+        const auto now = std::chrono::steady_clock::now();
+        const auto missed = FMissedAt.constFind(AName);
+        if (missed != FMissedAt.cend() && now - missed.value() < MissHolds)
+            return false;
+        FMissedAt.remove(AName);
         DIR* proc = opendir("/proc");
         if (proc == nullptr)
             return false;
@@ -104,6 +112,8 @@ public:
             }
         }
         closedir(proc);
+        if (!running)
+            FMissedAt.insert(AName, now);
         return running;
     }
 
@@ -160,6 +170,9 @@ private:
     QPointer<TNotificationObject> FObject;
     QMutex FFoundPidLock;
     QHash<QString, pid_t> FFoundPid; // the process found by the last search, by name
+    static constexpr std::chrono::milliseconds MissHolds{1000};
+    // When a search found no process of the name, by name.
+    QHash<QString, std::chrono::steady_clock::time_point> FMissedAt;
 };
 
 } // namespace
