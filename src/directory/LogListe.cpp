@@ -236,24 +236,26 @@ TUserListeRec TLogListe::FileMessage(const TUserListeRec& AUser, bool AReceivedS
 }
 
 TUserListeRec TLogListe::AddMessage(const TUserListeRec& AUser, bool AReceivedS,
-                                    const QString& AText, TDateTime AZeit)
+                                    const QString& AText, TDateTime AZeit,
+                                    std::optional<quint64> ANoted)
 {
     bool saved = false;
     const TUserListeRec log = FileMessage(AUser, AReceivedS, AText, AZeit, saved);
-    // Saved, the log holds the journal's entries of this conversation.
+    // Saved, the log holds the journal's entries of this conversation that were filed before.
     if (saved && AReceivedS)
-        ForgetJournal(log);
+        ForgetJournal(log, ANoted);
     return log;
 }
 
-bool TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit)
+std::optional<quint64> TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText,
+                                               TDateTime AZeit)
 {
-    const TJournalEntry entry{AUser, AText, AZeit};
+    const TJournalEntry entry{AUser, AText, AZeit, FJournalNr + 1};
     if (!FJournal) {
         FJournal = std::make_unique<QFile>(FJournalFilename);
         if (!FJournal->open(QIODevice::WriteOnly | QIODevice::Append)) {
             FJournal.reset();
-            return false;
+            return std::nullopt;
         }
         // Created under the umask: the messages in it are the user's alone.
         PrivateFiles::SecureFile(FJournalFilename);
@@ -269,10 +271,10 @@ bool TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText, T
         FJournal->close();
         FJournal.reset();
         QFile::resize(FJournalFilename, before);
-        return false;
+        return std::nullopt;
     }
     FJournalEntries.append(entry);
-    return true;
+    return ++FJournalNr;
 }
 
 QByteArray TLogListe::TJournalEntry::Line() const
@@ -301,11 +303,12 @@ std::optional<TLogListe::TJournalEntry> TLogListe::TJournalEntry::FromLine(const
     return entry;
 }
 
-void TLogListe::ForgetJournal(const TUserListeRec& AUser)
+void TLogListe::ForgetJournal(const TUserListeRec& AUser, std::optional<quint64> AUpTo)
 {
     const qsizetype before = FJournalEntries.size();
-    FJournalEntries.removeIf(
-        [&](const TJournalEntry& AEntry) { return SameLog(AEntry.User, AUser); });
+    FJournalEntries.removeIf([&](const TJournalEntry& AEntry) {
+        return SameLog(AEntry.User, AUser) && (!AUpTo || AEntry.Nr <= *AUpTo);
+    });
     if (FJournalEntries.size() != before)
         WriteJournal();
 }

@@ -52,14 +52,19 @@ public:
 
     // Writes a received message into the journal without waiting for the disk; it is filed by
     // the next LoadLogs unless AddMessage saves its log first. AUser: login, display name and
-    // PC of the sender. False when its line could not be written whole (a full disk, a folder
-    // that cannot be written): then nothing promises that the message is kept.
-    bool NoteReceived(const TUserListeRec& AUser, const QString& AText, TDateTime AZeit);
+    // PC of the sender. Returns the entry's number in this run (counting from 1), or nothing
+    // when its line could not be written whole (a full disk, a folder that cannot be written):
+    // then nothing promises that the message is kept.
+    std::optional<quint64> NoteReceived(const TUserListeRec& AUser, const QString& AText,
+                                        TDateTime AZeit);
     // Puts a message at the head of AUser's conversation and files it: a received one (or a
     // note to the own PC) as unread under "Nachricht von", a sent one as read under
-    // "Nachricht an", with AUser's display name and AZeit. Returns the stored log.
+    // "Nachricht an", with AUser's display name and AZeit. Returns the stored log. Once a
+    // received message's log is saved, the journal forgets the conversation's entries: all of
+    // them, or with ANoted (the number NoteReceived gave this message) those up to it, so that
+    // messages noted after it and not filed yet stay in the journal.
     TUserListeRec AddMessage(const TUserListeRec& AUser, bool AReceivedS, const QString& AText,
-                             TDateTime AZeit);
+                             TDateTime AZeit, std::optional<quint64> ANoted = std::nullopt);
     // The entry that heads a conversation for one message.
     static QString MessageEntry(bool AReceivedS, const QString& AName, TDateTime AZeit,
                                 const QString& AText);
@@ -97,7 +102,12 @@ private:
         TUserListeRec User;
         QString Text;
         TDateTime Zeit = 0;
-        bool operator==(const TJournalEntry&) const = default;
+        quint64 Nr = 0; // its number in this run; 0 for an entry of an earlier run
+        // The same message, whichever run noted it.
+        bool operator==(const TJournalEntry& AOther) const
+        {
+            return User == AOther.User && Text == AOther.Text && Zeit == AOther.Zeit;
+        }
         // The entry as one line of the journal file, and back (nothing for a broken line).
         QByteArray Line() const;
         static std::optional<TJournalEntry> FromLine(const QByteArray& ALine);
@@ -117,8 +127,9 @@ private:
                               TDateTime AZeit, bool& ASavedS);
     // Files the journal's messages that their logs do not hold yet.
     void ReplayJournal();
-    // Forgets the journal's entries of AUser's conversation; the journal file follows.
-    void ForgetJournal(const TUserListeRec& AUser);
+    // Forgets the journal's entries of AUser's conversation (with AUpTo only those numbered up
+    // to it, and those of earlier runs); the journal file follows.
+    void ForgetJournal(const TUserListeRec& AUser, std::optional<quint64> AUpTo);
     void WriteJournal();
     bool SaveInbox();
 
@@ -130,6 +141,7 @@ private:
     QString FJournalFilename;
     std::unique_ptr<QFile> FJournal; // opened for appending at the first note
     QList<TJournalEntry> FJournalEntries;
+    quint64 FJournalNr = 0; // the number of the last entry noted in this run
     std::array<TUserListeListe, 2> FListe;
     bool FLoadedS = false;
 };

@@ -202,7 +202,8 @@ void TConversation::MessageWork(const TMessageItem& AArrived)
     // What the receipt promises is written down first: it survives the program being killed
     // before the log is saved. Where it cannot be written, no receipt goes: the sender's
     // copies and its outbox try again.
-    if (!FParts.Logs.NoteReceived(sender, AItem.MsgText, now)) {
+    const std::optional<quint64> noted = FParts.Logs.NoteReceived(sender, AItem.MsgText, now);
+    if (!noted) {
         if (!FCannotStoreS) {
             FCannotStoreS = true;
             const QString text =
@@ -228,7 +229,7 @@ void TConversation::MessageWork(const TMessageItem& AArrived)
         Q_EMIT MessageHandled(AItem, false, false);
         return;
     }
-    const TUserListeRec user = FParts.Logs.AddMessage(sender, true, AItem.MsgText, now);
+    const TUserListeRec user = FParts.Logs.AddMessage(sender, true, AItem.MsgText, now, noted);
     MakeKnown(user, AItem.NameR, AItem.MsgText, warning);
     Q_EMIT MessageHandled(AItem, true, false);
 }

@@ -625,6 +625,30 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
     }
 
+    // Messages may be noted ahead of their filing: a saved log forgets only the entries up to
+    // the message it holds, and one noted later but not filed yet is filed at the next start.
+    void JournalKeepsWhatIsNotFiledYet()
+    {
+        const TUserListeRec anna = Log("anna", "PC1", "Anna");
+        {
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            const auto first = logs.NoteReceived(anna, QStringLiteral("erste"), FClock.Now());
+            const auto second =
+                logs.NoteReceived(anna, QStringLiteral("zweite"), FClock.Now() + 0.0001);
+            QVERIFY(first && second && *second > *first);
+            logs.AddMessage(anna, true, QStringLiteral("erste"), FClock.Now(), first);
+            QVERIFY(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size() > 0);
+            // The program ends before the second is filed.
+        }
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        const QString text = logs.Find(anna, false).Text;
+        QCOMPARE(text.count(QStringLiteral("erste")), 1);
+        QCOMPARE(text.count(QStringLiteral("zweite")), 1);
+        QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
+    }
+
     void ClearingAndDeletingSpareWhatCameMeanwhile()
     {
         TLogListe logs(FDir, FClock);
