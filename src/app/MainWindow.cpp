@@ -129,6 +129,8 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
                               }};
     FPresence = new TPresence(parts, FBroadcastList, this);
     FConversation = new TConversation(parts, *FPresence, AEnvironment.Udp.PortText, this);
+    // A message is answered on the message port's own thread, never waiting for the window.
+    FConversation->ReadMessagesApart();
     FOpen = new TOpenConversation(parts, this);
     FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;

@@ -3,6 +3,7 @@
 #include "TextFiles.h"
 
 #include <QFile>
+#include <QMutexLocker>
 #include <QStringList>
 
 TKeyring::TKeyring(const QString& AFileName)
@@ -29,6 +30,7 @@ QString TKeyring::Key(const QString& APC, const QString& ALogin)
 TKeyring::TVerdict TKeyring::Heard(const QString& APC, const QString& ALogin, const QString& AKey,
                                    bool& APinnedNowS)
 {
+    const QMutexLocker lock(&FLock);
     APinnedNowS = false;
     const QString key = Key(APC, ALogin);
     // Made-up names cannot grow the memory without end: who announces comes again within
@@ -54,6 +56,7 @@ TKeyring::TVerdict TKeyring::Heard(const QString& APC, const QString& ALogin, co
 
 std::optional<QString> TKeyring::Pinned(const QString& APC, const QString& ALogin) const
 {
+    const QMutexLocker lock(&FLock);
     const auto it = FPinned.constFind(Key(APC, ALogin));
     if (it == FPinned.cend())
         return std::nullopt;
@@ -62,6 +65,7 @@ std::optional<QString> TKeyring::Pinned(const QString& APC, const QString& ALogi
 
 std::optional<QString> TKeyring::Announced(const QString& APC, const QString& ALogin) const
 {
+    const QMutexLocker lock(&FLock);
     const auto it = FAnnounced.constFind(Key(APC, ALogin));
     if (it == FAnnounced.cend())
         return std::nullopt;
@@ -70,6 +74,7 @@ std::optional<QString> TKeyring::Announced(const QString& APC, const QString& AL
 
 void TKeyring::Pin(const QString& APC, const QString& ALogin, const QString& AKey)
 {
+    const QMutexLocker lock(&FLock);
     const QString key = Key(APC, ALogin);
     if (AKey.isEmpty())
         FPinned.remove(key);
@@ -80,6 +85,7 @@ void TKeyring::Pin(const QString& APC, const QString& ALogin, const QString& AKe
 
 bool TKeyring::Accept(const QString& APC, const QString& ALogin)
 {
+    const QMutexLocker lock(&FLock);
     const auto announced = Announced(APC, ALogin);
     if (!announced || *announced == Pinned(APC, ALogin).value_or(QString()))
         return false;
@@ -89,6 +95,7 @@ bool TKeyring::Accept(const QString& APC, const QString& ALogin)
 
 bool TKeyring::SaveIfChanged()
 {
+    const QMutexLocker lock(&FLock);
     if (!FChangedS || FFileName.isEmpty())
         return true;
     QByteArray data;

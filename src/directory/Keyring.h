@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 #include <optional>
 
 // The keys of correspondents, by computer name and login. The first key heard for an identity
 // is pinned and kept in a file of the data folder; a later, other key is only offered until
 // the user accepts it deliberately. What each identity announces now is kept in memory.
-// Keys are their Base64 texts.
+// Keys are their Base64 texts. One keyring serves several threads (messages are opened apart
+// from the thread that hears presence): every call holds its lock.
 class TKeyring {
 public:
     static constexpr const char* FileName = "Schluessel.txt";
@@ -41,7 +43,11 @@ public:
 
     // Writes the pinned keys when they changed since the last save; false when that failed.
     bool SaveIfChanged();
-    int PinnedCount() const { return static_cast<int>(FPinned.size()); }
+    int PinnedCount() const
+    {
+        const QMutexLocker lock(&FLock);
+        return static_cast<int>(FPinned.size());
+    }
 
 private:
     static QString Key(const QString& APC, const QString& ALogin);
@@ -50,6 +56,7 @@ private:
         QString Login;
         QString Key;
     };
+    mutable QRecursiveMutex FLock;
     QString FFileName;
     QHash<QString, TPin> FPinned;
     QHash<QString, QString> FAnnounced;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -248,9 +249,10 @@ TUserListeRec TLogListe::AddMessage(const TUserListeRec& AUser, bool AReceivedS,
 }
 
 std::optional<quint64> TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText,
-                                               TDateTime AZeit)
+                                               TDateTime AZeit, bool AKeepNameS)
 {
-    const TJournalEntry entry{AUser, AText, AZeit, FJournalNr + 1};
+    const QMutexLocker lock(&FJournalLock);
+    const TJournalEntry entry{AUser, AText, AZeit, AKeepNameS, FJournalNr + 1};
     if (!FJournal) {
         FJournal = std::make_unique<QFile>(FJournalFilename);
         if (!FJournal->open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -279,13 +281,14 @@ std::optional<quint64> TLogListe::NoteReceived(const TUserListeRec& AUser, const
 
 QByteArray TLogListe::TJournalEntry::Line() const
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("u"), User.UserName},
-                                     {QStringLiteral("n"), User.Name},
-                                     {QStringLiteral("p"), User.PC},
-                                     {QStringLiteral("z"), Zeit},
-                                     {QStringLiteral("t"), Text}})
-               .toJson(QJsonDocument::Compact) +
-           '\n';
+    QJsonObject object{{QStringLiteral("u"), User.UserName},
+                       {QStringLiteral("n"), User.Name},
+                       {QStringLiteral("p"), User.PC},
+                       {QStringLiteral("z"), Zeit},
+                       {QStringLiteral("t"), Text}};
+    if (KeepNameS)
+        object.insert(QStringLiteral("k"), true);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 std::optional<TLogListe::TJournalEntry> TLogListe::TJournalEntry::FromLine(const QByteArray& ALine)
@@ -300,11 +303,20 @@ std::optional<TLogListe::TJournalEntry> TLogListe::TJournalEntry::FromLine(const
     entry.User.PC = object.value(QStringLiteral("p")).toString();
     entry.Zeit = object.value(QStringLiteral("z")).toDouble();
     entry.Text = object.value(QStringLiteral("t")).toString();
+    entry.KeepNameS = object.value(QStringLiteral("k")).toBool();
     return entry;
+}
+
+bool TLogListe::IsNoted(quint64 ANr) const
+{
+    const QMutexLocker lock(&FJournalLock);
+    return std::any_of(FJournalEntries.cbegin(), FJournalEntries.cend(),
+                       [ANr](const TJournalEntry& AEntry) { return AEntry.Nr == ANr; });
 }
 
 void TLogListe::ForgetJournal(const TUserListeRec& AUser, std::optional<quint64> AUpTo)
 {
+    const QMutexLocker lock(&FJournalLock);
     const qsizetype before = FJournalEntries.size();
     FJournalEntries.removeIf([&](const TJournalEntry& AEntry) {
         return SameLog(AEntry.User, AUser) && (!AUpTo || AEntry.Nr <= *AUpTo);
@@ -315,6 +327,7 @@ void TLogListe::ForgetJournal(const TUserListeRec& AUser, std::optional<quint64>
 
 void TLogListe::WriteJournal()
 {
+    const QMutexLocker lock(&FJournalLock);
     if (FJournalEntries.isEmpty()) {
         if (FJournal)
             FJournal->resize(0);
@@ -338,21 +351,34 @@ void TLogListe::WriteJournal()
 void TLogListe::ReplayJournal()
 {
     // The entries of earlier runs, and those of this run noted before the logs were loaded
-    // (kept in memory as well, in case the file could not take them).
+    // (kept in memory as well, in case the file could not take them), each of this run with
+    // its number. Messages noted while these are filed stay for their own filing.
     QList<TJournalEntry> entries;
-    QFile file(FJournalFilename);
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (const auto entry = TJournalEntry::FromLine(line))
-                entries.append(*entry);
-        file.close();
+    {
+        const QMutexLocker lock(&FJournalLock);
+        QFile file(FJournalFilename);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (const auto entry = TJournalEntry::FromLine(line)) {
+                    const auto noted =
+                        std::find(FJournalEntries.cbegin(), FJournalEntries.cend(), *entry);
+                    entries.append(noted != FJournalEntries.cend() ? *noted : *entry);
+                }
+            file.close();
+        }
+        for (const TJournalEntry& entry : std::as_const(FJournalEntries))
+            if (!entries.contains(entry))
+                entries.append(entry);
+        FJournalEntries.clear();
     }
-    for (const TJournalEntry& entry : FJournalEntries)
-        if (!entries.contains(entry))
-            entries.append(entry);
-    FJournalEntries.clear();
     QList<TJournalEntry> unsaved;
-    for (const TJournalEntry& entry : entries) {
+    for (TJournalEntry entry : entries) {
+        // A sender that was not verified does not rename a conversation.
+        if (entry.KeepNameS) {
+            const QString known = Find(entry.User, false).Name;
+            if (!known.isEmpty())
+                entry.User.Name = known;
+        }
         // An entry whose log was saved before the program ended is filed already.
         const QString stored = LoadedForm(Find(entry.User, false).Text);
         if (!stored.isEmpty() && stored.contains(LoadedForm(
@@ -363,7 +389,8 @@ void TLogListe::ReplayJournal()
         if (!saved)
             unsaved.append(entry);
     }
-    FJournalEntries = unsaved;
+    const QMutexLocker lock(&FJournalLock);
+    FJournalEntries = unsaved + FJournalEntries;
     WriteJournal();
 }
 

@@ -4,6 +4,7 @@
 #include "UserListeRec.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -55,8 +56,10 @@ public:
     // PC of the sender. Returns the entry's number in this run (counting from 1), or nothing
     // when its line could not be written whole (a full disk, a folder that cannot be written):
     // then nothing promises that the message is kept.
+    // AKeepNameS: the sender is not verified, so a conversation that exists keeps its name when
+    // the entry is filed from the journal.
     std::optional<quint64> NoteReceived(const TUserListeRec& AUser, const QString& AText,
-                                        TDateTime AZeit);
+                                        TDateTime AZeit, bool AKeepNameS = false);
     // Puts a message at the head of AUser's conversation and files it: a received one (or a
     // note to the own PC) as unread under "Nachricht von", a sent one as read under
     // "Nachricht an", with AUser's display name and AZeit. Returns the stored log. Once a
@@ -65,6 +68,9 @@ public:
     // messages noted after it and not filed yet stay in the journal.
     TUserListeRec AddMessage(const TUserListeRec& AUser, bool AReceivedS, const QString& AText,
                              TDateTime AZeit, std::optional<quint64> ANoted = std::nullopt);
+    // Whether the journal still holds entry ANr of this run: false once its message is filed
+    // (also by loading the logs).
+    bool IsNoted(quint64 ANr) const;
     // The entry that heads a conversation for one message.
     static QString MessageEntry(bool AReceivedS, const QString& AName, TDateTime AZeit,
                                 const QString& AText);
@@ -102,7 +108,8 @@ private:
         TUserListeRec User;
         QString Text;
         TDateTime Zeit = 0;
-        quint64 Nr = 0; // its number in this run; 0 for an entry of an earlier run
+        bool KeepNameS = false; // an existing conversation keeps its name
+        quint64 Nr = 0;         // its number in this run; 0 for an entry of an earlier run
         // The same message, whichever run noted it.
         bool operator==(const TJournalEntry& AOther) const
         {
@@ -140,6 +147,9 @@ private:
     std::optional<QString> FInboxSaved; // the inbox file's text as this object last wrote it
     QString FJournalFilename;
     std::unique_ptr<QFile> FJournal; // opened for appending at the first note
+    // The journal is written also from the receipt desk's thread (NoteReceived); its state is
+    // under this lock.
+    mutable QRecursiveMutex FJournalLock;
     QList<TJournalEntry> FJournalEntries;
     quint64 FJournalNr = 0; // the number of the last entry noted in this run
     std::array<TUserListeListe, 2> FListe;

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <ctime>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-// Datagrams read in one go before the event loop gets its turn again, so that a flood of
-// datagrams never freezes the window.
+// Datagrams read in one go before the event loop (or the reader's check for its end) gets its
+// turn again, so that a flood of datagrams never freezes the window.
 constexpr int ReadBatch = 64;
 // An age beyond this is a jump of the system's clock, not a wait.
 constexpr qint64 MaxAgeMs = 3600 * 1000;
@@ -79,6 +81,16 @@ bool TUdpEndpoint::Open()
     ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof(one));
     ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof(one));
     FSocket = fd;
+    if (FReader) {
+        FWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (FWake < 0) {
+            ::close(fd);
+            FSocket = -1;
+            return false;
+        }
+        FReaderThread = std::thread(&TUdpEndpoint::ReaderLoop, this);
+        return true;
+    }
     FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TUdpEndpoint::ReadPending);
     return true;
@@ -88,12 +100,22 @@ void TUdpEndpoint::Close()
 {
     if (FSocket < 0)
         return;
-    // Closing may happen inside this socket's own read turn: the notifier goes once control
-    // is back, and no longer watches anything meanwhile.
-    FNotifier->setEnabled(false);
-    FNotifier->disconnect(this);
-    FNotifier->deleteLater();
-    FNotifier = nullptr;
+    if (FReaderThread.joinable()) {
+        // The reader finishes the datagram in hand and ends; only then does the socket go.
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t woken = ::write(FWake, &one, sizeof(one));
+        FReaderThread.join();
+        ::close(FWake);
+        FWake = -1;
+    }
+    if (FNotifier != nullptr) {
+        // Closing may happen inside this socket's own read turn: the notifier goes once control
+        // is back, and no longer watches anything meanwhile.
+        FNotifier->setEnabled(false);
+        FNotifier->disconnect(this);
+        FNotifier->deleteLater();
+        FNotifier = nullptr;
+    }
     ::close(FSocket);
     FSocket = -1;
 }
@@ -134,42 +156,75 @@ void TUdpEndpoint::ReadPending()
     QByteArray buffer(Protocol::MaxDatagramSize + 1, Qt::Uninitialized);
     for (int i = 0; i < ReadBatch; ++i) {
         // The socket may be closed by a handler (suspend, close); check it on every turn.
-        if (FSocket < 0)
-            break;
-        sockaddr_in peer{};
-        iovec io{buffer.data(), static_cast<size_t>(buffer.size())};
-        alignas(
-            cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(timespec))];
-        msghdr message{};
-        message.msg_name = &peer;
-        message.msg_namelen = sizeof(peer);
-        message.msg_iov = &io;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof(control);
-        const ssize_t size = ::recvmsg(FSocket, &message, 0);
-        if (size < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                break; // nothing more waiting
-            continue;  // an error reported for an earlier send; it is consumed now
-        }
         TDatagram datagram;
-        datagram.Peer = QHostAddress(ntohl(peer.sin_addr.s_addr));
-        datagram.TruncatedS =
-            size > Protocol::MaxDatagramSize || (message.msg_flags & MSG_TRUNC) != 0;
-        datagram.Data = buffer.left(qMin<qsizetype>(size, Protocol::MaxDatagramSize));
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-                in_pktinfo info{};
-                memcpy(&info, CMSG_DATA(c), sizeof(info));
-                datagram.Destination = QHostAddress(ntohl(info.ipi_addr.s_addr));
-            } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                timespec stamp{};
-                memcpy(&stamp, CMSG_DATA(c), sizeof(stamp));
-                datagram.AgeMs = AgeOf(stamp);
-            }
-        }
-        Q_EMIT DatagramReceived(datagram);
+        bool error = false;
+        if (!ReadOne(buffer, datagram, error))
+            break;
+        if (!error)
+            Q_EMIT DatagramReceived(datagram);
     }
     Q_EMIT ReadTurnEnded();
+}
+
+void TUdpEndpoint::ReaderLoop()
+{
+    QByteArray buffer(Protocol::MaxDatagramSize + 1, Qt::Uninitialized);
+    pollfd watched[2] = {{FSocket, POLLIN, 0}, {FWake, POLLIN, 0}};
+    for (;;) {
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (watched[1].revents != 0)
+            return;
+        // A batch at a time, so that a flood does not keep Close waiting.
+        for (int i = 0; i < ReadBatch; ++i) {
+            TDatagram datagram;
+            bool error = false;
+            if (!ReadOne(buffer, datagram, error))
+                break;
+            if (!error)
+                FReader(datagram);
+        }
+    }
+}
+
+bool TUdpEndpoint::ReadOne(QByteArray& ABuffer, TDatagram& ADatagram, bool& AErrorS)
+{
+    AErrorS = false;
+    if (FSocket < 0)
+        return false;
+    sockaddr_in peer{};
+    iovec io{ABuffer.data(), static_cast<size_t>(ABuffer.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_name = &peer;
+    message.msg_namelen = sizeof(peer);
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    const ssize_t size = ::recvmsg(FSocket, &message, 0);
+    if (size < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return false; // nothing more waiting
+        AErrorS = true;   // an error reported for an earlier send; it is consumed now
+        return true;
+    }
+    ADatagram.Peer = QHostAddress(ntohl(peer.sin_addr.s_addr));
+    ADatagram.TruncatedS = size > Protocol::MaxDatagramSize || (message.msg_flags & MSG_TRUNC) != 0;
+    ADatagram.Data = ABuffer.left(qMin<qsizetype>(size, Protocol::MaxDatagramSize));
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            memcpy(&info, CMSG_DATA(c), sizeof(info));
+            ADatagram.Destination = QHostAddress(ntohl(info.ipi_addr.s_addr));
+        } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            memcpy(&stamp, CMSG_DATA(c), sizeof(stamp));
+            ADatagram.AgeMs = AgeOf(stamp);
+        }
+    }
+    return true;
 }

@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -17,8 +19,9 @@ struct TDatagram {
     quint32 AgeMs = 0;       // how long it waited in the system's queue before it was read
 };
 
-// One UDP socket of the program, read on the main thread. Received datagrams are handed out
-// one at a time; a port that cannot be bound leaves the endpoint closed, never fails harder.
+// One UDP socket of the program, read on the main thread (or, with a reader, on a thread of its
+// own). Received datagrams are handed out one at a time; a port that cannot be bound leaves the
+// endpoint closed, never fails harder. Sending is safe from any thread while it is open.
 class TUdpEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +32,9 @@ public:
     // allowed. AShareAddress lets other sockets of this machine bind the same port as well.
     void Configure(const QHostAddress& ABindAddress, quint16 APort, bool ABroadcastS,
                    bool AShareAddress);
+    // From the next Open on, every datagram goes to AReader on a thread that reads only this
+    // socket and waits for nothing else; nothing is signalled then. Close ends that thread.
+    void SetReader(std::function<void(const TDatagram&)> AReader) { FReader = std::move(AReader); }
     // Binds the socket; false when the port cannot be bound.
     bool Open();
     // Closes the socket; datagrams not yet read are discarded.
@@ -49,6 +55,10 @@ Q_SIGNALS:
 
 private:
     void ReadPending();
+    // Reads one waiting datagram into ADatagram through ABuffer; false when none waits (or the
+    // socket is closed). AErrorS: what was read was an error reported for an earlier send.
+    bool ReadOne(QByteArray& ABuffer, TDatagram& ADatagram, bool& AErrorS);
+    void ReaderLoop();
 
     QString FName;
     QHostAddress FBindAddress = QHostAddress(QHostAddress::AnyIPv4);
@@ -57,4 +67,7 @@ private:
     bool FShareAddress = false;
     int FSocket = -1;
     QSocketNotifier* FNotifier = nullptr;
+    std::function<void(const TDatagram&)> FReader;
+    std::thread FReaderThread;
+    int FWake = -1; // an event descriptor that ends the reader thread
 };

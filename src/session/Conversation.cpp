@@ -8,6 +8,7 @@
 #include "Presence.h"
 #include "ProcessValues.h"
 #include "Protocol.h"
+#include "ReceiptDesk.h"
 #include "Sealing.h"
 #include "TextUtils.h"
 #include "UdpEndpoints.h"
@@ -30,6 +31,16 @@ TConversation::TConversation(const TSessionParts& AParts, const TPresence& APres
                                  APortText, this))
 {
     connect(FSender, &TMessageSender::Finished, this, &TConversation::Finished);
+    FDesk = new TReceiptDesk(AParts, APresence, AParts.Endpoints.UdpS1Text(), this);
+    // From the message port's reader these arrive queued, in order, on this object's thread.
+    connect(FDesk, &TReceiptDesk::Accepted, this, &TConversation::File);
+    connect(FDesk, &TReceiptDesk::CopyAnswered, this,
+            [this](const TMessageItem& AItem) { Q_EMIT MessageHandled(AItem, false, true); });
+    connect(FDesk, &TReceiptDesk::Refused, this, &TConversation::MessageRefused);
+    connect(FDesk, &TReceiptDesk::Notice, this, [this](const QString& AText) {
+        FParts.Announcer.SpeakText(AText, true);
+        Q_EMIT Notice(AText);
+    });
 }
 
 bool TConversation::IsSending() const
@@ -118,120 +129,47 @@ void TConversation::Finished(bool ADelivered)
                         ADelivered && !ownPC ? FSender->LastRoundTripUs() : 0);
 }
 
-TConversation::TRefusal TConversation::Check(const TMessageItem& AItem, bool& ANewS)
-{
-    ANewS = false;
-    // A message comes from somebody somewhere, and says something within what a sender may
-    // send; the bare "QL1" is nobody's.
-    if (AItem.UserNameR.isEmpty() || AItem.PCR.isEmpty() || AItem.MsgText.isEmpty())
-        return TRefusal::Malformed;
-    if (Protocol::TextCharacters(AItem.MsgText) > Protocol::MaxMessageLength)
-        return TRefusal::TooLong;
-    TUserListeRec sender;
-    sender.UserName = AItem.UserNameR;
-    sender.PC = AItem.PCR;
-    ANewS = FParts.Logs.Find(sender, false).PC.isEmpty();
-    switch (FLimits.Allow(AItem.PeerIP, ANewS, FTime.Ms())) {
-    case TSenderLimits::TVerdict::Accept:
-        return TRefusal::None;
-    case TSenderLimits::TVerdict::TooMany:
-        return TRefusal::TooMany;
-    default:
-        return TRefusal::TooManyNew;
-    }
-}
-
 void TConversation::MessageWork(const TMessageItem& AArrived)
 {
-    // A sealed message is opened first; one that cannot be opened, or is not for this user,
-    // is dropped without a receipt.
-    const TSealing::TOpened opened = FParts.Sealing.Open(AArrived);
-    if (opened.Trust == TSealing::TTrust::Refused) {
-        if (opened.Why == QLatin1String("plain") && !AArrived.PCR.isEmpty() &&
-            !FPlainRefusedFrom.contains(AArrived.PCR.toUpper() + QLatin1Char('|') +
-                                        AArrived.UserNameR)) {
-            FPlainRefusedFrom.insert(AArrived.PCR.toUpper() + QLatin1Char('|') +
-                                     AArrived.UserNameR);
-            const QString text =
-                QStringLiteral("%1 (%2) hat unverschlüsselt geschrieben; der Administrator "
-                               "erlaubt nur verschlüsselte Nachrichten. Die Nachricht wurde "
-                               "nicht angenommen.")
-                    .arg(AArrived.NameR.isEmpty() ? AArrived.UserNameR : AArrived.NameR,
-                         AArrived.PCR);
-            FParts.Announcer.SpeakText(text, true);
-            Q_EMIT Notice(text);
-        }
-        Q_EMIT MessageRefused(AArrived, TRefusal::NotOpened);
-        return;
-    }
-    TMessageItem AItem = AArrived;
-    AItem.MsgText = opened.Text;
-    const QString receipt =
-        Protocol::BuildReceipt(FParts.Values.PCName, AItem.MsgIDR, opened.ReceiptSeal);
-    // The memory of messages received lives in the data folder, known by the first message.
-    FRecent.SetFileName(FParts.Values.AppDataDir + QLatin1String(TRecentMessages::FileName));
-    const qint64 nowMs = std::llround(FParts.Clock.Now() * 86400000.0);
-    if (FRecent.Known(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, nowMs)) {
-        // Its sender did not hear the first receipt: it hears this one. The message is filed
-        // and made known once.
-        FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
-                                               receipt);
-        Q_EMIT MessageHandled(AItem, false, true);
-        return;
-    }
-    bool isNew = false;
-    if (const TRefusal refusal = Check(AItem, isNew); refusal != TRefusal::None) {
-        // Dropped without a receipt: the sender learns that it did not arrive.
-        Q_EMIT MessageRefused(AItem, refusal);
-        return;
-    }
-    TUserListeRec sender;
-    sender.UserName = AItem.UserNameR;
-    sender.Name = AItem.NameR;
-    sender.PC = AItem.PCR;
-    // A sender that is not verified says so in front of the text, in the log, on the screen
-    // and in the voice, and cannot rename the conversation.
-    const QString warning = TSealing::Warning(opened.Trust);
-    if (!warning.isEmpty()) {
-        AItem.MsgText = warning + AItem.MsgText;
+    FDesk->Receive(AArrived);
+}
+
+void TConversation::ReadMessagesApart()
+{
+    FParts.Endpoints.UdpS1Text().SetReader(
+        [this](const TDatagram& ADatagram) { FDesk->Datagram(ADatagram); });
+}
+
+void TConversation::File(const TAcceptedMessage& AAccepted)
+{
+    TUserListeRec sender = AAccepted.Sender;
+    const TMessageItem& item = AAccepted.Item;
+    // A sender that is not verified cannot rename the conversation.
+    if (!AAccepted.Warning.isEmpty()) {
         const QString known = FParts.Logs.Find(sender, false).Name;
         if (!known.isEmpty())
             sender.Name = known;
     }
-    const TDateTime now = FParts.Clock.Now();
-    // What the receipt promises is written down first: it survives the program being killed
-    // before the log is saved. Where it cannot be written, no receipt goes: the sender's
-    // copies and its outbox try again.
-    const std::optional<quint64> noted = FParts.Logs.NoteReceived(sender, AItem.MsgText, now);
-    if (!noted) {
-        if (!FCannotStoreS) {
-            FCannotStoreS = true;
-            const QString text =
-                QStringLiteral("Quillon kann empfangene Nachrichten nicht speichern: In "
-                               "den Ordner %1 lässt sich nicht schreiben (voll oder "
-                               "schreibgeschützt). Bis das behoben ist, werden Nachrichten "
-                               "nicht bestätigt; die Absender versuchen es später wieder.")
-                    .arg(FParts.Values.AppDataDir);
-            FParts.Announcer.SpeakText(text, true);
-            Q_EMIT Notice(text);
-        }
-        Q_EMIT MessageRefused(AItem, TRefusal::CannotStore);
-        return;
-    }
-    FCannotStoreS = false;
-    FRecent.Note(AItem.UserNameR, AItem.PCR, AItem.MsgIDR, AItem.MsgText, nowMs);
-    FParts.Endpoints.UdpS1Empfang().SendTo(AItem.PeerIP, FParts.Endpoints.Config().PortEmpfang,
-                                           receipt);
     // Before the start-up sequence has loaded the logs, the journal files it with them; it is
     // made known then.
     if (!FParts.Logs.Loaded()) {
-        FBeforeLogs.append({sender, AItem.NameR, AItem.MsgText, warning});
-        Q_EMIT MessageHandled(AItem, false, false);
+        FBeforeLogs.append({sender, item.NameR, item.MsgText, AAccepted.Warning});
+        Q_EMIT MessageHandled(item, false, false);
         return;
     }
-    const TUserListeRec user = FParts.Logs.AddMessage(sender, true, AItem.MsgText, now, noted);
-    MakeKnown(user, AItem.NameR, AItem.MsgText, warning);
-    Q_EMIT MessageHandled(AItem, true, false);
+    // Noted before the logs were loaded and filed with them from the journal: it is made known
+    // now.
+    if (!FParts.Logs.IsNoted(AAccepted.Noted)) {
+        const TUserListeRec user = FParts.Logs.Find(sender, false);
+        if (!user.PC.isEmpty())
+            MakeKnown(user, item.NameR, item.MsgText, AAccepted.Warning);
+        Q_EMIT MessageHandled(item, false, false);
+        return;
+    }
+    const TUserListeRec user =
+        FParts.Logs.AddMessage(sender, true, item.MsgText, AAccepted.Zeit, AAccepted.Noted);
+    MakeKnown(user, item.NameR, item.MsgText, AAccepted.Warning);
+    Q_EMIT MessageHandled(item, true, false);
 }
 
 void TConversation::MakeKnown(const TUserListeRec& AUser, const QString& AName,

@@ -12,6 +12,8 @@
 #include <QString>
 
 class TMessageSender;
+class TReceiptDesk;
+struct TAcceptedMessage;
 class TPresence;
 struct TMessageItem;
 struct TReceiptItem;
@@ -41,6 +43,9 @@ public:
     // sender sent again for want of a receipt) is answered with a receipt again and nothing
     // more.
     void MessageWork(const TMessageItem& AArrived);
+    // From the next opening of the message port on, its messages are read, written down and
+    // answered on a thread of their own; this object files them and makes them known.
+    void ReadMessagesApart();
     void ReceiptWork(const TReceiptItem& AItem);
     // The logs are loaded: the messages that came before are made known now, as they came.
     void LogsLoaded();
@@ -106,27 +111,24 @@ private:
         QString Text;
         QString Warning; // that its sender is not verified; empty when he is
     };
-    TRefusal Check(const TMessageItem& AItem, bool& ANewS);
     // The sound, the words and the signal of a message filed as AUser's log.
     // AWarning: that the sender is not verified, said also where the message is not read aloud.
     void MakeKnown(const TUserListeRec& AUser, const QString& AName, const QString& AText,
                    const QString& AWarning);
     void Finished(bool ADelivered);
+    // A message that was written down and answered is filed and made known.
+    void File(const TAcceptedMessage& AAccepted);
 
     TSessionParts FParts;
     const TPresence& FPresence;
     quint16 FPortBefehl;
     TMessageSender* FSender;
+    TReceiptDesk* FDesk;
     bool FIsSending = false;
     TUserListeRec FSendUser; // the recipient of the message in flight
     QString FSendText;
     QString FSendMsgID;
-    TRecentMessages FRecent;
-    TSenderLimits FLimits;
-    TTickTime FTime{FParts.Clock}; // milliseconds since start, for the limits
     QList<TEarly> FBeforeLogs;
-    bool FCannotStoreS = false;      // the user was told that messages cannot be stored
-    QSet<QString> FPlainRefusedFrom; // senders told of once: plain where sealing is demanded
     bool FCommandsSignedS = false;
     QList<QHostAddress> FCommandSources;
 };

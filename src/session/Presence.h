@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 class QTimer;
@@ -104,8 +105,9 @@ private:
     TBroadcastList FOwn; // the own subnets as of the last broadcast
     TPresenceTargets FExtra;
     TTickTime FTime{FParts.Clock}; // milliseconds since start, for ages of things
-    bool FStandByS = false;
-    qint32 FGeneration = 0;
+    // Read also by the receipt desk's thread.
+    std::atomic<bool> FStandByS = false;
+    std::atomic<qint32> FGeneration = 0;
     bool FSoundS = false;
     // Within a turn of presence datagrams the online list is shown once, at the turn's end:
     // with thousands of users, one rebuild per datagram could not keep up with the network.

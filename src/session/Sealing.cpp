@@ -4,6 +4,7 @@
 #include "UdpEndpoints.h"
 
 #include <QDateTime>
+#include <QMutexLocker>
 
 namespace {
 const QString ReceiptContext = QStringLiteral("QLS1|Angekommen|");
@@ -31,6 +32,7 @@ QString TSealing::OwnFingerprint() const
 
 std::optional<QByteArray> TSealing::Shared(const QString& AKey)
 {
+    const QMutexLocker lock(&FSharedLock);
     if (!FIdentity)
         return std::nullopt;
     if (const auto it = FShared.constFind(AKey); it != FShared.cend())

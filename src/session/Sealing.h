@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMutex>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -18,6 +20,8 @@ struct TReceiptItem;
 // workstation that announces none is a plain peer and gets the datagrams every peer speaks.
 // The first key heard for a login and PC is pinned (TKeyring); a message that claims a pinned
 // identity with another key or in plain text is kept, and says that its sender is not verified.
+// Messages are opened on the receipt desk's thread while the window's thread seals and hears
+// keys: the keyring and the agreed keys hold their locks.
 class TSealing {
 public:
     // How far the time inside a sealed message may lie from the clock: a recorded datagram
@@ -106,7 +110,8 @@ private:
     std::optional<TIdentity> FIdentity;
     TKeyring& FKeyring;
     std::function<qint64()> FNowMs;
-    bool FRequiredS = false;
+    std::atomic<bool> FRequiredS = false;
     std::function<void(bool, const QString&)> FTrace;
+    QMutex FSharedLock;
     QHash<QString, QByteArray> FShared; // the keys agreed with each peer key
 };

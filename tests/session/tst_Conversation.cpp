@@ -3,9 +3,50 @@
 #include "SessionFixture.h"
 #include "TestRegistry.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+
 class TestSessionConversation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Read apart, a message is written down and answered while the window's thread is busy
+    // (here: does not run at all); it is filed and made known once that thread runs again. A
+    // copy is answered again and filed nowhere.
+    void AnsweredWhileTheWindowIsBusy()
+    {
+        TSessionFixture f;
+        f.Endpoints.CloseAll();
+        f.Conversation.ReadMessagesApart();
+        f.Endpoints.OpenAll();
+        QSignalSpy handled(&f.Conversation, &TConversation::MessageHandled);
+        const QByteArray message = "QL1|bert|Bert|PCB|Hallo|0000ABCD";
+        const QString journal = f.Logs.JournalFilename();
+        f.PeerText.writeDatagram(message, QHostAddress::LocalHost, f.BasePort + 2);
+        // No event is processed here: only the reader's thread can answer.
+        QDeadlineTimer deadline(5000);
+        while (!f.PeerEmpfang.hasPendingDatagrams() && !deadline.hasExpired())
+            QThread::msleep(5);
+        QCOMPARE(f.PeerEmpfang.receiveDatagram().data(), QByteArray("QL1|Angekommen|PCT|0000ABCD"));
+        QVERIFY(QFileInfo(journal).size() > 0); // written down before the answer
+        QCOMPARE(f.Logs.Count(TLogListe::Eingang), 0);
+        QCOMPARE(handled.count(), 0);
+        // The window's thread files it.
+        QTRY_COMPARE(f.Logs.Count(TLogListe::Eingang), 1);
+        QCOMPARE(handled.count(), 1);
+        QCOMPARE(handled[0][1].toBool(), true);
+        QCOMPARE(f.Sounds, QStringList{QStringLiteral("sIncoming")});
+        QCOMPARE(QFileInfo(journal).size(), 0); // saved, the journal lets it go
+
+        f.PeerText.writeDatagram(message, QHostAddress::LocalHost, f.BasePort + 2);
+        QCOMPARE(TSessionFixture::Next(f.PeerEmpfang), QByteArray("QL1|Angekommen|PCT|0000ABCD"));
+        QTRY_COMPARE(handled.count(), 2);
+        QCOMPARE(handled[1][2].toBool(), true); // a copy
+        QCOMPARE(
+            f.Logs.Find(TSessionFixture::BertRecord(), false).Text.count(QStringLiteral("Hallo")),
+            1);
+    }
+
     // A message goes to the peer's address, ends with its receipt and is filed as sent; a second
     // one is refused while the first waits.
     void SendEndsWithTheReceipt()
