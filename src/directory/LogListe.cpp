@@ -15,10 +15,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -279,16 +281,63 @@ std::optional<quint64> TLogListe::NoteReceived(const TUserListeRec& AUser, const
     return ++FJournalNr;
 }
 
+namespace {
+// AText as a JSON string: quotes, backslashes and control characters escaped, the rest UTF-8.
+void AppendJsonString(QByteArray& AOut, const QString& AText)
+{
+    AOut += '"';
+    for (const char c : AText.toUtf8()) {
+        switch (c) {
+        case '"':
+            AOut += "\\\"";
+            break;
+        case '\\':
+            AOut += "\\\\";
+            break;
+        case '\n':
+            AOut += "\\n";
+            break;
+        case '\r':
+            AOut += "\\r";
+            break;
+        case '\t':
+            AOut += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+                AOut += escaped;
+            } else {
+                AOut += c;
+            }
+        }
+    }
+    AOut += '"';
+}
+} // namespace
+
 QByteArray TLogListe::TJournalEntry::Line() const
 {
-    QJsonObject object{{QStringLiteral("u"), User.UserName},
-                       {QStringLiteral("n"), User.Name},
-                       {QStringLiteral("p"), User.PC},
-                       {QStringLiteral("z"), Zeit},
-                       {QStringLiteral("t"), Text}};
+    // Written by hand rather than through a JSON document: this runs between a message's
+    // arrival and its receipt.
+    QByteArray line;
+    line.reserve(64 + 2 * (User.UserName.size() + User.Name.size() + User.PC.size() + Text.size()));
+    line += "{\"u\":";
+    AppendJsonString(line, User.UserName);
+    line += ",\"n\":";
+    AppendJsonString(line, User.Name);
+    line += ",\"p\":";
+    AppendJsonString(line, User.PC);
+    line += ",\"z\":";
+    line += std::isfinite(Zeit) ? QByteArray::number(Zeit, 'g', QLocale::FloatingPointShortest)
+                                : QByteArray("null");
+    line += ",\"t\":";
+    AppendJsonString(line, Text);
     if (KeepNameS)
-        object.insert(QStringLiteral("k"), true);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+        line += ",\"k\":true";
+    line += "}\n";
+    return line;
 }
 
 std::optional<TLogListe::TJournalEntry> TLogListe::TJournalEntry::FromLine(const QByteArray& ALine)

@@ -649,6 +649,28 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
     }
 
+    // What a journal line holds comes back whole, whatever characters a sender used.
+    void JournalLinesKeepEveryCharacter()
+    {
+        const QStringList texts{QStringLiteral("\"Zitat\" und \\Pfad\\"),
+                                QStringLiteral("Steuer\x01zeichen\x1f und\tTab"),
+                                QStringLiteral("Grüße 🙂 – ß"),
+                                QStringLiteral("\"},{\"u\":\"x\"}")};
+        TUserListeRec sender = Log("anna", "PC1", "Anna \"die\" Erste");
+        {
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            for (int i = 0; i < texts.size(); ++i)
+                QVERIFY(logs.NoteReceived(sender, texts.at(i), FClock.Now() + i * 0.0001));
+        }
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        const TUserListeRec filed = logs.Find(sender, false);
+        QCOMPARE(filed.Name, sender.Name);
+        for (const QString& text : texts)
+            QVERIFY2(filed.Text.contains(text), qPrintable(text));
+    }
+
     void ClearingAndDeletingSpareWhatCameMeanwhile()
     {
         TLogListe logs(FDir, FClock);
