@@ -2,13 +2,11 @@
 
 #include "Clock.h"
 #include "IncomingNotice.h"
-#include "RecentMessages.h"
-#include "SenderLimits.h"
 #include "SessionParts.h"
 #include "UserListeRec.h"
 
+#include <QHostAddress>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class TMessageSender;

@@ -1,5 +1,6 @@
 #include "MessageSender.h"
 #include "Protocol.h"
+#include "SenderLimits.h"
 #include "SessionFixture.h"
 #include "TestRegistry.h"
 
