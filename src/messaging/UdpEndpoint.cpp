@@ -154,16 +154,22 @@ void TUdpEndpoint::ReadPending()
     Q_EMIT ReadTurnStarted();
     // The notifier reports again while datagrams wait, so a turn reads at most a batch.
     QByteArray buffer(Protocol::MaxDatagramSize + 1, Qt::Uninitialized);
+    ReadBatchTo(buffer, [this](const TDatagram& ADatagram) { Q_EMIT DatagramReceived(ADatagram); });
+    Q_EMIT ReadTurnEnded();
+}
+
+void TUdpEndpoint::ReadBatchTo(QByteArray& ABuffer,
+                               const std::function<void(const TDatagram&)>& AHandler)
+{
     for (int i = 0; i < ReadBatch; ++i) {
-        // The socket may be closed by a handler (suspend, close); check it on every turn.
+        // The socket may be closed by a handler (suspend, close); ReadOne checks it every time.
         TDatagram datagram;
         bool error = false;
-        if (!ReadOne(buffer, datagram, error))
+        if (!ReadOne(ABuffer, datagram, error))
             break;
         if (!error)
-            Q_EMIT DatagramReceived(datagram);
+            AHandler(datagram);
     }
-    Q_EMIT ReadTurnEnded();
 }
 
 void TUdpEndpoint::ReaderLoop()
@@ -179,14 +185,7 @@ void TUdpEndpoint::ReaderLoop()
         if (watched[1].revents != 0)
             return;
         // A batch at a time, so that a flood does not keep Close waiting.
-        for (int i = 0; i < ReadBatch; ++i) {
-            TDatagram datagram;
-            bool error = false;
-            if (!ReadOne(buffer, datagram, error))
-                break;
-            if (!error)
-                FReader(datagram);
-        }
+        ReadBatchTo(buffer, FReader);
     }
 }
 

@@ -59,6 +59,8 @@ private:
     // socket is closed). AErrorS: what was read was an error reported for an earlier send.
     bool ReadOne(QByteArray& ABuffer, TDatagram& ADatagram, bool& AErrorS);
     void ReaderLoop();
+    // Hands up to a batch of waiting datagrams to AHandler, one by one.
+    void ReadBatchTo(QByteArray& ABuffer, const std::function<void(const TDatagram&)>& AHandler);
 
     QString FName;
     QHostAddress FBindAddress = QHostAddress(QHostAddress::AnyIPv4);

@@ -76,10 +76,7 @@ std::optional<TUserListeRec> TOpenConversation::MarkRead()
 {
     if (FParts.Logs.FindIndex(TLogListe::Eingang, FCurrent) < 0)
         return std::nullopt;
-    FParts.Announcer.Ton(TSound::sRead);
-    FParts.Logs.Add(false, FParts.Logs.Find(FCurrent, true));
-    Q_EMIT LogsChanged(TLogListe::Eingang);
-    Q_EMIT LogsChanged(TLogListe::Verlauf);
+    FileAsRead(FParts.Logs.Find(FCurrent, true));
     return FParts.Logs.Get(TLogListe::Eingang, 0);
 }
 
@@ -87,11 +84,16 @@ bool TOpenConversation::MarkRead(int ARow)
 {
     if (ARow < 0 || ARow >= FParts.Logs.Count(TLogListe::Eingang))
         return false;
+    FileAsRead(FParts.Logs.Get(TLogListe::Eingang, ARow));
+    return true;
+}
+
+void TOpenConversation::FileAsRead(const TUserListeRec& ALog)
+{
     FParts.Announcer.Ton(TSound::sRead);
-    FParts.Logs.Add(false, FParts.Logs.Get(TLogListe::Eingang, ARow));
+    FParts.Logs.Add(false, ALog);
     Q_EMIT LogsChanged(TLogListe::Eingang);
     Q_EMIT LogsChanged(TLogListe::Verlauf);
-    return true;
 }
 
 bool TOpenConversation::DeleteHistory(const TUserListeRec& AEntry)

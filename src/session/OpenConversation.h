@@ -68,6 +68,9 @@ Q_SIGNALS:
     void LogsChanged(TLogListe::TListNr ANr);
 
 private:
+    // ALog moves from the inbox to the history, with its sound.
+    void FileAsRead(const TUserListeRec& ALog);
+
     TSessionParts FParts;
     TUserListeRec FCurrent;
 };
