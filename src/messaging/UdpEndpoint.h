@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -67,7 +68,9 @@ private:
     quint16 FPort = 0;
     bool FBroadcastS = false;
     bool FShareAddress = false;
-    int FSocket = -1;
+    // Read by a reader thread and by senders on other threads; set only while none of them
+    // can be using it (a message port's reader ends before its own socket closes).
+    std::atomic<int> FSocket = -1;
     QSocketNotifier* FNotifier = nullptr;
     std::function<void(const TDatagram&)> FReader;
     std::thread FReaderThread;

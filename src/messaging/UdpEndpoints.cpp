@@ -35,8 +35,10 @@ TUdpEndpoints::TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfi
 int TUdpEndpoints::OpenAll()
 {
     int opened = 0;
+    // The message port last and closed first: its reader may answer through the receipt port
+    // from the moment it opens.
     for (TUdpEndpoint* endpoint :
-         {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
+         {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Empfang, &FUdpS1Text})
         opened += endpoint->Open() ? 1 : 0;
     return opened;
 }
@@ -44,7 +46,7 @@ int TUdpEndpoints::OpenAll()
 void TUdpEndpoints::CloseAll()
 {
     for (TUdpEndpoint* endpoint :
-         {&FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Text, &FUdpS1Empfang})
+         {&FUdpS1Text, &FUdpS1Befehl, &FUdpS1Liste, &FUdpC1Liste, &FUdpS1Empfang})
         endpoint->Close();
 }
 

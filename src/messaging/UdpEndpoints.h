@@ -82,8 +82,8 @@ class TUdpEndpoints : public QObject {
 public:
     TUdpEndpoints(TUdpWorkHandler& AHandler, const TUdpConfig& AConfig, QObject* AParent = nullptr);
 
-    // Opens the endpoints in the order commands, presence listener, presence sender, messages,
-    // receipts; returns how many could be opened.
+    // Opens the endpoints in the order commands, presence listener, presence sender, receipts,
+    // messages; returns how many could be opened. CloseAll closes the messages first.
     int OpenAll();
     void CloseAll();
 

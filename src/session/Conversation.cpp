@@ -31,7 +31,7 @@ TConversation::TConversation(const TSessionParts& AParts, const TPresence& APres
                                  APortText, this))
 {
     connect(FSender, &TMessageSender::Finished, this, &TConversation::Finished);
-    FDesk = new TReceiptDesk(AParts, APresence, AParts.Endpoints.UdpS1Text(), this);
+    FDesk = new TReceiptDesk(AParts, APresence, AParts.Endpoints.UdpS1Empfang(), this);
     // From the message port's reader these arrive queued, in order, on this object's thread.
     connect(FDesk, &TReceiptDesk::Accepted, this, &TConversation::File);
     connect(FDesk, &TReceiptDesk::CopyAnswered, this,

@@ -31,7 +31,8 @@ Q_DECLARE_METATYPE(TAcceptedMessage)
 class TReceiptDesk : public QObject {
     Q_OBJECT
 public:
-    // Receipts go out from AReplies (the message port's socket) to the sender's APortEmpfang.
+    // Receipts go out from AReplies (the receipt port's socket, which peers may expect as the
+    // source) to the sender's receipt port.
     TReceiptDesk(const TSessionParts& AParts, const TPresence& APresence, TUdpEndpoint& AReplies,
                  QObject* AParent = nullptr);
 

@@ -28,8 +28,10 @@ private Q_SLOTS:
         QDeadlineTimer deadline(5000);
         while (!f.PeerEmpfang.hasPendingDatagrams() && !deadline.hasExpired())
             QThread::msleep(5);
-        QCOMPARE(f.PeerEmpfang.receiveDatagram().data(), QByteArray("QL1|Angekommen|PCT|0000ABCD"));
-        QVERIFY(QFileInfo(journal).size() > 0); // written down before the answer
+        const QNetworkDatagram receipt = f.PeerEmpfang.receiveDatagram();
+        QCOMPARE(receipt.data(), QByteArray("QL1|Angekommen|PCT|0000ABCD"));
+        QCOMPARE(receipt.senderPort(), f.BasePort + 3); // from the receipt port, as peers expect
+        QVERIFY(QFileInfo(journal).size() > 0);         // written down before the answer
         QCOMPARE(f.Logs.Count(TLogListe::Eingang), 0);
         QCOMPARE(handled.count(), 0);
         // The window's thread files it.
