@@ -1,12 +1,15 @@
 // The conversations on disk: loading a log folder of 300 correspondents with 300 messages each
 // (German texts, Windows-1252 and UTF-8 logs mixed), cold (just written, its pages dropped from
 // the cache) and warm; filing one received message into a log of 200, 2,000 and 20,000
-// messages along the whole path (journal line, the log file and "Eingang.txt" each replaced and
-// flushed to the disk); and marking a conversation read. All in a folder on the machine's disk.
+// messages as the program does it (the journal line, then the log in memory, with the log file
+// and "Eingang.txt" each replaced and flushed to the disk by the writer's thread): the time the
+// caller's thread spends, and beside it (save_ms) the writer's time for the same message; and
+// marking a conversation read. All in a folder on the machine's disk.
 #include "LogListe.h"
 #include "TextFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -127,8 +130,9 @@ BENCHMARK(BM_LoadFolder)
     ->Iterations(5);
 
 // One received message into a conversation of AState.range(0) messages, as the program files it:
-// the journal line before the receipt, then the log with the message at its head and the inbox
-// file, each written whole and flushed to the disk.
+// the journal line before the receipt, then the message at the head of the log, whose file and
+// the inbox file the writer replaces in the background. Messages come apart, as they do: the
+// writer has caught up before the next one (its time is counted aside, as save_ms).
 void BM_FileReceived(benchmark::State& AState)
 {
     const int messages = static_cast<int>(AState.range(0));
@@ -142,14 +146,24 @@ void BM_FileReceived(benchmark::State& AState)
         const QString content = TLogListe::LogFileText(anna);
         WriteFaithfulTextFile(TLogListe(path, clock).LogFileName(anna), content);
     }
-    TLogListe logs(path, clock);
+    TLogListe logs(path, clock, TLogWriter::TMode::InBackground);
     logs.LoadLogs();
+    logs.Flush();
     int n = 0;
+    qint64 saving = 0;
     for (auto _ : AState) {
         const QString text = Texts.at(n++ % Texts.size());
-        logs.NoteReceived(anna, text, clock.Now());
-        logs.AddMessage(anna, true, text, clock.Now());
+        const auto noted = logs.NoteReceived(anna, text, clock.Now());
+        logs.AddMessage(anna, true, text, clock.Now(), noted);
+        AState.PauseTiming();
+        QElapsedTimer writer;
+        writer.start();
+        logs.Flush();
+        saving += writer.nsecsElapsed();
+        AState.ResumeTiming();
     }
+    AState.counters["save_ms"] =
+        static_cast<double>(saving) / 1e6 / static_cast<double>(AState.iterations());
     AState.counters["log_KB"] =
         static_cast<double>(QFileInfo(logs.LogFileName(anna)).size()) / 1024.0;
 }
@@ -158,11 +172,12 @@ BENCHMARK(BM_FileReceived)
     ->Arg(2000)
     ->Arg(20000)
     ->ArgName("messages")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(100);
 
 // "Angezeigte Nachricht gelesen" on one of 300 conversations (300 messages each): the log moves
-// from the inbox to the history, and its file and the inbox file are written.
+// from the inbox to the history, and its file and the inbox file are written (here at once, the
+// whole path).
 void BM_MarkRead(benchmark::State& AState)
 {
     QTemporaryDir dir(QStringLiteral("bench-logs-XXXXXX"));
@@ -195,14 +210,21 @@ public:
         ConsoleReporter::ReportRuns(ARuns);
         for (const Run& run : ARuns) {
             const std::string name = run.benchmark_name();
-            if (name.find("BM_FileReceived/messages:200/") == 0)
+            const auto save = run.counters.find("save_ms");
+            const double saveMs = save != run.counters.end() ? save->second.value : 0.0;
+            if (name.find("BM_FileReceived/messages:200/") == 0) {
                 Shortest = run.GetAdjustedRealTime();
-            else if (name.find("BM_FileReceived/messages:20000/") == 0)
+                ShortestSave = saveMs;
+            } else if (name.find("BM_FileReceived/messages:20000/") == 0) {
                 Longest = run.GetAdjustedRealTime();
+                LongestSave = saveMs;
+            }
         }
     }
     double Shortest = 0.0;
     double Longest = 0.0;
+    double ShortestSave = 0.0;
+    double LongestSave = 0.0;
 };
 
 } // namespace
@@ -215,8 +237,10 @@ int main(int argc, char** argv)
     TFilingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.Shortest > 0.0 && reporter.Longest > 0.0)
-        std::printf("filing into 20,000 messages / into 200: %.2f (wall clock)\n",
-                    reporter.Longest / reporter.Shortest);
+        std::printf("filing into 20,000 messages / into 200: %.2f (wall clock, the filing thread);"
+                    " the writer's save behind it: %.2f ms / %.2f ms\n",
+                    reporter.Longest / reporter.Shortest, reporter.LongestSave,
+                    reporter.ShortestSave);
     benchmark::Shutdown();
     return 0;
 }

@@ -91,7 +91,9 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FOwnStatus = std::make_unique<TOwnStatus>(*FClock, FIdleSource.get());
     FUserListe = std::make_unique<TUserListe>(*FClock);
     FPCListe = std::make_unique<TPCListe>(FValues.UserFileName);
-    FLogListe = std::make_unique<TLogListe>(FValues.AppDataDir, *FClock);
+    // The logs are written in the background: the window never waits for the disk.
+    FLogListe =
+        std::make_unique<TLogListe>(FValues.AppDataDir, *FClock, TLogWriter::TMode::InBackground);
     FAnnouncer = new TAnnouncer(AEnvironment.Speech(), FindSoundDir(FValues.ProgramDir),
                                 FEinstellungen, *FOwnStatus, this);
     FKeys = new THiddenKeys(AEnvironment.KeyboardObserver(), AEnvironment.HotKeys, this);

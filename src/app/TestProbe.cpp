@@ -352,6 +352,10 @@ void TTestProbe::Command(const QJsonObject& ACommand)
         FForm.showNormal();
     } else if (cmd == QLatin1String("state")) {
         ReportState();
+    } else if (cmd == QLatin1String("saved")) {
+        // Answers once every log and inbox file asked for so far is on disk.
+        FForm.LogListe().Flush();
+        Report(Event("saved", {{"id", ACommand.value(QStringLiteral("id"))}}));
     } else if (cmd == QLatin1String("screenshot")) {
         // A picture of the window as it is, for the documentation.
         const bool saved = FForm.grab().save(ACommand.value(QStringLiteral("path")).toString());

@@ -64,11 +64,12 @@ QString LoadedForm(const QString& AText)
 
 } // namespace
 
-TLogListe::TLogListe(const QString& AAppDataDir, const TClock& AClock)
+TLogListe::TLogListe(const QString& AAppDataDir, const TClock& AClock, TLogWriter::TMode AWriting)
     : FAppDataDir(AAppDataDir)
     , FClock(AClock)
     , FEingangFilename(AAppDataDir + QStringLiteral("Eingang.txt"))
     , FJournalFilename(AAppDataDir + QStringLiteral("Eingang.journal"))
+    , FWriter(std::make_unique<TLogWriter>(AWriting))
 {
 }
 
@@ -213,8 +214,11 @@ bool TLogListe::DeleteHistoryLog(const TUserListeRec& AUser, const QString& ASho
     if (i < 0 || ListeRef(Verlauf).at(i).Text != AShownText)
         return false;
     const QString file = LogFileName(ListeRef(Verlauf).at(i));
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-    QFile::remove(file);
+    // In its turn: a save of the log that waits is done first, and cannot bring it back.
+    FWriter->Run(file, [file] {
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+        return QFile::remove(file);
+    });
     Delete(Verlauf, i);
     return true;
 }
@@ -228,13 +232,22 @@ QString TLogListe::MessageEntry(bool AReceivedS, const QString& AName, TDateTime
 }
 
 TUserListeRec TLogListe::FileMessage(const TUserListeRec& AUser, bool AReceivedS,
-                                     const QString& AText, TDateTime AZeit, bool& ASavedS)
+                                     const QString& AText, TDateTime AZeit)
 {
     TUserListeRec log = AUser;
-    log.Text = MessageEntry(AReceivedS, AUser.Name, AZeit, AText) + QLatin1Char('\r') +
-               Find(AUser, false).Text;
+    log.Text.clear(); // the stored text counts, not what the caller's record brought
+    // The stored text is taken out of its list and the message put in front of it where it
+    // stands: a log that nobody else holds grows at its head without being copied.
+    for (const TListNr nr : {Eingang, Verlauf}) {
+        const int i = FindIndex(nr, AUser);
+        if (i >= 0) {
+            log.Text = std::move(ListeRef(nr)[i].Text);
+            break;
+        }
+    }
+    log.Text.prepend(MessageEntry(AReceivedS, AUser.Name, AZeit, AText) + QLatin1Char('\r'));
     log.Zeit = AZeit;
-    ASavedS = Add(AReceivedS, log);
+    Add(AReceivedS, log);
     return log;
 }
 
@@ -242,12 +255,10 @@ TUserListeRec TLogListe::AddMessage(const TUserListeRec& AUser, bool AReceivedS,
                                     const QString& AText, TDateTime AZeit,
                                     std::optional<quint64> ANoted)
 {
-    bool saved = false;
-    const TUserListeRec log = FileMessage(AUser, AReceivedS, AText, AZeit, saved);
-    // Saved, the log holds the journal's entries of this conversation that were filed before.
-    if (saved && AReceivedS)
-        ForgetJournal(log, ANoted);
-    return log;
+    // Filed, the journal's entries are forgotten once the log that holds them is on disk.
+    if (AReceivedS)
+        MarkFiled(AUser, ANoted);
+    return FileMessage(AUser, AReceivedS, AText, AZeit);
 }
 
 std::optional<quint64> TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText,
@@ -359,17 +370,24 @@ std::optional<TLogListe::TJournalEntry> TLogListe::TJournalEntry::FromLine(const
 bool TLogListe::IsNoted(quint64 ANr) const
 {
     const QMutexLocker lock(&FJournalLock);
-    return std::any_of(FJournalEntries.cbegin(), FJournalEntries.cend(),
-                       [ANr](const TJournalEntry& AEntry) { return AEntry.Nr == ANr; });
+    return std::any_of(
+        FJournalEntries.cbegin(), FJournalEntries.cend(),
+        [ANr](const TJournalEntry& AEntry) { return AEntry.Nr == ANr && !AEntry.FiledS; });
 }
 
-void TLogListe::ForgetJournal(const TUserListeRec& AUser, std::optional<quint64> AUpTo)
+void TLogListe::MarkFiled(const TUserListeRec& AUser, std::optional<quint64> AUpTo)
+{
+    const QMutexLocker lock(&FJournalLock);
+    for (TJournalEntry& entry : FJournalEntries)
+        if (SameLog(entry.User, AUser) && (!AUpTo || entry.Nr <= *AUpTo))
+            entry.FiledS = true;
+}
+
+void TLogListe::ForgetJournal(const QList<quint64>& ANrs)
 {
     const QMutexLocker lock(&FJournalLock);
     const qsizetype before = FJournalEntries.size();
-    FJournalEntries.removeIf([&](const TJournalEntry& AEntry) {
-        return SameLog(AEntry.User, AUser) && (!AUpTo || AEntry.Nr <= *AUpTo);
-    });
+    FJournalEntries.removeIf([&](const TJournalEntry& AEntry) { return ANrs.contains(AEntry.Nr); });
     if (FJournalEntries.size() != before)
         WriteJournal();
 }
@@ -401,7 +419,8 @@ void TLogListe::ReplayJournal()
 {
     // The entries of earlier runs, and those of this run noted before the logs were loaded
     // (kept in memory as well, in case the file could not take them), each of this run with
-    // its number. Messages noted while these are filed stay for their own filing.
+    // its number; those of earlier runs get one now. Messages noted while these are filed stay
+    // for their own filing.
     QList<TJournalEntry> entries;
     {
         const QMutexLocker lock(&FJournalLock);
@@ -418,10 +437,13 @@ void TLogListe::ReplayJournal()
         for (const TJournalEntry& entry : std::as_const(FJournalEntries))
             if (!entries.contains(entry))
                 entries.append(entry);
-        FJournalEntries.clear();
+        for (TJournalEntry& entry : entries)
+            if (entry.Nr == 0)
+                entry.Nr = ++FJournalNr;
+        FJournalEntries = entries;
     }
-    QList<TJournalEntry> unsaved;
-    for (TJournalEntry entry : entries) {
+    QList<quint64> stored;
+    for (TJournalEntry entry : std::as_const(entries)) {
         // A sender that was not verified does not rename a conversation.
         if (entry.KeepNameS) {
             const QString known = Find(entry.User, false).Name;
@@ -429,17 +451,26 @@ void TLogListe::ReplayJournal()
                 entry.User.Name = known;
         }
         // An entry whose log was saved before the program ended is filed already.
-        const QString stored = LoadedForm(Find(entry.User, false).Text);
-        if (!stored.isEmpty() && stored.contains(LoadedForm(
-                                     MessageEntry(true, entry.User.Name, entry.Zeit, entry.Text))))
+        const QString text = LoadedForm(Find(entry.User, false).Text);
+        if (!text.isEmpty() && text.contains(LoadedForm(
+                                   MessageEntry(true, entry.User.Name, entry.Zeit, entry.Text)))) {
+            stored.append(entry.Nr);
             continue;
-        bool saved = false;
-        FileMessage(entry.User, true, entry.Text, entry.Zeit, saved);
-        if (!saved)
-            unsaved.append(entry);
+        }
+        {
+            const QMutexLocker lock(&FJournalLock);
+            for (TJournalEntry& noted : FJournalEntries)
+                if (noted.Nr == entry.Nr)
+                    noted.FiledS = true;
+        }
+        // Forgotten from the journal when its log is on disk.
+        FileMessage(entry.User, true, entry.Text, entry.Zeit);
     }
+    // Written afresh also when nothing was forgotten: a line cut short by the end of the
+    // program must not stay in front of the next one.
     const QMutexLocker lock(&FJournalLock);
-    FJournalEntries = unsaved + FJournalEntries;
+    FJournalEntries.removeIf(
+        [&](const TJournalEntry& AEntry) { return stored.contains(AEntry.Nr); });
     WriteJournal();
 }
 
@@ -520,38 +551,71 @@ QString TLogListe::LogFileText(const TUserListeRec& AUser)
     return result;
 }
 
-bool TLogListe::SaveInbox()
+std::optional<bool> TLogListe::SaveInbox()
 {
-    try {
-        QString inbox;
-        for (const QString& key : FEingangSl)
-            inbox += key + QStringLiteral("\r\n");
-        // A message into a conversation that is unread already leaves the file as it is: no
-        // second wait for the disk.
-        if (FInboxSaved == inbox && QFileInfo::exists(FEingangFilename))
-            return true;
-        MakeWritable(FEingangFilename);
-        WriteFaithfulTextFile(FEingangFilename, inbox);
-        FInboxSaved = inbox;
+    QString inbox;
+    for (const QString& key : FEingangSl)
+        inbox += key + QStringLiteral("\r\n");
+    // A message into a conversation that is unread already leaves the file as it is: no
+    // second write.
+    if (FInboxSaved == inbox && !FInboxFailedS && QFileInfo::exists(FEingangFilename))
         return true;
-    } catch (const ETextFile&) {
-        // Saving never reports errors; the next save tries again.
-        return false;
-    }
+    FInboxSaved = inbox;
+    FInboxFailedS = false;
+    const QString fileName = FEingangFilename;
+    return FWriter->Save(
+        fileName,
+        [fileName, inbox] {
+            try {
+                MakeWritable(fileName);
+                WriteFaithfulTextFile(fileName, inbox);
+                return true;
+            } catch (const ETextFile&) {
+                // Saving never reports errors; the next save tries again.
+                return false;
+            }
+        },
+        [this](bool ASavedS) {
+            if (!ASavedS)
+                FInboxFailedS = true;
+        });
 }
 
 bool TLogListe::SaveLogUser(const TUserListeRec& AUser)
 {
-    const bool inbox = SaveInbox();
-    try {
-        const QString fileName = LogFileName(AUser);
-        MakeWritable(fileName);
-        // ANSI as always where the text fits; what does not fit is kept whole in UTF-8.
-        WriteFaithfulTextFile(fileName, LogFileText(AUser));
-        return inbox;
-    } catch (const ETextFile&) {
-        return false;
+    const std::optional<bool> inbox = SaveInbox();
+    // The journal's entries of this conversation that are filed are in the text saved now.
+    QList<quint64> filed;
+    {
+        const QMutexLocker lock(&FJournalLock);
+        for (const TJournalEntry& entry : std::as_const(FJournalEntries))
+            if (entry.FiledS && SameLog(entry.User, AUser))
+                filed.append(entry.Nr);
     }
+    const QString fileName = LogFileName(AUser);
+    const std::optional<bool> log = FWriter->Save(
+        fileName,
+        [fileName, AUser] {
+            try {
+                MakeWritable(fileName);
+                // ANSI as always where the text fits; what does not fit is kept whole in UTF-8.
+                WriteFaithfulTextFile(fileName, LogFileText(AUser));
+                return true;
+            } catch (const ETextFile&) {
+                return false;
+            }
+        },
+        [this, filed](bool ASavedS) {
+            // The inbox was written before (or failed): a message is safe once both are.
+            if (ASavedS && !FInboxFailedS && !filed.isEmpty())
+                ForgetJournal(filed);
+        });
+    return inbox.value_or(true) && log.value_or(true);
+}
+
+void TLogListe::Flush()
+{
+    FWriter->Flush();
 }
 
 void TLogListe::Sort(TListNr ANr)
@@ -644,6 +708,7 @@ void TLogListe::RemoveInterruptedSaves()
 
 void TLogListe::LoadLogs()
 {
+    FWriter->Flush();
     Clear();
     FInboxSaved.reset();
     RemoveInterruptedSaves();

@@ -1,20 +1,24 @@
 #pragma once
 
 #include "Clock.h"
+#include "LogWriter.h"
 #include "UserListeRec.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
 // The conversations on disk: one log per correspondent, unread ones in the inbox (list 1),
 // the others in the history (list 2), each list newest first. Every change is written at once:
-// the correspondent's log file and the inbox file "Eingang.txt". A received message is written
-// down in the journal "Eingang.journal" before its receipt goes out and stays there until its
-// log is saved, so that what a receipt promised survives the program being killed.
+// the correspondent's log file and the inbox file "Eingang.txt", by a writer that may work on a
+// thread of its own (then the caller never waits for the disk, and a "saved" below means "given
+// to the writer"). A received message is written down in the journal "Eingang.journal" before
+// its receipt goes out and stays there until its log is saved on disk, so that what a receipt
+// promised survives the program being killed.
 class TLogListe {
 public:
     // The two lists: the inbox and the history.
@@ -22,8 +26,10 @@ public:
     // Messages this many days old or older are dropped when the logs are loaded.
     static constexpr int MaxAgeDays = 90;
 
-    // AAppDataDir ends with "/"; AClock gives "today" for pruning.
-    TLogListe(const QString& AAppDataDir, const TClock& AClock);
+    // AAppDataDir ends with "/"; AClock gives "today" for pruning; AWriting: whether the files
+    // are written at once or in the background.
+    TLogListe(const QString& AAppDataDir, const TClock& AClock,
+              TLogWriter::TMode AWriting = TLogWriter::TMode::AtOnce);
     ~TLogListe();
 
     void Clear();
@@ -63,13 +69,14 @@ public:
     // Puts a message at the head of AUser's conversation and files it: a received one (or a
     // note to the own PC) as unread under "Nachricht von", a sent one as read under
     // "Nachricht an", with AUser's display name and AZeit. Returns the stored log. Once a
-    // received message's log is saved, the journal forgets the conversation's entries: all of
-    // them, or with ANoted (the number NoteReceived gave this message) those up to it, so that
-    // messages noted after it and not filed yet stay in the journal.
+    // received message's log is saved, the journal forgets the conversation's entries that it
+    // holds: with ANoted (the number NoteReceived gave this message) those filed up to this one,
+    // so that messages noted after it and not filed yet stay in the journal; without, all of
+    // the conversation's entries noted so far.
     TUserListeRec AddMessage(const TUserListeRec& AUser, bool AReceivedS, const QString& AText,
                              TDateTime AZeit, std::optional<quint64> ANoted = std::nullopt);
-    // Whether the journal still holds entry ANr of this run: false once its message is filed
-    // (also by loading the logs).
+    // Whether entry ANr of this run waits to be filed: false once its message is in its log
+    // (also by loading the logs), even before that log is on disk.
     bool IsNoted(quint64 ANr) const;
     // The entry that heads a conversation for one message.
     static QString MessageEntry(bool AReceivedS, const QString& AName, TDateTime AZeit,
@@ -81,8 +88,10 @@ public:
     // Reads every log from the folder, dropping old messages.
     void LoadLogs();
     // Writes the inbox file and AUser's log file; errors are swallowed. True when both were
-    // written.
+    // written (or given to the writer).
     bool SaveLogUser(const TUserListeRec& AUser);
+    // Waits until the writer has written every file asked for so far.
+    void Flush();
     // Newest first; equal times keep their order.
     void Sort(TListNr ANr);
 
@@ -110,6 +119,7 @@ private:
         TDateTime Zeit = 0;
         bool KeepNameS = false; // an existing conversation keeps its name
         quint64 Nr = 0;         // its number in this run; 0 for an entry of an earlier run
+        bool FiledS = false;    // in its log in memory, not known to be on disk yet
         // The same message, whichever run noted it.
         bool operator==(const TJournalEntry& AOther) const
         {
@@ -129,22 +139,25 @@ private:
     static void MoveAside(const QString& AFileName);
     // Removes what interrupted saves left: the temporary files beside the log files.
     void RemoveInterruptedSaves();
-    // AddMessage without the journal; ASavedS tells whether the log was saved.
+    // Puts the message at the head of AUser's log in memory, in place, and stores the log.
     TUserListeRec FileMessage(const TUserListeRec& AUser, bool AReceivedS, const QString& AText,
-                              TDateTime AZeit, bool& ASavedS);
+                              TDateTime AZeit);
     // Files the journal's messages that their logs do not hold yet.
     void ReplayJournal();
-    // Forgets the journal's entries of AUser's conversation (with AUpTo only those numbered up
-    // to it, and those of earlier runs); the journal file follows.
-    void ForgetJournal(const TUserListeRec& AUser, std::optional<quint64> AUpTo);
+    // Marks the journal's entries of AUser's conversation as filed: with AUpTo those numbered
+    // up to it, without all.
+    void MarkFiled(const TUserListeRec& AUser, std::optional<quint64> AUpTo);
+    // Forgets the journal's entries numbered ANrs; the journal file follows.
+    void ForgetJournal(const QList<quint64>& ANrs);
     void WriteJournal();
-    bool SaveInbox();
+    std::optional<bool> SaveInbox();
 
     QString FAppDataDir;
     const TClock& FClock;
     QStringList FEingangSl;
     QString FEingangFilename;
-    std::optional<QString> FInboxSaved; // the inbox file's text as this object last wrote it
+    std::optional<QString> FInboxSaved;      // the inbox file's text as this object last wrote it
+    std::atomic<bool> FInboxFailedS = false; // the writer could not write it
     QString FJournalFilename;
     std::unique_ptr<QFile> FJournal; // opened for appending at the first note
     // The journal is written also from the receipt desk's thread (NoteReceived); its state is
@@ -154,4 +167,6 @@ private:
     quint64 FJournalNr = 0; // the number of the last entry noted in this run
     std::array<TUserListeListe, 2> FListe;
     bool FLoadedS = false;
+    // Last: it finishes its work, which touches the journal, before the rest goes.
+    std::unique_ptr<TLogWriter> FWriter;
 };

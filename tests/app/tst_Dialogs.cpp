@@ -187,6 +187,7 @@ private Q_SLOTS:
         TFakePeer peer(f);
         ShowActive(f);
         const QString bertFile = f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log");
+        f.Form->LogListe().Flush(); // the files are written in the background
         const QByteArray before = ReadBytes(bertFile);
         QVERIFY(!before.isEmpty());
         bool asked = false;
@@ -223,6 +224,7 @@ private Q_SLOTS:
         QVERIFY(asked);
         QTRY_VERIFY(f.Closed());
         QVERIFY(OpenDialog<TBackFontDlg>() == nullptr);
+        f.Form->LogListe().Flush(); // the files are written in the background
         QCOMPARE(ReadBytes(bertFile), before);
         QVERIFY(QFile::exists(f.Form->Values().ConfigDir + QStringLiteral("Quillon.conf")));
         QVERIFY(f.Of(QStringLiteral("broadcast"))

@@ -377,6 +377,7 @@ private Q_SLOTS:
         QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
         QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Verlauf")->count(), 1);
+        f.Form->LogListe().Flush(); // the files are written in the background
         QVERIFY(!QFile::exists(f.Form->LogListe().LogFileName(first)));
         QVERIFY(f.Sounds().contains(QStringLiteral("sDelete")));
         QVERIFY(Child<QListWidget>(*f.Form, "Lb1Verlauf")->hasFocus());
@@ -505,6 +506,7 @@ private Q_SLOTS:
         f.Answer = true;
         QVERIFY(Trigger(*f.Form, "PuEditLogLeeren"));
         QVERIFY(Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText().isEmpty());
+        f.Form->LogListe().Flush(); // the files are written in the background
         QCOMPARE(ReadTextFile(f.Form->LogListe().LogFileName(open)),
                  QStringLiteral("anna|Anna|PC1\r\n"));
     }

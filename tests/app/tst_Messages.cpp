@@ -74,6 +74,7 @@ private Q_SLOTS:
         QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(), QString());
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 1);
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Eingang), 0);
+        f.Form->LogListe().Flush(); // the files are written in the background
         const QByteArray log =
             ReadBytes(f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log"));
         QCOMPARE(log, QByteArray("bert|Bert|PCB\r\nNachricht an Bert (07.03.2025 "
@@ -100,6 +101,7 @@ private Q_SLOTS:
         QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Memo1Text")->toPlainText(),
                  QStringLiteral("Hallo")); // the text stays
         QCOMPARE(f.Form->LogListe().Count(TLogListe::Verlauf), 0);
+        f.Form->LogListe().Flush(); // the files are written in the background
         QVERIFY(!QFile::exists(f.Form->Values().AppDataDir + QStringLiteral("bert_PCB.log")));
         QVERIFY(Child<QPushButton>(*f.Form, "Btn1Senden")->isEnabled());
         QVERIFY(!Child<QTimer>(*f.Form, "Timer1Minimieren")->isActive());
@@ -282,6 +284,7 @@ private Q_SLOTS:
         QVERIFY(f.Sounds().contains(QStringLiteral("sIncoming")));
         QCOMPARE(f.Form->AktUserName().PC, QStringLiteral("PCB")); // none was open
         QCOMPARE(Child<QListWidget>(*f.Form, "Lb1Eingang")->count(), 1);
+        f.Form->LogListe().Flush(); // the files are written in the background
         QCOMPARE(ReadBytes(f.Form->Values().AppDataDir + QStringLiteral("Eingang.txt")),
                  QByteArray("bert_PCB\r\n"));
         QCOMPARE(Child<QPlainTextEdit>(*f.Form, "Re1Log")->toPlainText(),

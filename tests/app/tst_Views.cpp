@@ -73,6 +73,7 @@ private Q_SLOTS:
         QCOMPARE(Child<QLineEdit>(*f.Form, "Le1Name")->text(),
                  QStringLiteral("Anna Neu (unverschlüsselt)"));
         QCOMPARE(f.Form->AktUserName().Name, QStringLiteral("Anna Neu"));
+        f.Form->LogListe().Flush(); // the files are written in the background
         // The file keeps the old name until the next save.
         QVERIFY(ReadTextFile(f.Form->Values().AppDataDir + QStringLiteral("anna_PCA.log"))
                     .startsWith(QStringLiteral("anna|Anna|PCA")));
@@ -119,6 +120,7 @@ private Q_SLOTS:
         f.WhileAsking =
             arrives(QStringLiteral("bert"), QStringLiteral("PCB"), QStringLiteral("Neu von Bert"));
         QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
+        f.Form->LogListe().Flush(); // the files are written in the background
         QVERIFY(QFile::exists(bertFile));
         QVERIFY(ReadTextFile(bertFile).contains(QStringLiteral("Neu von Bert")));
         QVERIFY(ReadTextFile(bertFile).contains(QStringLiteral("Alt")));
@@ -135,6 +137,7 @@ private Q_SLOTS:
         f.WhileAsking =
             arrives(QStringLiteral("cleo"), QStringLiteral("PCC"), QStringLiteral("Neu von Cleo"));
         QTest::keyClick(Child<QListWidget>(*f.Form, "Lb1Verlauf"), Qt::Key_Delete);
+        f.Form->LogListe().Flush(); // the files are written in the background
         QVERIFY(!QFile::exists(bertFile));
         QVERIFY(ReadTextFile(cleoFile).contains(QStringLiteral("Neu von Cleo")));
         QVERIFY(ReadTextFile(cleoFile).contains(QStringLiteral("Früher")));
@@ -146,6 +149,7 @@ private Q_SLOTS:
         f.WhileAsking = arrives(QStringLiteral("cleo"), QStringLiteral("PCC"),
                                 QStringLiteral("Noch einmal Cleo"));
         QVERIFY(Trigger(*f.Form, "PuEditLogLeeren"));
+        f.Form->LogListe().Flush(); // the files are written in the background
         const QString cleo = ReadTextFile(cleoFile);
         QVERIFY(cleo.contains(QStringLiteral("Noch einmal Cleo")));
         QVERIFY(!cleo.contains(QStringLiteral("Neu von Cleo")) &&

@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +25,14 @@ TUserListeRec Log(const QString& AUser, const QString& APC, const QString& AName
     rec.Text = AText;
     rec.Zeit = AZeit;
     return rec;
+}
+
+// The journal and the logs as written at once and as written in the background.
+void WritingModes()
+{
+    QTest::addColumn<TLogWriter::TMode>("mode");
+    QTest::newRow("at once") << TLogWriter::TMode::AtOnce;
+    QTest::newRow("in the background") << TLogWriter::TMode::InBackground;
 }
 
 QString Header(const QDate& ADate, const char* AKind = "von")
@@ -583,11 +592,13 @@ private Q_SLOTS:
         QCOMPARE(QDir(FDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 
+    void JournalKeepsWhatWasReceipted_data() { WritingModes(); }
     void JournalKeepsWhatWasReceipted()
     {
+        QFETCH(TLogWriter::TMode, mode);
         const TUserListeRec anna = Log("anna", "PC1", "Anna");
         {
-            TLogListe logs(FDir, FClock);
+            TLogListe logs(FDir, FClock, mode);
             logs.LoadLogs();
             logs.AddMessage(anna, true, QStringLiteral("gespeichert"), FClock.Now());
             // Written down and receipted, then the program ends before the log is saved.
@@ -596,7 +607,7 @@ private Q_SLOTS:
         }
         QVERIFY(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size() > 0);
         {
-            TLogListe logs(FDir, FClock);
+            TLogListe logs(FDir, FClock, mode);
             logs.LoadLogs();
             QCOMPARE(logs.Count(TLogListe::Eingang), 2);
             const QString text = logs.Find(anna, false).Text;
@@ -604,11 +615,15 @@ private Q_SLOTS:
             QVERIFY(text.indexOf(QStringLiteral("nur im Journal")) <
                     text.indexOf(QStringLiteral("gespeichert")));
             QVERIFY(logs.Find(Log("bert", "PC2", ""), false).Text.contains(QStringLiteral("auch")));
+            logs.Flush();
             QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
-            // A saved message leaves the journal at once.
-            logs.NoteReceived(anna, QStringLiteral("dritte"), FClock.Now());
+            // A message leaves the journal as soon as its log is saved.
+            const auto nr = logs.NoteReceived(anna, QStringLiteral("dritte"), FClock.Now());
+            QVERIFY(nr && logs.IsNoted(*nr));
             QVERIFY(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size() > 0);
             logs.AddMessage(anna, true, QStringLiteral("dritte"), FClock.Now());
+            QVERIFY(!logs.IsNoted(*nr)); // filed, though its log may still wait for the disk
+            logs.Flush();
             QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
         }
         // Saved, but killed before the journal was emptied (its last line cut short): filed once.
@@ -619,33 +634,81 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(journal);
         file.close();
-        TLogListe logs(FDir, FClock);
+        {
+            TLogListe logs(FDir, FClock, mode);
+            logs.LoadLogs();
+            QCOMPARE(logs.Find(anna, false).Text.count(QStringLiteral("dritte")), 1);
+            logs.Flush();
+            QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
+        }
+        // A journal of nothing but a line cut short: the next note begins a line of its own.
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"u\":\"an");
+        file.close();
+        {
+            TLogListe logs(FDir, FClock, mode);
+            logs.LoadLogs();
+            logs.NoteReceived(anna, QStringLiteral("vierte"), FClock.Now());
+        }
+        TLogListe logs(FDir, FClock, mode);
         logs.LoadLogs();
-        QCOMPARE(logs.Find(anna, false).Text.count(QStringLiteral("dritte")), 1);
+        QCOMPARE(logs.Find(anna, false).Text.count(QStringLiteral("vierte")), 1);
+    }
+
+    // A log that cannot be written keeps its messages in the journal, however it is written:
+    // they are filed again at the next start, once the log can be written.
+    void JournalOutlivesALogThatCannotBeWritten_data() { WritingModes(); }
+    void JournalOutlivesALogThatCannotBeWritten()
+    {
+        QFETCH(TLogWriter::TMode, mode);
+        const TUserListeRec anna = Log("anna", "PC1", "Anna");
+        const QString blocker = FDir + QStringLiteral("anna_PC1.log");
+        {
+            TLogListe logs(FDir, FClock, mode);
+            logs.LoadLogs();
+            QVERIFY(QDir().mkpath(blocker)); // a folder where the log would go
+            const auto nr = logs.NoteReceived(anna, QStringLiteral("gerettet"), FClock.Now());
+            QVERIFY(nr);
+            logs.AddMessage(anna, true, QStringLiteral("gerettet"), FClock.Now(), nr);
+            QVERIFY(!logs.IsNoted(*nr));
+            logs.Flush();
+            QVERIFY(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size() > 0);
+        }
+        QVERIFY(QDir(blocker).removeRecursively());
+        TLogListe logs(FDir, FClock, mode);
+        logs.LoadLogs();
+        logs.Flush();
+        QCOMPARE(logs.Find(anna, false).Text.count(QStringLiteral("gerettet")), 1);
+        QVERIFY(ReadTextFile(blocker).contains(QStringLiteral("gerettet")));
         QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
     }
 
     // Messages may be noted ahead of their filing: a saved log forgets only the entries up to
     // the message it holds, and one noted later but not filed yet is filed at the next start.
+    void JournalKeepsWhatIsNotFiledYet_data() { WritingModes(); }
     void JournalKeepsWhatIsNotFiledYet()
     {
+        QFETCH(TLogWriter::TMode, mode);
         const TUserListeRec anna = Log("anna", "PC1", "Anna");
         {
-            TLogListe logs(FDir, FClock);
+            TLogListe logs(FDir, FClock, mode);
             logs.LoadLogs();
             const auto first = logs.NoteReceived(anna, QStringLiteral("erste"), FClock.Now());
             const auto second =
                 logs.NoteReceived(anna, QStringLiteral("zweite"), FClock.Now() + 0.0001);
             QVERIFY(first && second && *second > *first);
             logs.AddMessage(anna, true, QStringLiteral("erste"), FClock.Now(), first);
+            logs.Flush();
             QVERIFY(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size() > 0);
+            QVERIFY(logs.IsNoted(*second) && !logs.IsNoted(*first));
             // The program ends before the second is filed.
         }
-        TLogListe logs(FDir, FClock);
+        TLogListe logs(FDir, FClock, mode);
         logs.LoadLogs();
         const QString text = logs.Find(anna, false).Text;
         QCOMPARE(text.count(QStringLiteral("erste")), 1);
         QCOMPARE(text.count(QStringLiteral("zweite")), 1);
+        logs.Flush();
         QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
     }
 
@@ -671,9 +734,11 @@ private Q_SLOTS:
             QVERIFY2(filed.Text.contains(text), qPrintable(text));
     }
 
+    void ClearingAndDeletingSpareWhatCameMeanwhile_data() { WritingModes(); }
     void ClearingAndDeletingSpareWhatCameMeanwhile()
     {
-        TLogListe logs(FDir, FClock);
+        QFETCH(TLogWriter::TMode, mode);
+        TLogListe logs(FDir, FClock, mode);
         const TUserListeRec anna = Log("anna", "PC1", "Anna");
         logs.AddMessage(anna, true, QStringLiteral("alt"), FClock.Now());
         const QString shown = logs.Find(anna, false).Text;
@@ -689,9 +754,12 @@ private Q_SLOTS:
         const QString asked = logs.Find(anna, false).Text;
         logs.AddMessage(anna, true, QStringLiteral("noch neuer"), FClock.Now());
         QVERIFY(!logs.DeleteHistoryLog(anna, asked));
+        logs.Flush();
         QVERIFY(QFile::exists(logs.LogFileName(anna)));
+        // Saved and deleted at once: the save waiting for its turn does not bring it back.
         logs.Add(false, logs.Find(anna, false));
         QVERIFY(logs.DeleteHistoryLog(anna, logs.Find(anna, false).Text));
+        logs.Flush();
         QVERIFY(!QFile::exists(logs.LogFileName(anna)));
         QCOMPARE(logs.Count(TLogListe::Verlauf), 0);
     }

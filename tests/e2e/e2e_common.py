@@ -22,6 +22,17 @@ def poll(read, done, timeout=5.0):
         time.sleep(0.1)
 
 
+_saved_rounds = iter(range(1, 1 << 30))
+
+
+def saved(ws):
+    """Waits until ws has written every log and inbox file asked for so far (they are written
+    in the background); the events waiting for other waits stay."""
+    nr = next(_saved_rounds)
+    ws.entry.send({"cmd": "saved", "id": nr})
+    ws.entry.seen_event("saved", id=nr)
+
+
 def read_text(path):
     """The file's text, or "" while it does not exist."""
     try:

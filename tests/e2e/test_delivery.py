@@ -76,6 +76,7 @@ class Delivery(unittest.TestCase):
 
             # B's log holds each message once, also those it answered more than once.
             login = next(e["user"] for e in b_events if e.get("event") == "message" and e.get("pc") == "WS1")
+            e2e_common.saved(b)
             with open(os.path.join(b.app_data_dir, "%s_WS1.log" % login), "rb") as f:
                 text = f.read().decode("latin-1")
             counts = {}
@@ -126,6 +127,7 @@ class Delivery(unittest.TestCase):
             self.assertEqual((messages[0]["text"], messages[0]["id"], messages[0]["filed"]),
                              ("Bitte zur\u00fcckrufen\r\nDanke", queued["id"], True))
             self.assertEqual(b.entry.request({"cmd": "state"}, "state")["inbox"], 1)
+            e2e_common.saved(a)
             with open(os.path.join(a.app_data_dir, "%s_WS2.log" % login), "rb") as f:
                 a_log = f.read().decode("latin-1")
             self.assertIn("Nachricht an ", a_log)

@@ -80,6 +80,8 @@ class Messages(unittest.TestCase):
             self.assertEqual(m["pc"], "WS1")
             # B filed it into its inbox, A into its history.
             login = m["user"]
+            e2e_common.saved(a)
+            e2e_common.saved(b)
             b_log = read(os.path.join(b.app_data_dir, "%s_WS1.log" % login))
             self.assertTrue(b_log.startswith(("%s|%s|WS1\r\nNachricht von " % (login, login)).encode()), b_log)
             self.assertIn("Hallo B / Gr\xfc\xdfe\r\nzweite Zeile\r\n".encode("latin-1"), b_log)
@@ -102,6 +104,7 @@ class Messages(unittest.TestCase):
             self.assertLess(result["_t"] - began, 4.5)
             self.assertTrue(any(e.get("event") == "info" and e["text"] == "Der Text konnte nicht gesendet werden!"
                                 for e in a.entry.history))
+            e2e_common.saved(a)
             self.assertEqual(read(os.path.join(a.app_data_dir, "%s_WS2.log" % login)), a_log)
             self.assertEqual(a.entry.request({"cmd": "state"}, "state")["memo"], "Bist du da?")
 

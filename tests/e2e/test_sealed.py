@@ -102,6 +102,7 @@ class Sealed(unittest.TestCase):
             # Sealed on the wire, whole in both logs.
             login = next(e["user"] for e in b.entry.history if e.get("event") == "message")
             for ws, name, count in ((b, "%s_WS1.log" % login, 10), (a, "%s_WS2.log" % login, 11)):
+                e2e_common.saved(ws)
                 with open(os.path.join(ws.app_data_dir, name), "rb") as f:
                     raw = f.read()
                 log = raw.decode("utf-8-sig") if raw.startswith(b"\xef\xbb\xbf") else raw.decode("cp1252")
