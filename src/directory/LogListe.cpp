@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -264,7 +263,7 @@ TUserListeRec TLogListe::AddMessage(const TUserListeRec& AUser, bool AReceivedS,
 std::optional<quint64> TLogListe::NoteReceived(const TUserListeRec& AUser, const QString& AText,
                                                TDateTime AZeit, bool AKeepNameS)
 {
-    const QMutexLocker lock(&FJournalLock);
+    const std::lock_guard lock(FJournalLock);
     const TJournalEntry entry{AUser, AText, AZeit, AKeepNameS, FJournalNr + 1};
     if (!FJournal) {
         FJournal = std::make_unique<QFile>(FJournalFilename);
@@ -369,7 +368,7 @@ std::optional<TLogListe::TJournalEntry> TLogListe::TJournalEntry::FromLine(const
 
 bool TLogListe::IsNoted(quint64 ANr) const
 {
-    const QMutexLocker lock(&FJournalLock);
+    const std::lock_guard lock(FJournalLock);
     return std::any_of(
         FJournalEntries.cbegin(), FJournalEntries.cend(),
         [ANr](const TJournalEntry& AEntry) { return AEntry.Nr == ANr && !AEntry.FiledS; });
@@ -377,7 +376,7 @@ bool TLogListe::IsNoted(quint64 ANr) const
 
 void TLogListe::MarkFiled(const TUserListeRec& AUser, std::optional<quint64> AUpTo)
 {
-    const QMutexLocker lock(&FJournalLock);
+    const std::lock_guard lock(FJournalLock);
     for (TJournalEntry& entry : FJournalEntries)
         if (SameLog(entry.User, AUser) && (!AUpTo || entry.Nr <= *AUpTo))
             entry.FiledS = true;
@@ -385,16 +384,16 @@ void TLogListe::MarkFiled(const TUserListeRec& AUser, std::optional<quint64> AUp
 
 void TLogListe::ForgetJournal(const QList<quint64>& ANrs)
 {
-    const QMutexLocker lock(&FJournalLock);
+    const std::lock_guard rewriting(FJournalRewriteLock);
+    std::unique_lock lock(FJournalLock);
     const qsizetype before = FJournalEntries.size();
     FJournalEntries.removeIf([&](const TJournalEntry& AEntry) { return ANrs.contains(AEntry.Nr); });
     if (FJournalEntries.size() != before)
-        WriteJournal();
+        WriteJournal(lock);
 }
 
-void TLogListe::WriteJournal()
+void TLogListe::WriteJournal(std::unique_lock<std::mutex>& ALock)
 {
-    const QMutexLocker lock(&FJournalLock);
     if (FJournalEntries.isEmpty()) {
         if (FJournal)
             FJournal->resize(0);
@@ -403,16 +402,33 @@ void TLogListe::WriteJournal()
         return;
     }
     // Entries whose logs could not be saved stay: the file is replaced whole by one holding
-    // them, and the next note opens the new file.
+    // them. The receipts' thread goes on noting into the old file while the new one is written
+    // and flushed; what it noted meanwhile is added under the lock, and the new file takes the
+    // old one's place before the lock is let go. The next note opens the new file.
     QByteArray data;
-    for (const TJournalEntry& entry : FJournalEntries)
+    for (const TJournalEntry& entry : std::as_const(FJournalEntries))
         data += entry.Line();
+    const quint64 written = FJournalNr;
+    ALock.unlock();
     try {
-        ReplaceFile(FJournalFilename, data);
+        TFileReplacement file(FJournalFilename);
+        file.Write(data);
+        file.Flush();
+        ALock.lock();
+        QByteArray meanwhile;
+        for (const TJournalEntry& entry : std::as_const(FJournalEntries))
+            if (entry.Nr > written)
+                meanwhile += entry.Line();
+        file.Write(meanwhile);
+        file.Commit();
         FJournal.reset();
+        ALock.unlock();
+        file.FlushFolder();
     } catch (const ETextFile&) {
         // The old journal stays, and with it every entry; the next save tries again.
     }
+    if (!ALock.owns_lock())
+        ALock.lock();
 }
 
 void TLogListe::ReplayJournal()
@@ -423,7 +439,7 @@ void TLogListe::ReplayJournal()
     // for their own filing.
     QList<TJournalEntry> entries;
     {
-        const QMutexLocker lock(&FJournalLock);
+        const std::lock_guard lock(FJournalLock);
         QFile file(FJournalFilename);
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : file.readAll().split('\n'))
@@ -458,7 +474,7 @@ void TLogListe::ReplayJournal()
             continue;
         }
         {
-            const QMutexLocker lock(&FJournalLock);
+            const std::lock_guard lock(FJournalLock);
             for (TJournalEntry& noted : FJournalEntries)
                 if (noted.Nr == entry.Nr)
                     noted.FiledS = true;
@@ -468,10 +484,11 @@ void TLogListe::ReplayJournal()
     }
     // Written afresh also when nothing was forgotten: a line cut short by the end of the
     // program must not stay in front of the next one.
-    const QMutexLocker lock(&FJournalLock);
+    const std::lock_guard rewriting(FJournalRewriteLock);
+    std::unique_lock lock(FJournalLock);
     FJournalEntries.removeIf(
         [&](const TJournalEntry& AEntry) { return stored.contains(AEntry.Nr); });
-    WriteJournal();
+    WriteJournal(lock);
 }
 
 int TLogListe::Update(const TUserListeListe& AUserListe)
@@ -587,7 +604,7 @@ bool TLogListe::SaveLogUser(const TUserListeRec& AUser)
     // The journal's entries of this conversation that are filed are in the text saved now.
     QList<quint64> filed;
     {
-        const QMutexLocker lock(&FJournalLock);
+        const std::lock_guard lock(FJournalLock);
         for (const TJournalEntry& entry : std::as_const(FJournalEntries))
             if (entry.FiledS && SameLog(entry.User, AUser))
                 filed.append(entry.Nr);

@@ -5,11 +5,11 @@
 #include "UserListeRec.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QStringList>
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The conversations on disk: one log per correspondent, unread ones in the inbox (list 1),
@@ -149,7 +149,9 @@ private:
     void MarkFiled(const TUserListeRec& AUser, std::optional<quint64> AUpTo);
     // Forgets the journal's entries numbered ANrs; the journal file follows.
     void ForgetJournal(const QList<quint64>& ANrs);
-    void WriteJournal();
+    // Writes the journal's entries into its file; with the rewriting lock held, and ALock (the
+    // journal's) locked, which it lets go while it waits for the disk.
+    void WriteJournal(std::unique_lock<std::mutex>& ALock);
     std::optional<bool> SaveInbox();
 
     QString FAppDataDir;
@@ -162,7 +164,9 @@ private:
     std::unique_ptr<QFile> FJournal; // opened for appending at the first note
     // The journal is written also from the receipt desk's thread (NoteReceived); its state is
     // under this lock.
-    mutable QRecursiveMutex FJournalLock;
+    mutable std::mutex FJournalLock;
+    // One rewrite of the journal file at a time (taken before FJournalLock).
+    std::mutex FJournalRewriteLock;
     QList<TJournalEntry> FJournalEntries;
     quint64 FJournalNr = 0; // the number of the last entry noted in this run
     std::array<TUserListeListe, 2> FListe;

@@ -4,13 +4,17 @@
 #include "TextFiles.h"
 
 #include <QCryptographicHash>
+#include <utility>
 
 TRecentMessages::TRecentMessages(const QString& AFileName)
     : FFileName(AFileName)
 {
 }
 
-TRecentMessages::~TRecentMessages() = default;
+TRecentMessages::~TRecentMessages()
+{
+    WriteNoted();
+}
 
 QByteArray TRecentMessages::Key(const QString& AUserName, const QString& APC, const QString& AMsgID,
                                 const QString& AText)
@@ -46,7 +50,7 @@ bool TRecentMessages::Known(const QString& AUserName, const QString& APC, const 
     if (!FKnown.contains(key))
         return false;
     Keep(key, ANowMs);
-    Write(FOrder.back());
+    Noted();
     return true;
 }
 
@@ -57,16 +61,17 @@ void TRecentMessages::Note(const QString& AUserName, const QString& APC, const Q
         return;
     Prepare(ANowMs);
     Keep(Key(AUserName, APC, AMsgID, AText), ANowMs);
-    Write(FOrder.back());
+    Noted();
 }
 
 bool TRecentMessages::SeenBefore(const QString& AUserName, const QString& APC,
                                  const QString& AMsgID, const QString& AText, qint64 ANowMs)
 {
-    if (Known(AUserName, APC, AMsgID, AText, ANowMs))
-        return true;
-    Note(AUserName, APC, AMsgID, AText, ANowMs);
-    return false;
+    const bool known = Known(AUserName, APC, AMsgID, AText, ANowMs);
+    if (!known)
+        Note(AUserName, APC, AMsgID, AText, ANowMs);
+    WriteNoted();
+    return known;
 }
 
 void TRecentMessages::Keep(const QByteArray& AKey, qint64 AAt)
@@ -108,12 +113,17 @@ void TRecentMessages::Load(qint64 ANowMs)
     Compact();
 }
 
-void TRecentMessages::Write(const TEntry& AEntry)
+void TRecentMessages::WriteNoted()
 {
+    if (FUnwritten.empty())
+        return;
+    const std::vector<TEntry> entries = std::exchange(FUnwritten, {});
     if (FFileName.isEmpty())
         return;
-    if (FLinesInFile >= 2 * MaxKept)
-        Compact();
+    if (FLinesInFile >= 2 * MaxKept) {
+        Compact(); // holds the memory as it is now, these entries included
+        return;
+    }
     if (!FFile) {
         FFile = std::make_unique<QFile>(FFileName);
         if (!FFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -123,9 +133,12 @@ void TRecentMessages::Write(const TEntry& AEntry)
         }
         PrivateFiles::SecureFile(FFileName);
     }
-    FFile->write(AEntry.Key.toHex() + ' ' + QByteArray::number(AEntry.At) + '\n');
+    QByteArray lines;
+    for (const TEntry& entry : entries)
+        lines += entry.Key.toHex() + ' ' + QByteArray::number(entry.At) + '\n';
+    FFile->write(lines);
     FFile->flush();
-    ++FLinesInFile;
+    FLinesInFile += static_cast<int>(entries.size());
 }
 
 void TRecentMessages::Compact()

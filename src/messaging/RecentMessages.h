@@ -6,6 +6,7 @@
 #include <QString>
 #include <list>
 #include <memory>
+#include <vector>
 
 // The messages received lately, by sender, identifier and text: a sender that heard no receipt
 // sends the same message again, also days later from its outbox, and the copy is answered but
@@ -33,12 +34,16 @@ public:
     // ANowMs (milliseconds on the wall clock); the copy then keeps it known from ANowMs on. A
     // message without an identifier is never known: two of them are two messages. A copy carries
     // the same text: a peer that reuses an identifier for another text loses nothing.
+    // Known and Note change the memory at once and its file only with WriteNoted, so that a
+    // receipt need not wait for the file.
     bool Known(const QString& AUserName, const QString& APC, const QString& AMsgID,
                const QString& AText, qint64 ANowMs);
     // Notes the message at ANowMs (nothing without an identifier).
     void Note(const QString& AUserName, const QString& APC, const QString& AMsgID,
               const QString& AText, qint64 ANowMs);
-    // Known, and noted when it was not.
+    // Writes what Known and Note changed into the file (no wait for the disk).
+    void WriteNoted();
+    // Known, and noted when it was not; the file follows at once.
     bool SeenBefore(const QString& AUserName, const QString& APC, const QString& AMsgID,
                     const QString& AText, qint64 ANowMs);
     int Count() const { return static_cast<int>(FKnown.size()); }
@@ -53,7 +58,7 @@ private:
     void Prepare(qint64 ANowMs);
     void Load(qint64 ANowMs);
     void Keep(const QByteArray& AKey, qint64 AAt);
-    void Write(const TEntry& AEntry);
+    void Noted() { FUnwritten.push_back(FOrder.back()); }
     void Compact();
 
     QString FFileName;
@@ -62,4 +67,5 @@ private:
     int FLinesInFile = 0;
     std::list<TEntry> FOrder; // oldest first; each key once
     QHash<QByteArray, std::list<TEntry>::iterator> FKnown;
+    std::vector<TEntry> FUnwritten; // noted since the last WriteNoted
 };

@@ -64,6 +64,7 @@ void TReceiptDesk::Receive(const TMessageItem& AArrived)
         // Its sender did not hear the first receipt: it hears this one. The message is filed
         // and made known once.
         FReplies.SendTo(item.PeerIP, portEmpfang, receipt);
+        FRecent.WriteNoted();
         Q_EMIT CopyAnswered(item);
         return;
     }
@@ -104,6 +105,8 @@ void TReceiptDesk::Receive(const TMessageItem& AArrived)
     FCannotStoreS = false;
     FRecent.Note(item.UserNameR, item.PCR, item.MsgIDR, item.MsgText, nowMs);
     FReplies.SendTo(item.PeerIP, portEmpfang, receipt);
+    // The memory's file after the receipt: the receipt promises only what the journal holds.
+    FRecent.WriteNoted();
     FSeen.insert(TLogListe::Key(accepted.Sender));
     accepted.Item = item;
     accepted.Noted = *noted;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -198,19 +199,24 @@ QByteArray EncodeText(const QString& AText, int ACode,
 
 } // namespace
 
-void ReplaceFile(const QString& AFileName, const QByteArray& AData)
+namespace {
+ETextFile WriteFailed(const QString& AFileName)
+{
+    return ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
+}
+} // namespace
+
+TFileReplacement::TFileReplacement(const QString& AFileName)
+    : FFileName(AFileName)
+    , FTarget(QFile::encodeName(AFileName))
 {
     const QFileInfo info(AFileName);
-    const auto failed = [&AFileName] {
-        return ETextFile(QStringLiteral("Datei konnte nicht geschrieben werden: ") + AFileName);
-    };
     if (info.exists() && !info.isFile())
-        throw failed();
+        throw WriteFailed(FFileName);
     // The new content keeps the old file's permissions; an existing read-only file is replaced
     // all the same.
     struct stat old {};
-    const QByteArray target = QFile::encodeName(AFileName);
-    const bool existed = ::stat(target.constData(), &old) == 0;
+    const bool existed = ::stat(FTarget.constData(), &old) == 0;
     // A new file is no more open than its folder: in a folder only its owner may enter, only
     // the owner may read it.
     mode_t fresh = 0666;
@@ -218,41 +224,74 @@ void ReplaceFile(const QString& AFileName, const QByteArray& AData)
     if (!existed && ::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0)
         fresh = (folder.st_mode & 0777) & 0666;
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + TemporaryInfix;
+    for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
+        FTemporary = FTarget + TemporaryInfix;
         for (int i = 0; i < 6; ++i)
-            temporary += letters[QRandomGenerator::global()->bounded(62)];
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    existed ? (old.st_mode & 07777) : fresh);
-        if (fd < 0 && errno != EEXIST)
+            FTemporary += letters[QRandomGenerator::global()->bounded(62)];
+        FFd = ::open(FTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     existed ? (old.st_mode & 07777) : fresh);
+        if (FFd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        throw failed();
-    bool ok = !existed || ::fchmod(fd, old.st_mode & 07777) == 0;
-    for (qsizetype done = 0; ok && done < AData.size();) {
+    if (FFd < 0)
+        throw WriteFailed(FFileName);
+    if (existed && ::fchmod(FFd, old.st_mode & 07777) != 0)
+        throw WriteFailed(FFileName);
+}
+
+TFileReplacement::~TFileReplacement()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        ::unlink(FTemporary.constData());
+    }
+}
+
+void TFileReplacement::Write(const QByteArray& AData)
+{
+    for (qsizetype done = 0; done < AData.size();) {
         const ssize_t n =
-            ::write(fd, AData.constData() + done, static_cast<size_t>(AData.size() - done));
+            ::write(FFd, AData.constData() + done, static_cast<size_t>(AData.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        done += n > 0 ? n : 0;
+        if (n <= 0)
+            throw WriteFailed(FFileName);
+        done += n;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        throw failed();
+}
+
+void TFileReplacement::Flush()
+{
+    if (::fsync(FFd) != 0)
+        throw WriteFailed(FFileName);
+}
+
+void TFileReplacement::Commit()
+{
+    const int fd = std::exchange(FFd, -1);
+    if (::close(fd) != 0 || ::rename(FTemporary.constData(), FTarget.constData()) != 0) {
+        ::unlink(FTemporary.constData());
+        throw WriteFailed(FFileName);
     }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
+}
+
+void TFileReplacement::FlushFolder()
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(FFileName).absolutePath()).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void ReplaceFile(const QString& AFileName, const QByteArray& AData)
+{
+    TFileReplacement file(AFileName);
+    file.Write(AData);
+    file.Flush();
+    file.Commit();
+    file.FlushFolder();
 }
 
 bool IsInterruptedReplace(const QString& AName, const QString& AOf)

@@ -52,6 +52,29 @@ void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
 // bits (a private folder makes a private file), less the umask. Raises ETextFile on any error, and
 // leaves nothing beside then.
 void ReplaceFile(const QString& AFileName, const QByteArray& AData);
+// ReplaceFile in steps, for a file that others append to meanwhile: what is written first is
+// flushed without the appenders waiting, what they added since is written under their lock,
+// and the rename puts it in place. Destroyed before Commit, it leaves nothing beside the file.
+class TFileReplacement {
+public:
+    // Opens the file beside AFileName; raises ETextFile.
+    explicit TFileReplacement(const QString& AFileName);
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+    // Each raises ETextFile.
+    void Write(const QByteArray& AData);
+    void Flush();  // to the disk
+    void Commit(); // closed and renamed over the file
+    // The rename reaches the disk with the folder; errors are ignored.
+    void FlushFolder();
+
+private:
+    QString FFileName;
+    QByteArray FTarget;
+    QByteArray FTemporary;
+    int FFd = -1;
+};
 // What an interrupted ReplaceFile may leave beside AFileName: the file's name, this, six
 // letters or digits.
 inline constexpr const char* TemporaryInfix = ".quillon-";

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -393,6 +394,44 @@ private Q_SLOTS:
             QVERIFY2(content.startsWith("anna|Anna|PC1\r\n"),
                      qPrintable(QString::number(content.size())));
             QVERIFY2(content.endsWith("ENDE\r\n"), qPrintable(QString::number(content.size())));
+        }
+    }
+
+    // Killed at random moments while messages are noted, filed and saved in the background and
+    // the journal is rewritten beside the notes: every message noted (its receipt gone out) is
+    // in its log at the next start, once.
+    void NotedMessagesOutliveAKill()
+    {
+        const QString writer =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
+        const TUserListeRec bert = Log("bert", "PC2", "Bert");
+        for (int round = 0; round < 8; ++round) {
+            QProcess process;
+            process.start(writer, {QStringLiteral("journal"), FDir});
+            QVERIFY(process.waitForStarted());
+            QTest::qWait(150 + QRandomGenerator::global()->bounded(300));
+            process.kill();
+            process.waitForFinished();
+            const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+            QDir(FDir + QStringLiteral("cleo_PC3.log")).removeRecursively();
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            const QString text = logs.Find(bert, false).Text;
+            int checked = 0;
+            for (const QByteArray& line : lines) {
+                if (line.isEmpty())
+                    continue;
+                // The message's line, whole: "Nachricht 1" is not "Nachricht 12".
+                const QRegularExpression message(
+                    QStringLiteral("Nachricht %1(\r|$)").arg(QString::fromLatin1(line)));
+                QVERIFY2(text.count(message) == 1, line.constData());
+                ++checked;
+            }
+            QVERIFY(checked > 0);
+            QVERIFY(logs.Find(Log("cleo", "PC3", ""), false)
+                        .Text.contains(QStringLiteral("bleibt im Journal")));
+            QDir(FDir).removeRecursively();
+            QDir().mkpath(FDir);
         }
     }
 
