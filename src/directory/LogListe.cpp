@@ -2,7 +2,6 @@
 
 #include "Fields.h"
 #include "LogFileName.h"
-#include "PrivateFiles.h"
 #include "TextFiles.h"
 #include "TextUtils.h"
 
@@ -18,8 +17,12 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,7 +75,11 @@ TLogListe::TLogListe(const QString& AAppDataDir, const TClock& AClock, TLogWrite
 {
 }
 
-TLogListe::~TLogListe() = default;
+TLogListe::~TLogListe()
+{
+    FWriter.reset(); // its last saves still forget from the journal
+    CloseJournal();
+}
 
 QString TLogListe::Key(const TUserListeRec& AUser)
 {
@@ -265,30 +272,52 @@ std::optional<quint64> TLogListe::NoteReceived(const TUserListeRec& AUser, const
 {
     const std::lock_guard lock(FJournalLock);
     const TJournalEntry entry{AUser, AText, AZeit, AKeepNameS, FJournalNr + 1};
-    if (!FJournal) {
-        FJournal = std::make_unique<QFile>(FJournalFilename);
-        if (!FJournal->open(QIODevice::WriteOnly | QIODevice::Append)) {
-            FJournal.reset();
-            return std::nullopt;
-        }
-        // Created under the umask: the messages in it are the user's alone.
-        PrivateFiles::SecureFile(FJournalFilename);
-    }
+    if (FJournalFd < 0 && !OpenJournal())
+        return std::nullopt;
     // One write of a whole line: the kernel keeps it when the program dies right after.
     const QByteArray line = entry.Line();
-    // Where the line begins, as this process alone writes the file (asking the file system
-    // would cost a call on every message).
-    const qint64 before = FJournal->pos();
-    if (FJournal->write(line) != line.size() || !FJournal->flush()) {
-        // What part of the line reached the file is cut off again: the next line must begin a
-        // line of its own. The file is opened afresh for the next message.
-        FJournal->close();
-        FJournal.reset();
-        QFile::resize(FJournalFilename, before);
-        return std::nullopt;
+    for (qsizetype done = 0; done < line.size();) {
+        const ssize_t n =
+            ::write(FJournalFd, line.constData() + done, static_cast<size_t>(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // What part of the line reached the file is cut off again: the next line must begin
+            // a line of its own. The file is opened afresh for the next message.
+            if (::ftruncate(FJournalFd, FJournalSize) != 0)
+                QFile::resize(FJournalFilename, FJournalSize);
+            CloseJournal();
+            return std::nullopt;
+        }
+        done += n;
     }
+    FJournalSize += line.size();
     FJournalEntries.append(entry);
     return ++FJournalNr;
+}
+
+bool TLogListe::OpenJournal()
+{
+    // Made for the user alone; a journal an earlier version left open to others is closed to
+    // them.
+    FJournalFd = ::open(QFile::encodeName(FJournalFilename).constData(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (FJournalFd < 0 || ::fstat(FJournalFd, &info) != 0) {
+        CloseJournal();
+        return false;
+    }
+    if ((info.st_mode & 077) != 0)
+        ::fchmod(FJournalFd, info.st_mode & 0700);
+    FJournalSize = info.st_size;
+    return true;
+}
+
+void TLogListe::CloseJournal()
+{
+    if (FJournalFd >= 0)
+        ::close(FJournalFd);
+    FJournalFd = -1;
 }
 
 namespace {
@@ -395,8 +424,8 @@ void TLogListe::ForgetJournal(const QList<quint64>& ANrs)
 void TLogListe::WriteJournal(std::unique_lock<std::mutex>& ALock)
 {
     if (FJournalEntries.isEmpty()) {
-        if (FJournal)
-            FJournal->resize(0);
+        if (FJournalFd >= 0 && ::ftruncate(FJournalFd, 0) == 0)
+            FJournalSize = 0;
         else if (QFileInfo::exists(FJournalFilename))
             QFile::resize(FJournalFilename, 0);
         return;
@@ -404,7 +433,8 @@ void TLogListe::WriteJournal(std::unique_lock<std::mutex>& ALock)
     // Entries whose logs could not be saved stay: the file is replaced whole by one holding
     // them. The receipts' thread goes on noting into the old file while the new one is written
     // and flushed; what it noted meanwhile is added under the lock, and the new file takes the
-    // old one's place before the lock is let go. The next note opens the new file.
+    // old one's place before the lock is let go. The new file is opened here, so that the next
+    // note need not.
     QByteArray data;
     for (const TJournalEntry& entry : std::as_const(FJournalEntries))
         data += entry.Line();
@@ -421,7 +451,8 @@ void TLogListe::WriteJournal(std::unique_lock<std::mutex>& ALock)
                 meanwhile += entry.Line();
         file.Write(meanwhile);
         file.Commit();
-        FJournal.reset();
+        CloseJournal();
+        OpenJournal();
         ALock.unlock();
         file.FlushFolder();
     } catch (const ETextFile&) {

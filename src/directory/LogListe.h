@@ -152,6 +152,9 @@ private:
     // Writes the journal's entries into its file; with the rewriting lock held, and ALock (the
     // journal's) locked, which it lets go while it waits for the disk.
     void WriteJournal(std::unique_lock<std::mutex>& ALock);
+    // The journal file for appending; under the journal's lock.
+    bool OpenJournal();
+    void CloseJournal();
     std::optional<bool> SaveInbox();
 
     QString FAppDataDir;
@@ -161,7 +164,8 @@ private:
     std::optional<QString> FInboxSaved;      // the inbox file's text as this object last wrote it
     std::atomic<bool> FInboxFailedS = false; // the writer could not write it
     QString FJournalFilename;
-    std::unique_ptr<QFile> FJournal; // opened for appending at the first note
+    int FJournalFd = -1;     // opened for appending at the first note
+    qint64 FJournalSize = 0; // where the next line begins: this process alone writes the file
     // The journal is written also from the receipt desk's thread (NoteReceived); its state is
     // under this lock.
     mutable std::mutex FJournalLock;

@@ -751,6 +751,30 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(FDir + QStringLiteral("Eingang.journal")).size(), 0);
     }
 
+    // The journal holds messages: only its user may read it, also where an earlier version left
+    // it open to others, and also after it was rewritten.
+    void JournalIsTheUsersAlone()
+    {
+        const QString journal = FDir + QStringLiteral("Eingang.journal");
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::setPermissions(journal, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+        TLogListe logs(FDir, FClock);
+        logs.LoadLogs();
+        const TUserListeRec anna = Log("anna", "PC1", "Anna");
+        const auto first = logs.NoteReceived(anna, QStringLiteral("erste"), FClock.Now());
+        QVERIFY(first);
+        const auto privateOnly = QFile::ReadOwner | QFile::WriteOwner;
+        QCOMPARE(QFile::permissions(journal) & ~(QFile::ReadUser | QFile::WriteUser), privateOnly);
+        // Rewritten whole: the second stays when the first is filed.
+        logs.NoteReceived(anna, QStringLiteral("zweite"), FClock.Now());
+        logs.AddMessage(anna, true, QStringLiteral("erste"), FClock.Now(), first);
+        QVERIFY(ReadBytes(journal).contains("zweite") && !ReadBytes(journal).contains("erste"));
+        QCOMPARE(QFile::permissions(journal) & ~(QFile::ReadUser | QFile::WriteUser), privateOnly);
+    }
+
     // What a journal line holds comes back whole, whatever characters a sender used.
     void JournalLinesKeepEveryCharacter()
     {
