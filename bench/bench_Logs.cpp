@@ -149,6 +149,14 @@ void BM_FileReceived(benchmark::State& AState)
     TLogListe logs(path, clock, TLogWriter::TMode::InBackground);
     logs.LoadLogs();
     logs.Flush();
+    // The first message after loading gives the log room at its head (the loaded text has none):
+    // once per conversation and run, counted apart as first_ms.
+    QElapsedTimer first;
+    first.start();
+    logs.AddMessage(anna, true, Texts.at(0), clock.Now(),
+                    logs.NoteReceived(anna, Texts.at(0), clock.Now()));
+    AState.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    logs.Flush();
     int n = 0;
     qint64 saving = 0;
     for (auto _ : AState) {

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include <pthread.h>
-#include <sched.h>
-
 TLogWriter::TLogWriter(TMode AMode)
     : FMode(AMode)
 {
