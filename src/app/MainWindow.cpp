@@ -164,7 +164,9 @@ TMainWindow::~TMainWindow()
     // Teardown: the speech keys first, then the network.
     FKeys->Teardown();
     FEndpoints->CloseAll();
-    // A log folder that stayed empty is not left behind.
+    // A log folder that stayed empty is not left behind: asked once the writer has written
+    // what it was given (a first log may still be on its way).
+    FLogListe->Flush();
     QDir().rmdir(FValues.AppDataDir);
 }
 
