@@ -68,6 +68,21 @@ class TestLogListe : public QObject {
         return text;
     }
 
+    // Runs the helper in AMode on the folder and kills it at a random moment between AFromMs and
+    // AFromMs + ASpreadMs after its start; what it printed until then.
+    QByteArray KillAtRandom(const QString& AWriter, const QString& AMode, int AFromMs,
+                            int ASpreadMs)
+    {
+        QProcess process;
+        process.start(AWriter, {AMode, FDir});
+        if (!process.waitForStarted())
+            return {};
+        QTest::qWait(AFromMs + QRandomGenerator::global()->bounded(ASpreadMs));
+        process.kill();
+        process.waitForFinished();
+        return process.readAllStandardOutput();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -384,12 +399,7 @@ private Q_SLOTS:
         // A writer killed at random moments while it saves large logs again and again never
         // leaves the file cut short: it is always one complete version.
         for (int round = 0; round < 10; ++round) {
-            QProcess process;
-            process.start(writer, {QStringLiteral("loop"), FDir});
-            QVERIFY(process.waitForStarted());
-            QTest::qWait(300 + QRandomGenerator::global()->bounded(400));
-            process.kill();
-            process.waitForFinished();
+            KillAtRandom(writer, QStringLiteral("loop"), 300, 400);
             const QByteArray content = ReadBytes(file);
             QVERIFY2(content.startsWith("anna|Anna|PC1\r\n"),
                      qPrintable(QString::number(content.size())));
@@ -406,13 +416,8 @@ private Q_SLOTS:
             QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
         const TUserListeRec bert = Log("bert", "PC2", "Bert");
         for (int round = 0; round < 8; ++round) {
-            QProcess process;
-            process.start(writer, {QStringLiteral("journal"), FDir});
-            QVERIFY(process.waitForStarted());
-            QTest::qWait(150 + QRandomGenerator::global()->bounded(300));
-            process.kill();
-            process.waitForFinished();
-            const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+            const QList<QByteArray> lines =
+                KillAtRandom(writer, QStringLiteral("journal"), 150, 300).split('\n');
             QDir(FDir + QStringLiteral("cleo_PC3.log")).removeRecursively();
             TLogListe logs(FDir, FClock);
             logs.LoadLogs();
