@@ -34,9 +34,19 @@ class WindowState(unittest.TestCase):
         with e2e_common.harness(1) as h:
             ws = h[0]
 
-            def run(args=(), settle=1.5):
+            def run(args=()):
                 ws.start(args=args, env=env)
-                time.sleep(settle)  # the frame's size arrives from the window manager
+                # The frame's size arrives from the window manager once it has framed the
+                # window; until then the program knows only its own size. Wait for a size that
+                # stays the same for half a second.
+                sizes = []
+
+                def settled():
+                    sizes.append(frame(ws.entry)[2:])
+                    return sizes[-5:]
+
+                e2e_common.poll(settled, lambda last: len(last) == 5 and last[0][0] > 1
+                                and all(s == last[0] for s in last), timeout=15)
                 return ws.entry
 
             def close():
@@ -54,8 +64,7 @@ class WindowState(unittest.TestCase):
                                     stdout=subprocess.PIPE, text=True, check=True).stdout.split()[0]
             subprocess.run(["xdotool", "windowsize", window, "1040", "730"], env=desk.env, check=True)
             subprocess.run(["xdotool", "windowmove", window, "20", "30"], env=desk.env, check=True)
-            time.sleep(0.5)
-            left = frame(e)
+            left = e2e_common.poll(lambda: frame(e), lambda f: f[2] < w, timeout=10)
             self.assertLess(left[2], w)
             close()
             self.assertEqual((int(stored(ws)["Width"]), int(stored(ws)["Height"])), (left[2], left[3]))
