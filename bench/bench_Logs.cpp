@@ -159,17 +159,24 @@ void BM_FileReceived(benchmark::State& AState)
     logs.Flush();
     int n = 0;
     qint64 saving = 0;
+    qint64 noting = 0;
     for (auto _ : AState) {
         const QString text = Texts.at(n++ % Texts.size());
+        // The journal line is written on the message port's reader before the receipt; the
+        // filing is the window thread's. Timed apart: the iteration's time is the filing.
+        QElapsedTimer timer;
+        timer.start();
         const auto noted = logs.NoteReceived(anna, text, clock.Now());
+        noting += timer.nsecsElapsed();
+        timer.start();
         logs.AddMessage(anna, true, text, clock.Now(), noted);
-        AState.PauseTiming();
-        QElapsedTimer writer;
-        writer.start();
+        AState.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        timer.start();
         logs.Flush();
-        saving += writer.nsecsElapsed();
-        AState.ResumeTiming();
+        saving += timer.nsecsElapsed();
     }
+    AState.counters["note_us"] =
+        static_cast<double>(noting) / 1e3 / static_cast<double>(AState.iterations());
     AState.counters["save_ms"] =
         static_cast<double>(saving) / 1e6 / static_cast<double>(AState.iterations());
     AState.counters["log_KB"] =
@@ -180,6 +187,7 @@ BENCHMARK(BM_FileReceived)
     ->Arg(2000)
     ->Arg(20000)
     ->ArgName("messages")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(100);
 

@@ -321,6 +321,22 @@ void TLogListe::CloseJournal()
 }
 
 namespace {
+// A writer thread's buffers for the text and bytes of the logs it saves.
+struct TSaveRoom {
+    QString Text;
+    QByteArray Bytes;
+    // Room far beyond what the last save needed goes back: a very long log that was deleted
+    // does not keep its megabytes for the rest of the run.
+    void Fit()
+    {
+        constexpr qsizetype Slack = 1 << 20;
+        if (Text.capacity() > 4 * Text.size() + Slack)
+            Text = QString();
+        if (Bytes.capacity() > 4 * Bytes.size() + Slack)
+            Bytes = QByteArray();
+    }
+};
+
 // AText as a JSON string: quotes, backslashes and control characters escaped, the rest UTF-8.
 void AppendJsonString(QByteArray& AOut, const QString& AText)
 {
@@ -571,12 +587,20 @@ QStringList TLogListe::SplitLines(const QString& AText)
 
 QString TLogListe::LogFileText(const TUserListeRec& AUser)
 {
+    QString result;
+    LogFileText(AUser, result);
+    return result;
+}
+
+void TLogListe::LogFileText(const TUserListeRec& AUser, QString& AResult)
+{
     // The header line, then the text's lines, each ended by CR LF whatever break it had. One
     // pass into one buffer: a log runs to megabytes and is written at every message.
     const QString header =
         AUser.UserName + QLatin1Char('|') + AUser.Name + QLatin1Char('|') + AUser.PC;
     const QString& text = AUser.Text;
-    QString result;
+    QString& result = AResult;
+    result.truncate(0); // keeps the room
     result.reserve(header.size() + text.size() + text.size() / 16 + 4);
     result += header;
     result += QLatin1String("\r\n");
@@ -596,7 +620,6 @@ QString TLogListe::LogFileText(const TUserListeRec& AUser)
         result.append(line, end - line);
         result += QLatin1String("\r\n");
     }
-    return result;
 }
 
 std::optional<bool> TLogListe::SaveInbox()
@@ -646,8 +669,14 @@ bool TLogListe::SaveLogUser(const TUserListeRec& AUser)
         [fileName, AUser] {
             try {
                 MakeWritable(fileName);
+                // The writer's room for a log's text and bytes stays between saves: a long log
+                // saved at every message is not allocated and given back each time (giving
+                // back megabytes unmaps them, which halts the program's other threads too).
+                thread_local TSaveRoom room;
+                LogFileText(AUser, room.Text);
                 // ANSI as always where the text fits; what does not fit is kept whole in UTF-8.
-                WriteFaithfulTextFile(fileName, LogFileText(AUser));
+                WriteFaithfulTextFile(fileName, room.Text, room.Bytes);
+                room.Fit();
                 return true;
             } catch (const ETextFile&) {
                 return false;

@@ -110,6 +110,8 @@ public:
     static QStringList SplitLines(const QString& AText);
     // The content of a log file.
     static QString LogFileText(const TUserListeRec& AUser);
+    // The same into AResult, whose room is kept: the writer fills the same buffer each time.
+    static void LogFileText(const TUserListeRec& AUser, QString& AResult);
 
 private:
     // One received message in the journal.

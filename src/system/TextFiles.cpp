@@ -315,10 +315,15 @@ void WriteTextFile(const QString& AFileName, const QString& AText, int ACode,
 
 void WriteFaithfulTextFile(const QString& AFileName, const QString& AText)
 {
-    // The text is encoded once: the check for ANSI yields its bytes.
     QByteArray ansi;
-    if (FaithfulEncoding(AText, ansi) == TextFileType::Ansi)
-        ReplaceFile(AFileName, ansi);
+    WriteFaithfulTextFile(AFileName, AText, ansi);
+}
+
+void WriteFaithfulTextFile(const QString& AFileName, const QString& AText, QByteArray& ABuffer)
+{
+    // The text is encoded once: the check for ANSI yields its bytes.
+    if (FaithfulEncoding(AText, ABuffer) == TextFileType::Ansi)
+        ReplaceFile(AFileName, ABuffer);
     else
         ReplaceFile(AFileName, EncodeText(AText, TextFileType::Utf8Bom));
 }

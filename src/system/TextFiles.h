@@ -87,3 +87,6 @@ bool IsInterruptedReplace(const QString& AName, const QString& AOf);
 // UTF-8 with a byte-order mark. Text beyond the code page, NUL characters and a start that
 // reads as RTF ("{\rt") or as UTF-8 would not survive ANSI.
 void WriteFaithfulTextFile(const QString& AFileName, const QString& AText);
+// The same, with the ANSI bytes in ABuffer: a caller that writes megabytes again and again keeps
+// its room between calls instead of taking and giving it back each time.
+void WriteFaithfulTextFile(const QString& AFileName, const QString& AText, QByteArray& ABuffer);

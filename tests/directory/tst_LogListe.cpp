@@ -241,6 +241,29 @@ private Q_SLOTS:
         QCOMPARE(TLogListe::LogFileText(anna).toLatin1(), QByteArray("anna|Anna|PC1\r\n") + lines);
     }
 
+    // The writer keeps its buffers from save to save: a short log written after a long one, in
+    // a file of its own or the same, holds only its own text, in its own encoding.
+    void ShortLogsAfterLongOnes_data() { WritingModes(); }
+    void ShortLogsAfterLongOnes()
+    {
+        QFETCH(TLogWriter::TMode, mode);
+        TLogListe logs(FDir, FClock, mode);
+        const QString longText =
+            QStringLiteral("Nachricht von Anna (07.03.2025 10:00:00):\r") + QString(100000, u'x');
+        logs.Add(true, Log("anna", "PC1", "Anna", longText));
+        logs.Add(true, Log("bert", "PC2", "Bert", QStringLiteral("kurz \u00e4")));
+        logs.Add(false, Log("anna", "PC1", "Anna", QStringLiteral("Rest \u20ac \u263a")));
+        logs.Add(false, Log("carl", "PC3", "Carl", QStringLiteral("auch kurz")));
+        logs.Flush();
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("bert_PC2.log")),
+                 QByteArray("bert|Bert|PC2\r\nkurz \xE4\r\n"));
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("anna_PC1.log")),
+                 QByteArray("\xEF\xBB\xBF"
+                            "anna|Anna|PC1\r\nRest \xE2\x82\xAC \xE2\x98\xBA\r\n"));
+        QCOMPARE(ReadBytes(FDir + QStringLiteral("carl_PC3.log")),
+                 QByteArray("carl|Carl|PC3\r\nauch kurz\r\n"));
+    }
+
     void FileFormat()
     {
         TLogListe logs(FDir, FClock);
