@@ -6,12 +6,31 @@
 #include "Utf8.h"
 
 #include <QStringDecoder>
+#include <array>
+#include <span>
 
 namespace Protocol {
 
 namespace {
 const QChar Sep = QLatin1Char('|');
+
+// The first AFields.size() fields of AText as ExtractField numbers them (a run of separators
+// counts as one, and leading ones as none), in one pass; missing fields are empty. A received
+// message is parsed with it before its receipt goes out.
+void LeadingFields(QStringView AText, std::span<QStringView> AFields)
+{
+    const qsizetype length = AText.size();
+    qsizetype i = 0;
+    for (QStringView& field : AFields) {
+        while (i < length && AText[i] == Sep)
+            ++i;
+        const qsizetype start = i;
+        while (i < length && AText[i] != Sep)
+            ++i;
+        field = AText.sliced(start, i - start);
+    }
 }
+} // namespace
 
 std::optional<QString> DecodeDatagram(const QByteArray& ABytes)
 {
@@ -21,7 +40,9 @@ std::optional<QString> DecodeDatagram(const QByteArray& ABytes)
     // tag check instead of being silently accepted.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(ABytes);
-    if (ExtractField(text, 1, Sep) != Tag)
+    std::array<QStringView, 1> tag;
+    LeadingFields(text, tag);
+    if (tag[0] != Tag)
         return std::nullopt;
     return text;
 }
@@ -81,10 +102,12 @@ QString BuildMessage(const TMessage& AMessage)
 
 TMessage ParseMessage(const QString& AText)
 {
-    return TMessage{CleanReceivedName(ExtractField(AText, 2, Sep)),
-                    CleanReceivedName(ExtractField(AText, 3, Sep)),
-                    CleanReceivedName(ExtractField(AText, 4, Sep)),
-                    CleanReceivedText(ExtractField(AText, 5, Sep)), ExtractField(AText, 6, Sep)};
+    std::array<QStringView, 6> fields;
+    LeadingFields(AText, fields);
+    return TMessage{CleanReceivedName(fields[1].toString()),
+                    CleanReceivedName(fields[2].toString()),
+                    CleanReceivedName(fields[3].toString()),
+                    CleanReceivedText(fields[4].toString()), fields[5].toString()};
 }
 
 QString SealedHeader(const TMessage& AMessage, const QString& AToLogin, const QString& AToPC,
@@ -98,7 +121,10 @@ QString SealedHeader(const TMessage& AMessage, const QString& AToLogin, const QS
 
 std::optional<TSealed> ParseSealed(const QString& AText)
 {
-    // Exactly eleven fields: the header of ten, with the empty text, and the sealed text.
+    // Exactly eleven fields: the header of ten, with the empty text, and the sealed text. A
+    // plain message is told apart by its separators before anything is split.
+    if (AText.count(Sep) != 10)
+        return std::nullopt;
     const QStringList fields = AText.split(Sep);
     if (fields.size() != 11 || fields.at(6) != SealTag || !fields.at(4).isEmpty())
         return std::nullopt;
@@ -179,7 +205,10 @@ QString CleanMessageText(const QString& AText)
 
 QString BuildReceipt(const QString& APC, const QString& AMsgID, const QString& ASeal)
 {
-    QString text = QStringList{Tag, AckKind, APC, AMsgID}.join(Sep);
+    QString text;
+    text.reserve(Tag.size() + AckKind.size() + APC.size() + AMsgID.size() + 3 +
+                 (ASeal.isEmpty() ? 0 : SealTag.size() + ASeal.size() + 2));
+    text.append(Tag).append(Sep).append(AckKind).append(Sep).append(APC).append(Sep).append(AMsgID);
     if (!ASeal.isEmpty())
         text += Sep + SealTag + Sep + ASeal;
     return text;

@@ -1,6 +1,7 @@
 #include "Fields.h"
 #include "Protocol.h"
 #include "TestRegistry.h"
+#include "TextUtils.h"
 
 #include <QTest>
 
@@ -54,6 +55,30 @@ private Q_SLOTS:
         QCOMPARE(cut.MsgID, QString());
         // An empty field between name and PC name changes nothing.
         QCOMPARE(ParseMessage(QStringLiteral("QL1|u|N||PC1|t|ID")).PC, QStringLiteral("PC1"));
+    }
+
+    // Fields are counted as everywhere in the protocol: runs of separators count once, leading
+    // ones not at all, and missing fields are empty.
+    void MessageFieldsAsCountedEverywhere_data()
+    {
+        QTest::addColumn<QString>("datagram");
+        for (const char* text : {"QL1|u|N|PC1|t|ID", "|QL1||u|N|||PC1|t|ID|", "QL1|u", "QL1|||", "",
+                                 "|", "QL1|u|N|PC1|t|ID|mehr|noch", "QL1|u|N|PC1|t\r\nx|ID"})
+            QTest::newRow(QByteArray(text).replace("\r\n", "<CR LF>").constData())
+                << QString::fromLatin1(text);
+    }
+    void MessageFieldsAsCountedEverywhere()
+    {
+        QFETCH(QString, datagram);
+        const QChar sep = QLatin1Char('|');
+        const TMessage m = ParseMessage(datagram);
+        QCOMPARE(m.UserName, CleanReceivedName(ExtractField(datagram, 2, sep)));
+        QCOMPARE(m.Name, CleanReceivedName(ExtractField(datagram, 3, sep)));
+        QCOMPARE(m.PC, CleanReceivedName(ExtractField(datagram, 4, sep)));
+        QCOMPARE(m.Text, CleanReceivedText(ExtractField(datagram, 5, sep)));
+        QCOMPARE(m.MsgID, ExtractField(datagram, 6, sep));
+        QCOMPARE(DecodeDatagram(datagram.toUtf8()).has_value(),
+                 ExtractField(datagram, 1, sep) == QLatin1String("QL1"));
     }
 
     void MessageLengthAsSent()
