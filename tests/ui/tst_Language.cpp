@@ -1,0 +1,84 @@
+#include "Language.h"
+#include "TestRegistry.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+// The texts of a text field's own context menu, as Qt makes it.
+QStringList ContextMenuTexts()
+{
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts.append(action->text().section(QLatin1Char('\t'), 0, 0));
+    return texts;
+}
+} // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void Choice_data()
+    {
+        QTest::addColumn<TLanguageChoice>("choice");
+        QTest::addColumn<QStringList>("desktop");
+        QTest::addColumn<QStringList>("available");
+        QTest::addColumn<QString>("language");
+        const QStringList both{"de", "en"};
+        const QStringList german{"de"};
+        using C = TLanguageChoice;
+        QTest::newRow("German desktop") << C::System << QStringList{"de-DE", "de"} << both << "de";
+        QTest::newRow("the UI language, not the region")
+            << C::System << QStringList{"en-DE", "de-DE"} << both << "en";
+        QTest::newRow("first that is spoken")
+            << C::System << QStringList{"fr-FR", "de-CH", "en"} << both << "de";
+        QTest::newRow("underscore and case") << C::System << QStringList{"DE_at"} << both << "de";
+        QTest::newRow("nothing spoken: English")
+            << C::System << QStringList{"fr-FR", "it"} << both << "en";
+        QTest::newRow("no desktop languages") << C::System << QStringList{} << both << "en";
+        QTest::newRow("chosen German on an English desktop")
+            << C::German << QStringList{"en-US"} << both << "de";
+        QTest::newRow("chosen English on a German desktop")
+            << C::English << QStringList{"de-DE"} << both << "en";
+        QTest::newRow("German only: English desktop")
+            << C::System << QStringList{"en-US"} << german << "de";
+        QTest::newRow("German only: English chosen")
+            << C::English << QStringList{"de-DE"} << german << "de";
+    }
+    void Choice()
+    {
+        QFETCH(TLanguageChoice, choice);
+        QFETCH(QStringList, desktop);
+        QFETCH(QStringList, available);
+        QFETCH(QString, language);
+        QCOMPARE(ChooseLanguage(choice, desktop, available), language);
+    }
+
+    // Qt's own texts follow the language, one language at a time, and go back with it.
+    void QtTextsFollowTheLanguage()
+    {
+        const QStringList english = ContextMenuTexts();
+        QVERIFY(english.contains(QStringLiteral("&Paste")));
+        {
+            TQtTexts texts;
+            QVERIFY(texts.Apply(QStringLiteral("de")));
+            const QStringList german = ContextMenuTexts();
+            QVERIFY2(german.contains(QStringLiteral("Einf\u00fcgen")) ||
+                         german.contains(QStringLiteral("Einf&\u00fcgen")),
+                     qPrintable(german.join(QLatin1Char(','))));
+            QVERIFY(!german.contains(QStringLiteral("&Paste")));
+            // A language Qt has no texts for leaves them English, not German.
+            QVERIFY(!texts.Apply(QStringLiteral("xx")));
+            QCOMPARE(ContextMenuTexts(), english);
+            QVERIFY(texts.Apply(QStringLiteral("de")));
+        }
+        QCOMPARE(ContextMenuTexts(), english);
+    }
+};
+
+QUILLON_TEST(TestLanguage)
+#include "tst_Language.moc"
