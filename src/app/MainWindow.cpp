@@ -276,12 +276,7 @@ void TMainWindow::MenuStatusOnlineAbwesendBeschaeftigtClick(TOwnStatus::TChoice 
         group[index]->setChecked(true);
     if (!FPresence->ChooseStatus(AChoice))
         return;
-    static const QString buttonCaptions[3] = {QStringLiteral("Online..."),
-                                              QStringLiteral("Abwesend..."),
-                                              QStringLiteral("Beschäftigt...")};
-    FUi.Btn1Status->setText(buttonCaptions[index]);
-    // The name a screen reader says holds the caption the button shows.
-    FUi.Btn1Status->setAccessibleName(buttonCaptions[index]);
+    TMainWindowUi::ShowStatusChoice(*this, index);
     SetFormCaption(false);
 }
 

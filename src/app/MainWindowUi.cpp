@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "Shell.h"
 #include "TextUtils.h"
+#include "UiTexts.h"
 #include "ViewLook.h"
 
 #include <QAction>
@@ -33,15 +34,18 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
     central->setObjectName(QStringLiteral("Client"));
     F.setCentralWidget(central);
 
-    auto label = [central](const QString& ACaption, const char* AName) {
-        auto* l = new QLabel(ACaption, central);
+    F.FUi.Texts = new TUiTexts("TMainWindow", &F);
+    TUiTexts& texts = *F.FUi.Texts;
+    auto label = [central, &texts](const char* ACaption, const char* AName) {
+        auto* l = new QLabel(central);
+        texts.Text(l, ACaption);
         l->setObjectName(QString::fromLatin1(AName));
         return l;
     };
-    auto list = [central, &F](const char* AName, const QString& AAccessible) {
+    auto list = [central, &F, &texts](const char* AName, const char* AAccessible) {
         auto* l = new TQuietListWidget(central);
         l->setObjectName(QString::fromLatin1(AName));
-        l->setAccessibleName(AAccessible);
+        texts.AccessibleName(l, AAccessible);
         l->installEventFilter(&F);
         l->viewport()->installEventFilter(&F);
         // Every line is one line of one font: the view need not measure each one whenever the
@@ -49,29 +53,32 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
         l->setUniformItemSizes(true);
         return l;
     };
-    auto button = [central](const QString& ACaption, const char* AName) {
-        auto* b = new QPushButton(ACaption, central);
+    auto button = [central, &texts](const char* ACaption, const char* AName) {
+        auto* b = new QPushButton(central);
+        texts.Bind(b, ACaption, [b](const QString& AText) {
+            b->setText(AText);
+            b->setAccessibleName(StripAmpersands(AText));
+        });
         b->setObjectName(QString::fromLatin1(AName));
-        b->setAccessibleName(StripAmpersands(ACaption));
         b->setAutoDefault(false);
         return b;
     };
 
-    F.FUi.Lb1Eingang = list("Lb1Eingang", QStringLiteral("Nachrichteneingang"));
-    F.FUi.Lb1Liste = list("Lb1Liste", QStringLiteral("Online"));
+    F.FUi.Lb1Eingang = list("Lb1Eingang", QT_TRANSLATE_NOOP("TMainWindow", "Nachrichteneingang"));
+    F.FUi.Lb1Liste = list("Lb1Liste", QT_TRANSLATE_NOOP("TMainWindow", "Online"));
     F.FUi.Le1Name = new QLineEdit(central);
     F.FUi.Le1Name->setObjectName(QStringLiteral("Le1Name"));
     F.FUi.Le1Name->setReadOnly(true);
-    F.FUi.Le1Name->setAccessibleName(QStringLiteral("Empfänger"));
+    texts.AccessibleName(F.FUi.Le1Name, QT_TRANSLATE_NOOP("TMainWindow", "Empfänger"));
     F.FUi.Memo1Text = new QPlainTextEdit(central);
     F.FUi.Memo1Text->setObjectName(QStringLiteral("Memo1Text"));
-    F.FUi.Memo1Text->setAccessibleName(QStringLiteral("Text"));
+    texts.AccessibleName(F.FUi.Memo1Text, QT_TRANSLATE_NOOP("TMainWindow", "Text"));
     F.FUi.Memo1Text->setTabChangesFocus(true);
     F.FUi.Memo1Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     F.FUi.Re1Log = new QPlainTextEdit(central);
     F.FUi.Re1Log->setObjectName(QStringLiteral("Re1Log"));
     F.FUi.Re1Log->setReadOnly(true);
-    F.FUi.Re1Log->setAccessibleName(QStringLiteral("Nachrichtenlog"));
+    texts.AccessibleName(F.FUi.Re1Log, QT_TRANSLATE_NOOP("TMainWindow", "Nachrichtenlog"));
     F.FUi.Re1Log->setTabChangesFocus(true);
     F.FUi.Re1Log->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     F.FUi.Re1Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -81,25 +88,29 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
         w->installEventFilter(&F);
         w->setContextMenuPolicy(Qt::CustomContextMenu);
     }
-    F.FUi.Btn1Gelesen = button(QStringLiteral("&Gelesen"), "Btn1Gelesen");
-    F.FUi.Btn1Senden = button(QStringLiteral("&Senden"), "Btn1Senden");
+    F.FUi.Btn1Gelesen = button(QT_TRANSLATE_NOOP("TMainWindow", "&Gelesen"), "Btn1Gelesen");
+    F.FUi.Btn1Senden = button(QT_TRANSLATE_NOOP("TMainWindow", "&Senden"), "Btn1Senden");
     F.FUi.Btn1Senden->setEnabled(false);
-    F.FUi.Btn1Status = button(QStringLiteral("Online..."), "Btn1Status");
-    F.FUi.Btn1Status->setAccessibleDescription(QStringLiteral("Status"));
-    F.FUi.Btn1Optionen = button(QStringLiteral("O&ptionen..."), "Btn1Optionen");
-    F.FUi.Btn1Minimieren = button(QStringLiteral("&Minimieren"), "Btn1Minimieren");
-    F.FUi.Btn1Beenden = button(QStringLiteral("&Beenden"), "Btn1Beenden");
-    F.FUi.Lb1Verlauf = list("Lb1Verlauf", QStringLiteral("Nachrichtenverlauf"));
+    F.FUi.Btn1Status = button(QT_TRANSLATE_NOOP("TMainWindow", "Online..."), "Btn1Status");
+    texts.Bind(F.FUi.Btn1Status, QT_TRANSLATE_NOOP("TMainWindow", "Status"),
+               [&F](const QString& AText) { F.FUi.Btn1Status->setAccessibleDescription(AText); });
+    F.FUi.Btn1Optionen = button(QT_TRANSLATE_NOOP("TMainWindow", "O&ptionen..."), "Btn1Optionen");
+    F.FUi.Btn1Minimieren =
+        button(QT_TRANSLATE_NOOP("TMainWindow", "&Minimieren"), "Btn1Minimieren");
+    F.FUi.Btn1Beenden = button(QT_TRANSLATE_NOOP("TMainWindow", "&Beenden"), "Btn1Beenden");
+    F.FUi.Lb1Verlauf = list("Lb1Verlauf", QT_TRANSLATE_NOOP("TMainWindow", "Nachrichtenverlauf"));
 
-    F.FUi.Lbl1Liste = label(QStringLiteral("&Online"), "Lbl1Liste");
+    F.FUi.Lbl1Liste = label(QT_TRANSLATE_NOOP("TMainWindow", "&Online"), "Lbl1Liste");
     F.FUi.Lbl1Liste->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FUi.Lbl1Text = label(QStringLiteral("&Text:"), "Lbl1Text");
-    F.FUi.Lbl1Log = label(QStringLiteral("&Nachrichtenlog:"), "Lbl1Log");
-    F.FUi.Lbl1Eingang = label(QStringLiteral("Nachrichten&eingang"), "Lbl1Eingang");
+    F.FUi.Lbl1Text = label(QT_TRANSLATE_NOOP("TMainWindow", "&Text:"), "Lbl1Text");
+    F.FUi.Lbl1Log = label(QT_TRANSLATE_NOOP("TMainWindow", "&Nachrichtenlog:"), "Lbl1Log");
+    F.FUi.Lbl1Eingang =
+        label(QT_TRANSLATE_NOOP("TMainWindow", "Nachrichten&eingang"), "Lbl1Eingang");
     F.FUi.Lbl1Eingang->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FUi.Lbl1Verlauf = label(QStringLiteral("Nachrichten&verlauf"), "Lbl1Verlauf");
+    F.FUi.Lbl1Verlauf =
+        label(QT_TRANSLATE_NOOP("TMainWindow", "Nachrichten&verlauf"), "Lbl1Verlauf");
     F.FUi.Lbl1Verlauf->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    F.FUi.Lbl1Name = label(QStringLiteral("Emp&fänger:"), "Lbl1Name");
+    F.FUi.Lbl1Name = label(QT_TRANSLATE_NOOP("TMainWindow", "Emp&fänger:"), "Lbl1Name");
     // Labels lead to their panes: by their letter (buddy) and by a click.
     const std::pair<QLabel*, QWidget*> buddies[6] = {
         {F.FUi.Lbl1Liste, F.FUi.Lb1Liste},     {F.FUi.Lbl1Text, F.FUi.Memo1Text},
@@ -113,7 +124,7 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
     // The status bar: four centred panels, no size grip.
     F.FUi.StatusBar1 = new TStatusBarWidget(central);
     F.FUi.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    F.FUi.StatusBar1->setAccessibleName(QStringLiteral("Statusleiste"));
+    texts.AccessibleName(F.FUi.StatusBar1, QT_TRANSLATE_NOOP("TMainWindow", "Statusleiste"));
     for (int i = 0; i < 4; ++i) {
         F.FUi.Panels[static_cast<size_t>(i)] = new QLabel(F.FUi.StatusBar1);
         F.FUi.Panels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Panel%1").arg(i));
@@ -161,9 +172,11 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
 
 void TMainWindowUi::SetupMenus(TMainWindow& F)
 {
-    auto add = [&F](QMenu* AMenu, const char* AName, const QString& ACaption,
-                    const QKeySequence& AKey = {}) {
-        auto* action = new QAction(ACaption, &F);
+    TUiTexts& texts = *F.FUi.Texts;
+    auto add = [&F, &texts](QMenu* AMenu, const char* AName, const char* ACaption,
+                            const QKeySequence& AKey = {}) {
+        auto* action = new QAction(&F);
+        texts.Text(action, ACaption);
         action->setObjectName(QString::fromLatin1(AName));
         if (!AKey.isEmpty())
             action->setShortcut(AKey);
@@ -174,59 +187,68 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
             F.addAction(action);
         return action;
     };
-    auto menu = [&F](const char* AName, const QString& ACaption) {
-        QMenu* m = F.menuBar()->addMenu(ACaption);
+    auto menu = [&F, &texts](const char* AName, const char* ACaption) {
+        QMenu* m = F.menuBar()->addMenu(QString());
+        texts.Title(m, ACaption);
         m->setObjectName(QString::fromLatin1(AName));
         return m;
     };
 
-    QMenu* datei = menu("MenuDatei", QStringLiteral("&Datei"));
-    QObject::connect(add(datei, "MenuDateiMinimieren", QStringLiteral("&Minimieren"),
+    QMenu* datei = menu("MenuDatei", QT_TRANSLATE_NOOP("TMainWindow", "&Datei"));
+    QObject::connect(add(datei, "MenuDateiMinimieren",
+                         QT_TRANSLATE_NOOP("TMainWindow", "&Minimieren"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageDown)),
                      &QAction::triggered, &F, [&F] { F.FensterMinimierenWiederherstellen(true); });
     // The second key (Ctrl+Alt+Home, or F1 where the user asks for it: TMainWindow::SetSecondKeys).
-    QObject::connect(add(nullptr, "MenuDateiMinimierenJaws", QStringLiteral("Minimieren (&Jaws)"),
+    QObject::connect(add(nullptr, "MenuDateiMinimierenJaws",
+                         QT_TRANSLATE_NOOP("TMainWindow", "Minimieren (&Jaws)"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Home)),
                      &QAction::triggered, &F, [&F] { F.FensterMinimierenWiederherstellen(true); });
-    QAction* close = add(datei, "MenuDateiClose", QStringLiteral("Nachricht s&chließen"),
-                         QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QAction* close =
+        add(datei, "MenuDateiClose", QT_TRANSLATE_NOOP("TMainWindow", "Nachricht s&chließen"),
+            QKeySequence(Qt::CTRL | Qt::Key_F4));
     QObject::connect(close, &QAction::triggered, &F, &TMainWindow::MenuDateiCloseClick);
-    QObject::connect(add(datei, "MenuDateiBeenden", QStringLiteral("&Beenden"),
+    QObject::connect(add(datei, "MenuDateiBeenden", QT_TRANSLATE_NOOP("TMainWindow", "&Beenden"),
                          QKeySequence(Qt::ALT | Qt::Key_F4)),
                      &QAction::triggered, &F, [&F] { F.MenuDateiBeendenClick(true); });
     close->setEnabled(false);
     QObject::connect(datei, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
-    QMenu* akt = menu("MenuAkt", QStringLiteral("A&ktionen"));
-    F.FUi.MenuAktSenden = add(akt, "MenuAktSenden", QStringLiteral("&Sende Nachricht"),
-                              QKeySequence(Qt::CTRL | Qt::Key_S));
+    QMenu* akt = menu("MenuAkt", QT_TRANSLATE_NOOP("TMainWindow", "A&ktionen"));
+    F.FUi.MenuAktSenden =
+        add(akt, "MenuAktSenden", QT_TRANSLATE_NOOP("TMainWindow", "&Sende Nachricht"),
+            QKeySequence(Qt::CTRL | Qt::Key_S));
     F.FUi.MenuAktSenden->setEnabled(false);
     QObject::connect(F.FUi.MenuAktSenden, &QAction::triggered, &F, &TMainWindow::Btn1SendenClick);
-    QAction* next =
-        add(akt, "MenuAktNachrichtNaechste", QStringLiteral("&Nächste ungelesene Nachricht"),
-            QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QAction* next = add(akt, "MenuAktNachrichtNaechste",
+                        QT_TRANSLATE_NOOP("TMainWindow", "&Nächste ungelesene Nachricht"),
+                        QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     next->setData(1);
     QObject::connect(next, &QAction::triggered, &F,
                      [&F] { F.MenuAktNachrichtNaechsteVorherigeClick(true); });
-    QAction* previous =
-        add(akt, "MenuAktNachrichtVorherige", QStringLiteral("&Vorherige ungelesene Nachricht"),
-            QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    QAction* previous = add(akt, "MenuAktNachrichtVorherige",
+                            QT_TRANSLATE_NOOP("TMainWindow", "&Vorherige ungelesene Nachricht"),
+                            QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     previous->setData(2);
     QObject::connect(previous, &QAction::triggered, &F,
                      [&F] { F.MenuAktNachrichtNaechsteVorherigeClick(false); });
-    QObject::connect(add(akt, "MenuAktGelesen", QStringLiteral("Angezeigte Nachricht &gelesen"),
+    QObject::connect(add(akt, "MenuAktGelesen",
+                         QT_TRANSLATE_NOOP("TMainWindow", "Angezeigte Nachricht &gelesen"),
                          QKeySequence(Qt::CTRL | Qt::Key_G)),
                      &QAction::triggered, &F, &TMainWindow::Btn1GelesenClick);
-    QObject::connect(add(akt, "MenuAktWartend", QStringLiteral("&Wartende Nachrichten..."),
+    QObject::connect(add(akt, "MenuAktWartend",
+                         QT_TRANSLATE_NOOP("TMainWindow", "&Wartende Nachrichten..."),
                          QKeySequence(Qt::CTRL | Qt::Key_U)),
                      &QAction::triggered, &F, &TMainWindow::MenuAktWartendClick);
-    QObject::connect(add(akt, "MenuAktSchluessel", QStringLiteral("Schlüssel &prüfen..."),
+    QObject::connect(add(akt, "MenuAktSchluessel",
+                         QT_TRANSLATE_NOOP("TMainWindow", "Schlüssel &prüfen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_K)),
                      &QAction::triggered, &F, &TMainWindow::MenuAktSchluesselClick);
-    QObject::connect(add(akt, "MenuAktOrdner", QStringLiteral("Log-Ordner öffnen..."),
+    QObject::connect(add(akt, "MenuAktOrdner",
+                         QT_TRANSLATE_NOOP("TMainWindow", "Log-Ordner öffnen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_L)),
                      &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
-    QObject::connect(add(akt, "MenuAktOptionen", QStringLiteral("&Optionen..."),
+    QObject::connect(add(akt, "MenuAktOptionen", QT_TRANSLATE_NOOP("TMainWindow", "&Optionen..."),
                          QKeySequence(Qt::CTRL | Qt::Key_O)),
                      &QAction::triggered, &F, &TMainWindow::Btn1OptionenClick);
     QObject::connect(akt, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
@@ -234,24 +256,29 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     SetupStatusMenus(F);
     SetupSpeechMenu(F);
 
-    QMenu* ansicht = menu("MenuAns", QStringLiteral("&Ansicht"));
-    QObject::connect(
-        add(ansicht, "MenuAnsSchrifteinstellungen", QStringLiteral("&Schrifteinstellungen...")),
-        &QAction::triggered, &F, &TMainWindow::MenuAnsSchrifteinstellungenClick);
+    QMenu* ansicht = menu("MenuAns", QT_TRANSLATE_NOOP("TMainWindow", "&Ansicht"));
+    QObject::connect(add(ansicht, "MenuAnsSchrifteinstellungen",
+                         QT_TRANSLATE_NOOP("TMainWindow", "&Schrifteinstellungen...")),
+                     &QAction::triggered, &F, &TMainWindow::MenuAnsSchrifteinstellungenClick);
 
-    QMenu* hilfe = menu("MenuHilfe", QStringLiteral("&Hilfe"));
-    QAction* history = add(hilfe, "MenuHilfeHistory", QStringLiteral("&Änderungen..."));
+    QMenu* hilfe = menu("MenuHilfe", QT_TRANSLATE_NOOP("TMainWindow", "&Hilfe"));
+    QAction* history =
+        add(hilfe, "MenuHilfeHistory", QT_TRANSLATE_NOOP("TMainWindow", "&Änderungen..."));
     QObject::connect(history, &QAction::triggered, &F, &TMainWindow::MenuHilfeHistoryClick);
     // The organisation's addresses are settings; an entry without one is not offered.
     const struct {
         const char* Name;
         const char* Caption;
         QString TAdminSettings::*Address;
-    } links[3] = {{"MenuHilfeMail", "&Mail an den Programmierer...", &TAdminSettings::Kontakt},
-                  {"MenuHilfeHomepage", "Home&page...", &TAdminSettings::Homepage},
-                  {"MenuHilfeSpenden", "&Spenden...", &TAdminSettings::Spenden}};
+    } links[3] = {{"MenuHilfeMail",
+                   QT_TRANSLATE_NOOP("TMainWindow", "&Mail an den Programmierer..."),
+                   &TAdminSettings::Kontakt},
+                  {"MenuHilfeHomepage", QT_TRANSLATE_NOOP("TMainWindow", "Home&page..."),
+                   &TAdminSettings::Homepage},
+                  {"MenuHilfeSpenden", QT_TRANSLATE_NOOP("TMainWindow", "&Spenden..."),
+                   &TAdminSettings::Spenden}};
     for (const auto& link : links) {
-        QAction* action = add(hilfe, link.Name, QString::fromUtf8(link.Caption));
+        QAction* action = add(hilfe, link.Name, link.Caption);
         QObject::connect(action, &QAction::triggered, &F, [&F, address = link.Address] {
             const QString target = TSettingsFile(F.FValues.ConfigDir).Admin().*address;
             if (address == &TAdminSettings::Kontakt)
@@ -261,11 +288,12 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                 ShellOpen(target);
         });
     }
-    F.FUi.MenuHilfeUpdate = add(hilfe, "MenuHilfeUpdate", QStringLiteral("&Aktualisierung..."));
+    F.FUi.MenuHilfeUpdate =
+        add(hilfe, "MenuHilfeUpdate", QT_TRANSLATE_NOOP("TMainWindow", "&Aktualisierung..."));
     QObject::connect(F.FUi.MenuHilfeUpdate, &QAction::triggered, &F,
                      &TMainWindow::MenuHilfeUpdateClick);
-    QObject::connect(add(hilfe, "MenuHilfeInfo", QStringLiteral("&Info")), &QAction::triggered, &F,
-                     &TMainWindow::MenuHilfeInfoClick);
+    QObject::connect(add(hilfe, "MenuHilfeInfo", QT_TRANSLATE_NOOP("TMainWindow", "&Info")),
+                     &QAction::triggered, &F, &TMainWindow::MenuHilfeInfoClick);
     QObject::connect(hilfe, &QMenu::aboutToShow, &F, [&F, history] {
         history->setEnabled(
             QFileInfo::exists(F.FValues.ProgramDir + QStringLiteral("History.txt")));
@@ -280,29 +308,33 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     // The lists' and fields' popup menus.
     F.FUi.PuLb1 = new QMenu(&F);
     F.FUi.PuLb1->setObjectName(QStringLiteral("PuLb1"));
-    F.FUi.PuLb1Ruhezustand = add(F.FUi.PuLb1, "PuLb1Ruhezustand", QStringLiteral("&Ruhezustand"));
+    F.FUi.PuLb1Ruhezustand =
+        add(F.FUi.PuLb1, "PuLb1Ruhezustand", QT_TRANSLATE_NOOP("TMainWindow", "&Ruhezustand"));
     QObject::connect(F.FUi.PuLb1Ruhezustand, &QAction::triggered, &F,
                      &TMainWindow::PuLb1RuhezustandClick);
     QObject::connect(F.FUi.PuLb1, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
     F.FUi.PuLb2 = new QMenu(&F);
     F.FUi.PuLb2->setObjectName(QStringLiteral("PuLb2"));
-    QAction* read = add(F.FUi.PuLb2, "PuLb2Gelesen", QStringLiteral("&Gelesen"));
+    QAction* read = add(F.FUi.PuLb2, "PuLb2Gelesen", QT_TRANSLATE_NOOP("TMainWindow", "&Gelesen"));
     QObject::connect(read, &QAction::triggered, &F, &TMainWindow::PuLb2GelesenClick);
-    QObject::connect(add(F.FUi.PuLb2, "PuLb2Ordner", QStringLiteral("Log-&Ordner öffnen...")),
-                     &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
+    QObject::connect(
+        add(F.FUi.PuLb2, "PuLb2Ordner", QT_TRANSLATE_NOOP("TMainWindow", "Log-&Ordner öffnen...")),
+        &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
     QObject::connect(F.FUi.PuLb2, &QMenu::aboutToShow, &F,
                      [&F, read] { read->setEnabled(F.FUi.Lb1Eingang->currentRow() >= 0); });
 
     F.FUi.PuLb3 = new QMenu(&F);
     F.FUi.PuLb3->setObjectName(QStringLiteral("PuLb3"));
     QAction* remove =
-        add(F.FUi.PuLb3, "PuLb3Loeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete));
+        add(F.FUi.PuLb3, "PuLb3Loeschen", QT_TRANSLATE_NOOP("TMainWindow", "&Löschen"),
+            QKeySequence(Qt::Key_Delete));
     remove->setShortcutContext(Qt::WidgetShortcut);
     F.FUi.Lb1Verlauf->addAction(remove);
     QObject::connect(remove, &QAction::triggered, &F, &TMainWindow::PuLb3LoeschenClick);
-    QObject::connect(add(F.FUi.PuLb3, "PuLb3Ordner", QStringLiteral("Log-&Ordner öffnen...")),
-                     &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
+    QObject::connect(
+        add(F.FUi.PuLb3, "PuLb3Ordner", QT_TRANSLATE_NOOP("TMainWindow", "Log-&Ordner öffnen...")),
+        &QAction::triggered, &F, &TMainWindow::MenuAktOrdnerClick);
     // The open popup shows whether there is something to delete; closed, the item stays
     // enabled, for Del is its shortcut and the handler passes over an empty selection.
     QObject::connect(F.FUi.PuLb3, &QMenu::aboutToShow, &F,
@@ -333,15 +365,21 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     // them has the focus.
     F.FUi.PuEdit = new QMenu(&F);
     F.FUi.PuEdit->setObjectName(QStringLiteral("PuEdit"));
-    QAction* copy = add(F.FUi.PuEdit, "PuEditKopieren", QStringLiteral("&Kopieren"),
-                        QKeySequence(Qt::CTRL | Qt::Key_C));
-    QAction* paste = add(F.FUi.PuEdit, "PuEditEinfuegen", QStringLiteral("&Einfügen"),
-                         QKeySequence(Qt::CTRL | Qt::Key_V));
-    QAction* all = add(F.FUi.PuEdit, "PuEditAllesMarkieren", QStringLiteral("Alles &markieren"),
+    QAction* copy =
+        add(F.FUi.PuEdit, "PuEditKopieren", QT_TRANSLATE_NOOP("TMainWindow", "&Kopieren"),
+            QKeySequence(Qt::CTRL | Qt::Key_C));
+    QAction* paste =
+        add(F.FUi.PuEdit, "PuEditEinfuegen", QT_TRANSLATE_NOOP("TMainWindow", "&Einfügen"),
+            QKeySequence(Qt::CTRL | Qt::Key_V));
+    QAction* all = add(F.FUi.PuEdit, "PuEditAllesMarkieren",
+                       QT_TRANSLATE_NOOP("TMainWindow", "Alles &markieren"),
                        QKeySequence(Qt::CTRL | Qt::Key_A));
-    QAction* readLog = add(F.FUi.PuEdit, "PuEditLogVorlesen", QStringLiteral("Log &vorlesen"));
-    QAction* clearLog = add(F.FUi.PuEdit, "PuEditLogLeeren", QStringLiteral("&Log leeren"));
-    QAction* clearText = add(F.FUi.PuEdit, "PuEditTextLoeschen", QStringLiteral("Text löschen"));
+    QAction* readLog =
+        add(F.FUi.PuEdit, "PuEditLogVorlesen", QT_TRANSLATE_NOOP("TMainWindow", "Log &vorlesen"));
+    QAction* clearLog =
+        add(F.FUi.PuEdit, "PuEditLogLeeren", QT_TRANSLATE_NOOP("TMainWindow", "&Log leeren"));
+    QAction* clearText =
+        add(F.FUi.PuEdit, "PuEditTextLoeschen", QT_TRANSLATE_NOOP("TMainWindow", "Text löschen"));
     for (QAction* a : {copy, paste, all})
         a->setShortcutContext(Qt::WidgetShortcut); // the fields handle these keys themselves
     auto focused = [&F]() -> QWidget* {
@@ -404,19 +442,34 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     SetupTray(F);
 }
 
+void TMainWindowUi::ShowStatusChoice(TMainWindow& F, size_t AIndex)
+{
+    static const char* const captions[3] = {QT_TRANSLATE_NOOP("TMainWindow", "Online..."),
+                                            QT_TRANSLATE_NOOP("TMainWindow", "Abwesend..."),
+                                            QT_TRANSLATE_NOOP("TMainWindow", "Beschäftigt...")};
+    const QString caption = F.FUi.Texts->Tr(captions[AIndex]);
+    F.FUi.Btn1Status->setText(caption);
+    // The name a screen reader says holds the caption the button shows.
+    F.FUi.Btn1Status->setAccessibleName(caption);
+}
+
 void TMainWindowUi::SetupStatusMenus(TMainWindow& F)
 {
-    const QString captions[3] = {QStringLiteral("&Online"), QStringLiteral("&Abwesend"),
-                                 QStringLiteral("&Beschäftigt")};
+    TUiTexts& texts = *F.FUi.Texts;
+    const char* const captions[3] = {QT_TRANSLATE_NOOP("TMainWindow", "&Online"),
+                                     QT_TRANSLATE_NOOP("TMainWindow", "&Abwesend"),
+                                     QT_TRANSLATE_NOOP("TMainWindow", "&Beschäftigt")};
     const char* names[3][3] = {
         {"MenuStatus1Online", "MenuStatus2Abwesend", "MenuStatus3Busy"},
         {"PuCtiStatus1Online", "PuCtiStatus2Abwesend", "PuCtiStatus3Beschaeftigt"},
         {"PuBtnStatus1Online", "PuBtnStatus2Abwesend", "PuBtnStatus3Busy"}};
-    QMenu* menuStatus = F.menuBar()->addMenu(QStringLiteral("Stat&us"));
+    QMenu* menuStatus = F.menuBar()->addMenu(QString());
+    texts.Title(menuStatus, QT_TRANSLATE_NOOP("TMainWindow", "Stat&us"));
     menuStatus->setObjectName(QStringLiteral("MenuStatus"));
     F.FUi.PuCti = new QMenu(&F);
     F.FUi.PuCti->setObjectName(QStringLiteral("PuCti"));
-    QMenu* puCtiStatus = F.FUi.PuCti->addMenu(QStringLiteral("&Status"));
+    QMenu* puCtiStatus = F.FUi.PuCti->addMenu(QString());
+    texts.Title(puCtiStatus, QT_TRANSLATE_NOOP("TMainWindow", "&Status"));
     puCtiStatus->setObjectName(QStringLiteral("PuCtiStatus"));
     F.FUi.PuBtnStatus = new QMenu(&F);
     F.FUi.PuBtnStatus->setObjectName(QStringLiteral("PuBtnStatus"));
@@ -426,7 +479,8 @@ void TMainWindowUi::SetupStatusMenus(TMainWindow& F)
         radio->setExclusive(true);
         for (int i = 0; i < 3; ++i) {
             const auto choice = static_cast<TOwnStatus::TChoice>(i + 1);
-            QAction* action = menus[group]->addAction(captions[i]);
+            QAction* action = menus[group]->addAction(QString());
+            texts.Text(action, captions[i]);
             action->setObjectName(QString::fromLatin1(names[group][i]));
             action->setCheckable(true);
             radio->addAction(action);
@@ -437,26 +491,37 @@ void TMainWindowUi::SetupStatusMenus(TMainWindow& F)
             F.FUi.StatusActions[group][i] = action;
         }
     }
+    // In another language the status button still shows the status chosen.
+    QObject::connect(&texts, &TUiTexts::Retranslated, &F, [&F] {
+        for (size_t i = 0; i < 3; ++i)
+            if (F.FUi.StatusActions[2][i]->isChecked())
+                ShowStatusChoice(F, i);
+    });
 }
 
 void TMainWindowUi::SetupTray(TMainWindow& F)
 {
+    TUiTexts& texts = *F.FUi.Texts;
     F.FUi.Cti = new QSystemTrayIcon(F.windowIcon(), &F);
     F.FUi.Cti->setObjectName(QStringLiteral("Cti"));
-    QAction* autostart = F.FUi.PuCti->addAction(QStringLiteral("&Ausführen beim Desktop-Start"));
+    QAction* autostart = F.FUi.PuCti->addAction(QString());
+    texts.Text(autostart, QT_TRANSLATE_NOOP("TMainWindow", "&Ausführen beim Desktop-Start"));
     autostart->setObjectName(QStringLiteral("PuCtiAutostart"));
     autostart->setCheckable(true);
     QObject::connect(autostart, &QAction::triggered, &F, &TMainWindow::PuCtiAutostartClick);
     // "&Status" and "S&ounds wiedergeben" are already there; the menu's order follows the table.
     F.FUi.PuCti->insertAction(F.FUi.PuCti->actions().value(0), autostart);
-    QAction* restore = F.FUi.PuCti->addAction(QStringLiteral("&Fenster wiederherstellen"));
+    QAction* restore = F.FUi.PuCti->addAction(QString());
+    texts.Text(restore, QT_TRANSLATE_NOOP("TMainWindow", "&Fenster wiederherstellen"));
     restore->setObjectName(QStringLiteral("PuCtiWiederherstellen"));
     QObject::connect(restore, &QAction::triggered, &F,
                      [&F] { F.FensterMinimierenWiederherstellen(false); });
-    QAction* update = F.FUi.PuCti->addAction(QStringLiteral("&Update..."));
+    QAction* update = F.FUi.PuCti->addAction(QString());
+    texts.Text(update, QT_TRANSLATE_NOOP("TMainWindow", "&Update..."));
     update->setObjectName(QStringLiteral("PuCtiUpdate"));
     QObject::connect(update, &QAction::triggered, &F, &TMainWindow::MenuHilfeUpdateClick);
-    QAction* quit = F.FUi.PuCti->addAction(QStringLiteral("&Beenden"));
+    QAction* quit = F.FUi.PuCti->addAction(QString());
+    texts.Text(quit, QT_TRANSLATE_NOOP("TMainWindow", "&Beenden"));
     quit->setObjectName(QStringLiteral("PuCtiBeenden"));
     QObject::connect(quit, &QAction::triggered, &F, [&F] {
         F.FAutoCloseS = true;
@@ -479,11 +544,14 @@ void TMainWindowUi::SetupTray(TMainWindow& F)
 
 void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
 {
-    F.FUi.MenuSprache = F.menuBar()->addMenu(QStringLiteral("Sp&rachsteuerung"));
+    TUiTexts& texts = *F.FUi.Texts;
+    F.FUi.MenuSprache = F.menuBar()->addMenu(QString());
+    texts.Title(F.FUi.MenuSprache, QT_TRANSLATE_NOOP("TMainWindow", "Sp&rachsteuerung"));
     F.FUi.MenuSprache->setObjectName(QStringLiteral("MenuSprache"));
-    auto add = [&F](const char* AName, const QString& ACaption, const QKeySequence& AKey,
-                    bool AVisible) {
-        auto* action = new QAction(ACaption, &F);
+    auto add = [&F, &texts](const char* AName, const char* ACaption, const QKeySequence& AKey,
+                            bool AVisible) {
+        auto* action = new QAction(&F);
+        texts.Text(action, ACaption);
         action->setObjectName(QString::fromLatin1(AName));
         action->setShortcut(AKey);
         // A hidden item carries only its shortcut: it belongs to the window, not to the menu.
@@ -493,18 +561,21 @@ void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
             F.addAction(action);
         return action;
     };
-    QObject::connect(add("MenuSpracheStoppen",
-                         QStringLiteral("Wiedergabe &stoppen (wenn minimiert: 2 X STRG)"),
-                         QKeySequence(Qt::Key_Escape), true),
-                     &QAction::triggered, &F, &TMainWindow::MenuSpracheStoppenClick);
-    QObject::connect(add("MenuSpracheUngelesen", QStringLiteral("Anzahl &ungelesener Nachrichten"),
+    QObject::connect(
+        add("MenuSpracheStoppen",
+            QT_TRANSLATE_NOOP("TMainWindow", "Wiedergabe &stoppen (wenn minimiert: 2 X STRG)"),
+            QKeySequence(Qt::Key_Escape), true),
+        &QAction::triggered, &F, &TMainWindow::MenuSpracheStoppenClick);
+    QObject::connect(add("MenuSpracheUngelesen",
+                         QT_TRANSLATE_NOOP("TMainWindow", "Anzahl &ungelesener Nachrichten"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_PageUp), true),
                      &QAction::triggered, &F, &TMainWindow::MenuSpracheUngelesenClick);
     QObject::connect(add("MenuSpracheUngelesenJaws",
-                         QStringLiteral("Anzahl ungelesener Nachrichten (&Jaws)"),
+                         QT_TRANSLATE_NOOP("TMainWindow", "Anzahl ungelesener Nachrichten (&Jaws)"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_End), false),
                      &QAction::triggered, &F, &TMainWindow::MenuSpracheUngelesenClick);
-    QObject::connect(add("MenuSpracheWiederholen", QStringLiteral("Letzte Meldung &wiederholen"),
+    QObject::connect(add("MenuSpracheWiederholen",
+                         QT_TRANSLATE_NOOP("TMainWindow", "Letzte Meldung &wiederholen"),
                          QKeySequence(Qt::CTRL | Qt::Key_W), true),
                      &QAction::triggered, &F, &TMainWindow::MenuSpracheWiederholenClick);
     F.FUi.MenuSprache->addSeparator()->setObjectName(QStringLiteral("MenuSpracheStricch1"));
@@ -512,22 +583,26 @@ void TMainWindowUi::SetupSpeechMenu(TMainWindow& F)
         const char* Name;
         const char* Caption;
         Qt::Key Key;
-    } steps[4] = {{"MenuSpracheLauter", "Lauter sprechen", Qt::Key_F5},
-                  {"MenuSpracheLeiser", "Leiser sprechen", Qt::Key_F4},
-                  {"MenuSpracheSchneller", "Schneller sprechen", Qt::Key_F9},
-                  {"MenuSpracheLangsamer", "Langsamer sprechen", Qt::Key_F8}};
+    } steps[4] = {
+        {"MenuSpracheLauter", QT_TRANSLATE_NOOP("TMainWindow", "Lauter sprechen"), Qt::Key_F5},
+        {"MenuSpracheLeiser", QT_TRANSLATE_NOOP("TMainWindow", "Leiser sprechen"), Qt::Key_F4},
+        {"MenuSpracheSchneller", QT_TRANSLATE_NOOP("TMainWindow", "Schneller sprechen"),
+         Qt::Key_F9},
+        {"MenuSpracheLangsamer", QT_TRANSLATE_NOOP("TMainWindow", "Langsamer sprechen"),
+         Qt::Key_F8}};
     const TVoiceStep order[4] = {TVoiceStep::Louder, TVoiceStep::Softer, TVoiceStep::Faster,
                                  TVoiceStep::Slower};
     for (int i = 0; i < 4; ++i) {
-        QAction* action = add(steps[i].Name, QString::fromLatin1(steps[i].Caption),
-                              QKeySequence(steps[i].Key), true);
+        QAction* action = add(steps[i].Name, steps[i].Caption, QKeySequence(steps[i].Key), true);
         action->setData(i + 1);
         QObject::connect(action, &QAction::triggered, &F,
                          [&F, step = order[i]] { F.MenuSpracheLauterLeiserClick(step); });
     }
     QObject::connect(F.FUi.MenuSprache, &QMenu::aboutToShow, &F, &TMainWindow::UpdateCommandStates);
 
-    F.FUi.PuCtiSoundsWiedergeben = F.FUi.PuCti->addAction(QStringLiteral("S&ounds wiedergeben"));
+    F.FUi.PuCtiSoundsWiedergeben = F.FUi.PuCti->addAction(QString());
+    texts.Text(F.FUi.PuCtiSoundsWiedergeben,
+               QT_TRANSLATE_NOOP("TMainWindow", "S&ounds wiedergeben"));
     F.FUi.PuCtiSoundsWiedergeben->setObjectName(QStringLiteral("PuCtiSoundsWiedergeben"));
     F.FUi.PuCtiSoundsWiedergeben->setCheckable(true);
     QObject::connect(F.FUi.PuCtiSoundsWiedergeben, &QAction::triggered, &F,

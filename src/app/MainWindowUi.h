@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 class QAction;
 class QLabel;
@@ -12,6 +13,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QWidget;
 class TMainWindow;
+class TUiTexts;
 
 // The main window's controls, menus and tray icon that its code reaches by name; each is a
 // child of the window (or of its client area), which owns it.
@@ -58,6 +60,8 @@ struct TMainWindowControls {
     QSystemTrayIcon* Cti = nullptr;
     QMenu* PuCti = nullptr;
     QAction* PuCtiSoundsWiedergeben = nullptr;
+    // The captions, menu entries and accessible names above, in the program's language.
+    TUiTexts* Texts = nullptr;
 };
 
 // Makes the main window's controls, menus and tray icon once, as a form designer's generated
@@ -69,6 +73,8 @@ public:
     static void SetupControls(TMainWindow& F);
     // The menu bar, the popup menus of the lists and fields, and the tray icon with its menu.
     static void SetupMenus(TMainWindow& F);
+    // The status button shows the status chosen (0 online, 1 away, 2 busy).
+    static void ShowStatusChoice(TMainWindow& F, size_t AIndex);
 
 private:
     // "Status" in three places (menu bar, tray menu, the status button), each a radio group.

@@ -257,6 +257,9 @@ void TTestProbe::ReportState()
          {"maximized", FForm.isMaximized()},
          {"minimized", FForm.isMinimized()},
          {"active", FForm.isActiveWindow()},
+         {"focus", QApplication::focusWidget() != nullptr
+                       ? QApplication::focusWidget()->objectName()
+                       : QString()},
          {"tray_available", QSystemTrayIcon::isSystemTrayAvailable()},
          {"tray_geometry", Rect(tray->geometry())}}));
 }

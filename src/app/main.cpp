@@ -53,9 +53,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's texts are German; Qt's own (standard buttons, the text fields' context
     // menus) follow them.
-    TQtTexts qtTexts;
-    qtTexts.Apply(ChooseLanguage(TLanguageChoice::System, QLocale::system().uiLanguages(),
-                                 {QStringLiteral("de")}));
+    TLanguageTexts languageTexts;
+    languageTexts.Apply(ChooseLanguage(TLanguageChoice::System, QLocale::system().uiLanguages(),
+                                       {QStringLiteral("de")}));
 
     TFormEnvironment environment = MakeLinuxEnvironment();
     // The code page of files shared with other workstations: Windows-1252 unless the settings

@@ -31,25 +31,41 @@ QString ChooseLanguage(TLanguageChoice AChoice, const QStringList& AUiLanguages,
     return speaks(QStringLiteral("en")) ? QStringLiteral("en") : QStringLiteral("de");
 }
 
-TQtTexts::TQtTexts() = default;
+TLanguageTexts::TLanguageTexts() = default;
 
-TQtTexts::~TQtTexts()
+TLanguageTexts::~TLanguageTexts()
 {
-    if (FQt)
-        QCoreApplication::removeTranslator(FQt.get());
+    for (const std::unique_ptr<QTranslator>* translator : {&FProgram, &FQt})
+        if (*translator)
+            QCoreApplication::removeTranslator(translator->get());
 }
 
-bool TQtTexts::Apply(const QString& ALanguage)
+bool TLanguageTexts::Apply(const QString& ALanguage)
 {
-    if (FQt) {
-        QCoreApplication::removeTranslator(FQt.get());
-        FQt.reset();
+    // Each translator that goes or comes has every window set its texts again; after the
+    // last one they stand in the new language.
+    for (std::unique_ptr<QTranslator>* translator : {&FProgram, &FQt}) {
+        if (*translator)
+            QCoreApplication::removeTranslator(translator->get());
+        translator->reset();
+    }
+    bool whole = true;
+    if (ALanguage != QLatin1String("de")) {
+        auto program = std::make_unique<QTranslator>();
+        if (program->load(QStringLiteral(":/translations/quillon_") + ALanguage)) {
+            QCoreApplication::installTranslator(program.get());
+            FProgram = std::move(program);
+        } else {
+            whole = false;
+        }
     }
     auto qt = std::make_unique<QTranslator>();
-    if (!qt->load(QStringLiteral("qtbase_") + ALanguage,
-                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    QCoreApplication::installTranslator(qt.get());
-    FQt = std::move(qt);
-    return true;
+    if (qt->load(QStringLiteral("qtbase_") + ALanguage,
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        FQt = std::move(qt);
+    } else {
+        whole = false;
+    }
+    return whole;
 }

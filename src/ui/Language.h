@@ -17,17 +17,20 @@ enum class TLanguageChoice { System, German, English };
 QString ChooseLanguage(TLanguageChoice AChoice, const QStringList& AUiLanguages,
                        const QStringList& AAvailable);
 
-// Qt's own texts (the standard buttons, the text fields' context menus) in the program's
-// language, from Qt's translations on this system: an English user does not meet
-// "Abbrechen", a German one not "Cancel". One at a time: applying another language replaces
-// the one before.
-class TQtTexts {
+// The program's texts and Qt's own (the standard buttons, the text fields' context menus) in
+// the program's language: the program's from its translations (German, in which its texts are
+// written, needs none), Qt's from Qt's translations on this system, so that an English user
+// does not meet "Abbrechen" and a German one not "Cancel". One language at a time: applying
+// another replaces the one before, and every window's texts follow (TUiTexts).
+class TLanguageTexts {
 public:
-    TQtTexts();
-    ~TQtTexts();
-    // False where this system has no Qt translation of ALanguage (Qt's texts stay English).
+    TLanguageTexts();
+    ~TLanguageTexts();
+    // False where the program has no translation into ALanguage (its texts stay German) or
+    // this system has no Qt translation of it (Qt's stay English).
     bool Apply(const QString& ALanguage);
 
 private:
+    std::unique_ptr<QTranslator> FProgram;
     std::unique_ptr<QTranslator> FQt;
 };

@@ -1,5 +1,6 @@
 #include "AccessibleNames.h"
 #include "FakePeer.h"
+#include "Language.h"
 #include "MainLayout.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
@@ -158,7 +159,58 @@ private Q_SLOTS:
         TypeHalloToBert(f, peer);
         QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(TFakePeer::Next(peer.Text), QByteArray("QL1|tester|tester|PCT|Hallo|00ABCDEF"));
+        QCOMPARE(SharedLetters(f), QStringList());
+        QCOMPARE(Child<QMenu>(*f.Form, "MenuSprache")->title(), QStringLiteral("Sp&rachsteuerung"));
+    }
 
+    // The window's captions, menus and accessible names follow a change of language at once,
+    // and come back in German as they were; in English too Alt+S sends and no letter is shared.
+    void TextsFollowTheLanguage()
+    {
+        TFormFixture f;
+        TFakePeer peer(f);
+        const auto texts = [&f] {
+            QStringList all;
+            for (QAction* menu : f.Form->menuBar()->actions())
+                all << menu->text();
+            for (const char* name : {"Lb1Eingang", "Lb1Liste", "Le1Name", "Memo1Text", "Re1Log",
+                                     "Lb1Verlauf", "StatusBar1", "Btn1Gelesen", "Btn1Status"})
+                all << Child<QWidget>(*f.Form, name)->accessibleName();
+            for (const char* name : {"Lbl1Eingang", "Lbl1Name"})
+                all << Child<QLabel>(*f.Form, name)->text();
+            all << f.Form->findChild<QAction*>(QStringLiteral("PuCtiWiederherstellen"))->text();
+            return all;
+        };
+        f.Form->findChild<QAction*>(QStringLiteral("MenuStatus2Abwesend"))->trigger();
+        const QStringList german = texts();
+        QCOMPARE(
+            german,
+            QStringList({"&Datei", "A&ktionen", "Stat&us", "Sp&rachsteuerung", "&Ansicht", "&Hilfe",
+                         "Nachrichteneingang", "Online", "Empfänger", "Text", "Nachrichtenlog",
+                         "Nachrichtenverlauf", "Statusleiste", "Gelesen", "Abwesend...",
+                         "Nachrichten&eingang", "Emp&fänger:", "&Fenster wiederherstellen"}));
+        {
+            TLanguageTexts language;
+            QVERIFY(language.Apply(QStringLiteral("en")));
+            QCOMPARE(texts(), QStringList({"&File", "&Actions", "Stat&us", "S&peech", "&View",
+                                           "&Help", "Inbox", "Online", "Recipient", "Text",
+                                           "Message log", "History", "Status bar", "Read",
+                                           "Away...", "&Inbox", "&Recipient:", "Restore &window"}));
+            QCOMPARE(SharedLetters(f), QStringList());
+            TypeHalloToBert(f, peer);
+            QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::AltModifier);
+            QCOMPARE(TFakePeer::Next(peer.Text),
+                     QByteArray("QL1|tester|tester|PCT|Hallo|00ABCDEF"));
+            // Away again (writing may have changed the status) for the way back to German.
+            f.Form->findChild<QAction*>(QStringLiteral("MenuStatus2Abwesend"))->trigger();
+        }
+        QCOMPARE(texts(), german);
+    }
+
+private:
+    // The Alt letters that more than one caption of the window claims.
+    static QStringList SharedLetters(TFormFixture& f)
+    {
         QMap<QChar, QStringList> letters;
         QList<QWidget*> owners = f.Form->findChildren<QWidget*>();
         for (QWidget* w : owners) {
@@ -175,10 +227,14 @@ private Q_SLOTS:
             const qsizetype amp = menu->text().indexOf(QLatin1Char('&'));
             letters[menu->text().at(amp + 1).toLower()] << menu->text();
         }
+        QStringList shared;
         for (auto it = letters.cbegin(); it != letters.cend(); ++it)
-            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(QStringLiteral(", "))));
-        QVERIFY(letters.contains(QLatin1Char('r')));
+            if (it.value().size() > 1)
+                shared << it.value().join(QStringLiteral(", "));
+        return shared;
     }
+
+private Q_SLOTS:
 
     // The online list: keypad Enter with nothing selected moves to the log as Enter does; the
     // menu key opens no empty popup where "Ruhezustand" is switched off, it beeps.

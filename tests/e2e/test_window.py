@@ -193,6 +193,10 @@ class WindowState(unittest.TestCase):
             self.assertFalse(e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["active"], lambda a: not a))
 
         def typed_into_quillon(text, memo):
+            # The window is back once it is active with the text field focused: what is typed
+            # from then on is the user's text.
+            e2e_common.poll(lambda: e.request({"cmd": "state"}, "state"),
+                            lambda st: st["active"] and st["focus"] == "Memo1Text")
             desk.type(text)
             got = e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["memo"], lambda m: m == memo)
             self.assertEqual(got, memo)

@@ -69,8 +69,9 @@ private Q_SLOTS:
     {
         TSpeechDispatcherVoices engine;
         QSignalSpy changed(&engine, &TVoiceEngine::VoicesChanged);
-        // The server starts in the background; the voices follow.
-        QTRY_VERIFY_WITH_TIMEOUT(!engine.Tokens().isEmpty(), 30000);
+        // The server starts in the background; the voices follow (on a loaded machine that
+        // has taken more than half a minute).
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.Tokens().isEmpty(), 60000);
         QVERIFY(!engine.TokenDescription().isEmpty());
         QList<int> ends;
         engine.OnEndStream = [&ends](QObject*, int AStream, const QVariant&) {

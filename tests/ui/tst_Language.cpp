@@ -64,7 +64,7 @@ private Q_SLOTS:
         const QStringList english = ContextMenuTexts();
         QVERIFY(english.contains(QStringLiteral("&Paste")));
         {
-            TQtTexts texts;
+            TLanguageTexts texts;
             QVERIFY(texts.Apply(QStringLiteral("de")));
             const QStringList german = ContextMenuTexts();
             QVERIFY2(german.contains(QStringLiteral("Einf\u00fcgen")) ||
