@@ -6,12 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 LUPDATE=/usr/lib/qt6/bin/lupdate
+shopt -s nullglob
 files=(translations/quillon_*.ts)
 for language in "$@"; do
   files+=("translations/quillon_${language}.ts")
 done
 for ts in "${files[@]}"; do
-  [ -e "$ts" ] || [ "$#" -gt 0 ] || continue
   language="$(basename "$ts" .ts)"
   language="${language#quillon_}"
   "$LUPDATE" -silent -no-obsolete -locations none -source-language de \

@@ -279,5 +279,80 @@
         <source>S&amp;ounds wiedergeben</source>
         <translation>Play s&amp;ounds</translation>
     </message>
+    <message>
+        <source>Online: %1</source>
+        <translation>Online: %1</translation>
+    </message>
+    <message>
+        <source>Ungelesen: %1</source>
+        <translation>Unread: %1</translation>
+    </message>
+    <message>
+        <source>Gelesen: %1, wartend: %2</source>
+        <translation>Read: %1, waiting: %2</translation>
+    </message>
+    <message>
+        <source>Gelesen: %1</source>
+        <translation>Read: %1</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>Inbox</translation>
+    </message>
+    <message>
+        <source>Verlauf</source>
+        <translation>History</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusBar</name>
+    <message>
+        <source>Umsch+</source>
+        <translation>Shift+</translation>
+    </message>
+    <message>
+        <source>Strg+</source>
+        <translation>Ctrl+</translation>
+    </message>
+    <message>
+        <source>Alt+</source>
+        <translation>Alt+</translation>
+    </message>
+    <message>
+        <source>BildAuf</source>
+        <translation>PgUp</translation>
+    </message>
+    <message>
+        <source>BildAb</source>
+        <translation>PgDown</translation>
+    </message>
+    <message>
+        <source>Entf</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>=Nächste; </source>
+        <translation>=Next; </translation>
+    </message>
+    <message>
+        <source>=Vorherige; </source>
+        <translation>=Previous; </translation>
+    </message>
+    <message>
+        <source>=Gelesen; </source>
+        <translation>=Read; </translation>
+    </message>
+    <message>
+        <source>=Senden; </source>
+        <translation>=Send; </translation>
+    </message>
+    <message>
+        <source>=Optionen; </source>
+        <translation>=Options; </translation>
+    </message>
+    <message>
+        <source>=Minimieren; </source>
+        <translation>=Minimize; </translation>
+    </message>
 </context>
 </TS>

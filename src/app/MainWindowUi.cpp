@@ -166,6 +166,12 @@ void TMainWindowUi::SetupControls(TMainWindow& F)
     F.FTimer1StatusBar->setSingleShot(true);
     F.FTimer1StatusBar->setInterval(500);
     QObject::connect(F.FTimer1StatusBar, &QTimer::timeout, &F, &TMainWindow::UpdateStatusBar);
+    // In another language the status bar says its counts in it, and the buttons take the width
+    // of its longest caption.
+    QObject::connect(&texts, &TUiTexts::Retranslated, &F, [&F] {
+        F.UpdateStatusBar();
+        F.SchalterEinrichten();
+    });
     F.setFocusProxy(nullptr);
     F.FUi.Lb1Eingang->setFocus();
 }

@@ -12,6 +12,7 @@
 #include "Shell.h"
 #include "StatusBarText.h"
 #include "TextUtils.h"
+#include "UiTexts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -143,8 +144,8 @@ void TMainWindow::SchalterEinrichten()
     QString longest;
     for (const QString& caption :
          {FUi.Btn1Gelesen->text(), FUi.Btn1Senden->text(), FUi.Btn1Optionen->text(),
-          FUi.Btn1Minimieren->text(), FUi.Btn1Beenden->text(), QStringLiteral("Online..."),
-          QStringLiteral("Abwesend..."), QStringLiteral("Beschäftigt...")}) {
+          FUi.Btn1Minimieren->text(), FUi.Btn1Beenden->text(), FUi.Texts->Tr("Online..."),
+          FUi.Texts->Tr("Abwesend..."), FUi.Texts->Tr("Beschäftigt...")}) {
         if (StripAmpersands(caption).size() > StripAmpersands(longest).size())
             longest = caption;
     }
@@ -224,13 +225,16 @@ void TMainWindow::UpdateStatusBar()
         if (panel->text() != AText)
             panel->setText(AText);
     };
-    set(0, QStringLiteral("Online: %1").arg(FUi.Lb1Liste->count()));
-    set(1, QStringLiteral("Ungelesen: %1").arg(FUi.Lb1Eingang->count()));
+    set(0,
+        FUi.Texts->Tr(QT_TRANSLATE_NOOP("TMainWindow", "Online: %1")).arg(FUi.Lb1Liste->count()));
+    set(1, FUi.Texts->Tr(QT_TRANSLATE_NOOP("TMainWindow", "Ungelesen: %1"))
+               .arg(FUi.Lb1Eingang->count()));
     const int waiting = FLater->Count();
-    set(2,
-        waiting > 0
-            ? QStringLiteral("Gelesen: %1, wartend: %2").arg(FUi.Lb1Verlauf->count()).arg(waiting)
-            : QStringLiteral("Gelesen: %1").arg(FUi.Lb1Verlauf->count()));
+    set(2, waiting > 0 ? FUi.Texts->Tr(QT_TRANSLATE_NOOP("TMainWindow", "Gelesen: %1, wartend: %2"))
+                             .arg(FUi.Lb1Verlauf->count())
+                             .arg(waiting)
+                       : FUi.Texts->Tr(QT_TRANSLATE_NOOP("TMainWindow", "Gelesen: %1"))
+                             .arg(FUi.Lb1Verlauf->count()));
     if (FUserListe->Status().ChangeS()) {
         FTimer1StatusBar->setInterval(2000);
         set(3, FUserListe->Status().Text());
@@ -487,21 +491,22 @@ bool TMainWindow::Ask(const QString& AQuestion)
 
 void TMainWindow::Announce(QWidget* AControl)
 {
-    QString text;
+    const char* name = nullptr;
     if (AControl == FUi.Lb1Liste)
-        text = QStringLiteral("Online");
+        name = QT_TRANSLATE_NOOP("TMainWindow", "Online");
     else if (AControl == FUi.Lb1Eingang)
-        text = QStringLiteral("Eingang");
+        name = QT_TRANSLATE_NOOP("TMainWindow", "Eingang");
     else if (AControl == FUi.Lb1Verlauf)
-        text = QStringLiteral("Verlauf");
+        name = QT_TRANSLATE_NOOP("TMainWindow", "Verlauf");
     else if (AControl == FUi.Le1Name)
-        text = QStringLiteral("Empfänger");
+        name = QT_TRANSLATE_NOOP("TMainWindow", "Empfänger");
     else if (AControl == FUi.Memo1Text)
-        text = QStringLiteral("Text");
+        name = QT_TRANSLATE_NOOP("TMainWindow", "Text");
     else if (AControl == FUi.Re1Log)
-        text = QStringLiteral("Nachrichtenlog");
-    if (text.isEmpty())
+        name = QT_TRANSLATE_NOOP("TMainWindow", "Nachrichtenlog");
+    if (name == nullptr)
         return;
+    const QString text = FUi.Texts->Tr(name);
     // For screen readers that do not follow the focus; one that does says the name itself.
     const bool itself = FSharedScreenReaders->ReadsFocusItself();
     if (!itself)

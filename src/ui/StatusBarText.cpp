@@ -1,6 +1,8 @@
 #include "StatusBarText.h"
 
-QString GermanShortcutText(const QKeySequence& AKey)
+#include <QCoreApplication>
+
+QString ShortcutText(const QKeySequence& AKey)
 {
     if (AKey.isEmpty())
         return {};
@@ -8,19 +10,19 @@ QString GermanShortcutText(const QKeySequence& AKey)
     const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     QString text;
     if (modifiers & Qt::ShiftModifier)
-        text += QStringLiteral("Umsch+");
+        text += QCoreApplication::translate("TStatusBar", "Umsch+");
     if (modifiers & Qt::ControlModifier)
-        text += QStringLiteral("Strg+");
+        text += QCoreApplication::translate("TStatusBar", "Strg+");
     if (modifiers & Qt::AltModifier)
-        text += QStringLiteral("Alt+");
+        text += QCoreApplication::translate("TStatusBar", "Alt+");
     const Qt::Key key = combination.key();
     switch (key) {
     case Qt::Key_PageUp:
-        return text + QStringLiteral("BildAuf");
+        return text + QCoreApplication::translate("TStatusBar", "BildAuf");
     case Qt::Key_PageDown:
-        return text + QStringLiteral("BildAb");
+        return text + QCoreApplication::translate("TStatusBar", "BildAb");
     case Qt::Key_Delete:
-        return text + QStringLiteral("Entf");
+        return text + QCoreApplication::translate("TStatusBar", "Entf");
     case Qt::Key_Escape:
         return text + QStringLiteral("Esc");
     default:
@@ -35,16 +37,22 @@ QString KeyHintText(const TKeyHintState& AState)
 {
     QString text;
     if (AState.NaechsteEnabled)
-        text += GermanShortcutText(AState.Naechste) + QStringLiteral("=Nächste; ");
+        text +=
+            ShortcutText(AState.Naechste) + QCoreApplication::translate("TStatusBar", "=Nächste; ");
     else if (AState.VorherigeEnabled)
-        text += GermanShortcutText(AState.Vorherige) + QStringLiteral("=Vorherige; ");
+        text += ShortcutText(AState.Vorherige) +
+                QCoreApplication::translate("TStatusBar", "=Vorherige; ");
     if (AState.GelesenEnabled)
-        text += GermanShortcutText(AState.Gelesen) + QStringLiteral("=Gelesen; ");
+        text +=
+            ShortcutText(AState.Gelesen) + QCoreApplication::translate("TStatusBar", "=Gelesen; ");
     else if (AState.SendenEnabled)
-        text += GermanShortcutText(AState.Senden) + QStringLiteral("=Senden; ");
+        text +=
+            ShortcutText(AState.Senden) + QCoreApplication::translate("TStatusBar", "=Senden; ");
     else
-        text += GermanShortcutText(AState.Optionen) + QStringLiteral("=Optionen; ");
-    text += GermanShortcutText(AState.Minimieren) + QStringLiteral("=Minimieren; ");
+        text += ShortcutText(AState.Optionen) +
+                QCoreApplication::translate("TStatusBar", "=Optionen; ");
+    text += ShortcutText(AState.Minimieren) +
+            QCoreApplication::translate("TStatusBar", "=Minimieren; ");
     text.chop(2);
     return text;
 }

@@ -3,11 +3,12 @@
 #include <QKeySequence>
 #include <QString>
 
-// A shortcut with the system's German key names: "Umsch+", "Strg+", "Alt+", then the key
-// ("BildAuf", "BildAb", "Entf", "Esc", letters, digits, "F5").
-QString GermanShortcutText(const QKeySequence& AKey);
+// A shortcut with the key names of the keyboard in the program's language: in German "Umsch+",
+// "Strg+", "Alt+", then the key ("BildAuf", "BildAb", "Entf", "Esc", letters, digits, "F5").
+QString ShortcutText(const QKeySequence& AKey);
 
-// The key hints of the status bar's last panel, from what is enabled right now.
+// The key hints of the status bar's last panel, from what is enabled right now, in the
+// program's language.
 struct TKeyHintState {
     bool NaechsteEnabled = false;
     QKeySequence Naechste;

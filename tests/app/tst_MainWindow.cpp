@@ -179,23 +179,24 @@ private Q_SLOTS:
             for (const char* name : {"Lbl1Eingang", "Lbl1Name"})
                 all << Child<QLabel>(*f.Form, name)->text();
             all << f.Form->findChild<QAction*>(QStringLiteral("PuCtiWiederherstellen"))->text();
+            all << Child<QLabel>(*f.Form, "Panel1")->text();
             return all;
         };
-        f.Form->findChild<QAction*>(QStringLiteral("MenuStatus2Abwesend"))->trigger();
-        const QStringList german = texts();
-        QCOMPARE(
-            german,
-            QStringList({"&Datei", "A&ktionen", "Stat&us", "Sp&rachsteuerung", "&Ansicht", "&Hilfe",
-                         "Nachrichteneingang", "Online", "Empfänger", "Text", "Nachrichtenlog",
-                         "Nachrichtenverlauf", "Statusleiste", "Gelesen", "Abwesend...",
-                         "Nachrichten&eingang", "Emp&fänger:", "&Fenster wiederherstellen"}));
+        // The last panel's key hints, once a notice there has had its time.
+        auto* hints = Child<QLabel>(*f.Form, "Panel3");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            hints->text(), QStringLiteral("Strg+O=Optionen; Strg+Alt+BildAb=Minimieren"), 5000);
         {
             TLanguageTexts language;
             QVERIFY(language.Apply(QStringLiteral("en")));
-            QCOMPARE(texts(), QStringList({"&File", "&Actions", "Stat&us", "S&peech", "&View",
-                                           "&Help", "Inbox", "Online", "Recipient", "Text",
-                                           "Message log", "History", "Status bar", "Read",
-                                           "Away...", "&Inbox", "&Recipient:", "Restore &window"}));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                hints->text(), QStringLiteral("Ctrl+O=Options; Ctrl+Alt+PgDown=Minimize"), 5000);
+            f.Form->findChild<QAction*>(QStringLiteral("MenuStatus2Abwesend"))->trigger();
+            QCOMPARE(texts(),
+                     QStringList({"&File", "&Actions", "Stat&us", "S&peech", "&View", "&Help",
+                                  "Inbox", "Online", "Recipient", "Text", "Message log", "History",
+                                  "Status bar", "Read", "Away...", "&Inbox",
+                                  "&Recipient:", "Restore &window", "Unread: 0"}));
             QCOMPARE(SharedLetters(f), QStringList());
             TypeHalloToBert(f, peer);
             QTest::keyClick(f.Form->windowHandle(), Qt::Key_S, Qt::AltModifier);
@@ -204,7 +205,12 @@ private Q_SLOTS:
             // Away again (writing may have changed the status) for the way back to German.
             f.Form->findChild<QAction*>(QStringLiteral("MenuStatus2Abwesend"))->trigger();
         }
-        QCOMPARE(texts(), german);
+        QCOMPARE(texts(),
+                 QStringList({"&Datei", "A&ktionen", "Stat&us", "Sp&rachsteuerung", "&Ansicht",
+                              "&Hilfe", "Nachrichteneingang", "Online", "Empfänger", "Text",
+                              "Nachrichtenlog", "Nachrichtenverlauf", "Statusleiste", "Gelesen",
+                              "Abwesend...", "Nachrichten&eingang",
+                              "Emp&fänger:", "&Fenster wiederherstellen", "Ungelesen: 0"}));
     }
 
 private:

@@ -118,12 +118,12 @@ private Q_SLOTS:
 
     void GermanKeyNames()
     {
-        QCOMPARE(GermanShortcutText(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_Delete)),
+        QCOMPARE(ShortcutText(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_Delete)),
                  QStringLiteral("Umsch+Strg+Alt+Entf"));
-        QCOMPARE(GermanShortcutText(QKeySequence(Qt::Key_Escape)), QStringLiteral("Esc"));
-        QCOMPARE(GermanShortcutText(QKeySequence(Qt::Key_F5)), QStringLiteral("F5"));
-        QCOMPARE(GermanShortcutText(QKeySequence(Qt::CTRL | Qt::Key_1)), QStringLiteral("Strg+1"));
-        QCOMPARE(GermanShortcutText(QKeySequence()), QString());
+        QCOMPARE(ShortcutText(QKeySequence(Qt::Key_Escape)), QStringLiteral("Esc"));
+        QCOMPARE(ShortcutText(QKeySequence(Qt::Key_F5)), QStringLiteral("F5"));
+        QCOMPARE(ShortcutText(QKeySequence(Qt::CTRL | Qt::Key_1)), QStringLiteral("Strg+1"));
+        QCOMPARE(ShortcutText(QKeySequence()), QString());
     }
 };
 
