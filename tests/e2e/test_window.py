@@ -193,13 +193,20 @@ class WindowState(unittest.TestCase):
             self.assertFalse(e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["active"], lambda a: not a))
 
         def typed_into_quillon(text, memo):
-            # The window is back once it is active with the text field focused: what is typed
-            # from then on is the user's text.
-            e2e_common.poll(lambda: e.request({"cmd": "state"}, "state"),
-                            lambda st: st["active"] and st["focus"] == "Memo1Text")
+            # The window is back once it is active with the text field focused, and stays so
+            # while the window manager settles its focus (three readings in a row): what is
+            # typed from then on is the user's text.
+            seen = []
+
+            def back():
+                state = e.request({"cmd": "state"}, "state")
+                seen.append(state["active"] and state["focus"] == "Memo1Text")
+                return seen[-3:]
+
+            e2e_common.poll(back, lambda last: last == [True, True, True])
             desk.type(text)
             got = e2e_common.poll(lambda: e.request({"cmd": "state"}, "state")["memo"], lambda m: m == memo)
-            self.assertEqual(got, memo)
+            self.assertEqual(got, memo, "the other program got %r" % (e2e_common.read_text(sink_out) or ""))
 
         with e2e_common.harness(1) as h:
             ws = h[0]
