@@ -1,7 +1,6 @@
 #include "AnsiCodec.h"
 #include "BusProbe.h"
 #include "CommandChannel.h"
-#include "Language.h"
 #include "MainWindow.h"
 #include "ProcessValues.h"
 #include "QuillonHelp.h"
@@ -12,7 +11,6 @@
 #include "UnixSignals.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QSessionManager>
 #include <QTextStream>
 #include <csignal>
@@ -51,11 +49,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     // The window hides in the tray; only an explicit close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The program's texts are German; Qt's own (standard buttons, the text fields' context
-    // menus) follow them.
-    TLanguageTexts languageTexts;
-    languageTexts.Apply(ChooseLanguage(TLanguageChoice::System, QLocale::system().uiLanguages(),
-                                       {QStringLiteral("de")}));
 
     TFormEnvironment environment = MakeLinuxEnvironment();
     // The code page of files shared with other workstations: Windows-1252 unless the settings
