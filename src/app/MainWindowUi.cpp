@@ -448,12 +448,17 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
     SetupTray(F);
 }
 
-void TMainWindowUi::ShowStatusChoice(TMainWindow& F, size_t AIndex)
+QString TMainWindowUi::StatusCaption(TMainWindow& F, size_t AIndex)
 {
     static const char* const captions[3] = {QT_TRANSLATE_NOOP("TMainWindow", "Online..."),
                                             QT_TRANSLATE_NOOP("TMainWindow", "Abwesend..."),
                                             QT_TRANSLATE_NOOP("TMainWindow", "Beschäftigt...")};
-    const QString caption = F.FUi.Texts->Tr(captions[AIndex]);
+    return F.FUi.Texts->Tr(captions[AIndex]);
+}
+
+void TMainWindowUi::ShowStatusChoice(TMainWindow& F, size_t AIndex)
+{
+    const QString caption = StatusCaption(F, AIndex);
     F.FUi.Btn1Status->setText(caption);
     // The name a screen reader says holds the caption the button shows.
     F.FUi.Btn1Status->setAccessibleName(caption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstddef>
 
@@ -73,7 +74,9 @@ public:
     static void SetupControls(TMainWindow& F);
     // The menu bar, the popup menus of the lists and fields, and the tray icon with its menu.
     static void SetupMenus(TMainWindow& F);
-    // The status button shows the status chosen (0 online, 1 away, 2 busy).
+    // The status button's caption for a status (0 online, 1 away, 2 busy), in the language of
+    // the moment; the button shows the status chosen.
+    static QString StatusCaption(TMainWindow& F, size_t AIndex);
     static void ShowStatusChoice(TMainWindow& F, size_t AIndex);
 
 private:

@@ -144,8 +144,9 @@ void TMainWindow::SchalterEinrichten()
     QString longest;
     for (const QString& caption :
          {FUi.Btn1Gelesen->text(), FUi.Btn1Senden->text(), FUi.Btn1Optionen->text(),
-          FUi.Btn1Minimieren->text(), FUi.Btn1Beenden->text(), FUi.Texts->Tr("Online..."),
-          FUi.Texts->Tr("Abwesend..."), FUi.Texts->Tr("Beschäftigt...")}) {
+          FUi.Btn1Minimieren->text(), FUi.Btn1Beenden->text(),
+          TMainWindowUi::StatusCaption(*this, 0), TMainWindowUi::StatusCaption(*this, 1),
+          TMainWindowUi::StatusCaption(*this, 2)}) {
         if (StripAmpersands(caption).size() > StripAmpersands(longest).size())
             longest = caption;
     }

@@ -126,7 +126,7 @@ std::optional<TSealed> ParseSealed(const QString& AText)
     if (AText.count(Sep) != 10)
         return std::nullopt;
     const QStringList fields = AText.split(Sep);
-    if (fields.size() != 11 || fields.at(6) != SealTag || !fields.at(4).isEmpty())
+    if (fields.at(6) != SealTag || !fields.at(4).isEmpty())
         return std::nullopt;
     const qsizetype last = AText.lastIndexOf(Sep);
     return TSealed{{CleanReceivedName(fields.at(1)), CleanReceivedName(fields.at(2)),

@@ -1,6 +1,5 @@
 #include "UiTexts.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,11 +29,6 @@ void TUiTexts::Bind(QObject* AOwner, const char* ASource,
 void TUiTexts::Text(QAction* AAction, const char* ASource)
 {
     Bind(AAction, ASource, [AAction](const QString& AText) { AAction->setText(AText); });
-}
-
-void TUiTexts::Text(QAbstractButton* AButton, const char* ASource)
-{
-    Bind(AButton, ASource, [AButton](const QString& AText) { AButton->setText(AText); });
 }
 
 void TUiTexts::Text(QLabel* ALabel, const char* ASource)

@@ -8,7 +8,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QAbstractButton;
 
 // The texts of a window's widgets and actions, in the program's language: each is set at once
 // in the language of the moment and set again whenever the language changes, so that menus,
@@ -25,10 +24,8 @@ public:
     // Calls AApply with ASource in the language of the moment, now and after every change of
     // language, as long as AOwner lives.
     void Bind(QObject* AOwner, const char* ASource, std::function<void(const QString&)> AApply);
-    // The common cases: an action's or a button's text, a label's, a menu's title, an
-    // accessible name.
+    // The common cases: an action's text, a label's, a menu's title, an accessible name.
     void Text(QAction* AAction, const char* ASource);
-    void Text(QAbstractButton* AButton, const char* ASource);
     void Text(QLabel* ALabel, const char* ASource);
     void Title(QMenu* AMenu, const char* ASource);
     void AccessibleName(QWidget* AWidget, const char* ASource);
