@@ -2,7 +2,8 @@
 #   /usr/lib/quillon/        Quillon, QuillonStarter, quillonctl (the starter lies beside)
 #   /usr/bin/                quillon and quillonctl, links to the programs
 #   /usr/share/quillon/      the event sounds
-#   /usr/share/applications, /usr/share/metainfo, /usr/share/icons/hicolor, /usr/share/man/man1
+#   /usr/share/applications, /usr/share/metainfo, /usr/share/icons/hicolor, /usr/share/man/man1 (English),
+#                            /usr/share/man/de/man1 (German)
 #   /usr/share/doc/quillon/  copyright, changelog, README, settings
 # The programs find the starter beside them and the sounds in ../../share/quillon/sounds.
 

@@ -10,7 +10,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n man-db
   libbenchmark-dev libx11-dev libxss-dev libxtst-dev
   qt6-multimedia-dev libespeak-ng-dev libspeechd-dev libsodium-dev
   # speech and sound

@@ -8,6 +8,10 @@ import re
 import sys
 
 
+# The line that shows how the program is called, in each language, and its section's heading.
+USAGE = {"Aufruf": "AUFRUF", "Usage": "SYNOPSIS"}
+
+
 def escape(text):
     text = text.replace("\\", "\\e").replace("-", "\\-")
     return text
@@ -26,7 +30,7 @@ def convert(source, date):
     if not m:
         raise SystemExit("%s: the first line must be 'name(section) -- summary'" % sys.argv[1])
     name, section, summary = m.groups()
-    out = ['.\\" Generated from man/%s.txt by scripts/manpage.py; edit that file.' % name,
+    out = ['.\\" Generated from %s by scripts/manpage.py; edit that file.' % ("man/" + sys.argv[1].split("/man/")[-1]),
            '.TH "%s" "%s" "%s" "Quillon" "Quillon"' % (name.upper(), section, date),
            ".SH NAME", "%s \\- %s" % (escape(name), escape(summary))]
     after_heading = False
@@ -35,8 +39,9 @@ def convert(source, date):
             if not after_heading:
                 out.append(".PP")
             continue
-        if raw.startswith("Aufruf: "):
-            out += [".SH AUFRUF", ".B " + line_out(raw[len("Aufruf: "):])]
+        usage = next((u for u in USAGE if raw.startswith(u + ": ")), None)
+        if usage:
+            out += ['.SH "%s"' % USAGE[usage], ".B " + line_out(raw[len(usage) + 2:])]
             after_heading = False
             continue
         if not raw.startswith(" ") and raw == raw.upper() and any(c.isalpha() for c in raw):

@@ -4,6 +4,9 @@
     scripts/texts-de.py list            prints them, one a line (\\n, \\r, \\t and \\\\ escaped)
     scripts/texts-de.py check FILE      fails when a text FILE lists is no longer in the sources,
                                         as a literal or as the source text of a translation
+    scripts/texts-de.py unmarked FILE   fails when a text in the sources is neither marked for
+                                        translation nor listed in FILE (the texts that stay German
+                                        on purpose: words on the wire, in files, in the system log)
 
 The list in tests/data/texts-de.txt was taken before the texts were marked for translation:
 the check keeps every German text exactly as it was while they are marked and translated.
@@ -75,6 +78,29 @@ def literals(text):
     return found
 
 
+LITERAL_GROUP = re.compile(r'(?:u8?)?"(?:[^"\\\n]|\\.)*"(?:\s*(?:u8?)?"(?:[^"\\\n]|\\.)*")*')
+COMMENTS = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+# What stands before a literal that is marked for translation.
+MARKED_BEFORE = re.compile(r'(?:\btr|\btranslate\(\s*"[^"]*"\s*,|\bQT_TRANSLATE_NOOP\(\s*"[^"]*"\s*,|'
+                           r'\bQT_TR_NOOP)\s*\(?\s*$')
+
+
+def unmarked_literals(text):
+    """The literals of a C++ source that are not marked for translation, as (line, text)."""
+    # Comments blanked (kept the same length) so that positions and line numbers stay.
+    text = COMMENTS.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+    found = []
+    for m in LITERAL_GROUP.finditer(text):
+        if text[m.start() - 1:m.start()] == "'":
+            continue
+        before = text[max(0, m.start() - 120):m.start()]
+        if MARKED_BEFORE.search(before):
+            continue
+        body = "".join(decode(b) for b in re.findall(r'"((?:[^"\\\n]|\\.)*)"', m.group(0)))
+        found.append((text.count("\n", 0, m.start()) + 1, body))
+    return found
+
+
 def looks_like_text(s):
     if not re.search(r"[A-Za-zÄÖÜäöüß]", s):
         return False
@@ -123,6 +149,22 @@ def main():
             print("no longer in the sources: %r" % s)
         print("%d German texts listed, %d missing" % (len(listed), len(missing)))
         return 1 if missing else 0
+    if len(sys.argv) == 3 and sys.argv[1] == "unmarked":
+        with open(sys.argv[2], encoding="utf-8") as f:
+            kept = {unescape(line.rstrip("\n")) for line in f
+                    if line.rstrip("\n") and not line.startswith("#")}
+        bad = []
+        for d in SOURCE_DIRS:
+            for path in sorted(glob.glob(os.path.join(ROOT, d, "**", "*.cpp"), recursive=True) +
+                               glob.glob(os.path.join(ROOT, d, "**", "*.h"), recursive=True)):
+                with open(path, encoding="utf-8") as f:
+                    for line, body in unmarked_literals(f.read()):
+                        if looks_like_text(body) and body not in kept:
+                            bad.append("%s:%d: %s" % (os.path.relpath(path, ROOT), line, escape(body)))
+        for b in bad:
+            print("not marked for translation: " + b)
+        print("%d texts not marked for translation and not listed in %s" % (len(bad), sys.argv[2]))
+        return 1 if bad else 0
     print(__doc__)
     return 2
 

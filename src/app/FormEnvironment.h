@@ -45,6 +45,9 @@ struct TFormEnvironment {
     std::shared_ptr<const TDesktopWindows> Windows;
     // Whether the desktop has a tray to hide in, asked at every minimise; nothing: it has.
     std::function<bool()> TrayAvailable;
+    // Applies the language of the user interface the user chose ("de", "en"; empty: the
+    // desktop's) at once; nothing: the texts stay as they are.
+    std::function<void(const QString&)> ApplyLanguage;
     // Suspend, resume and unlock of the session; nothing: none are heard of.
     std::function<std::unique_ptr<TPowerEvents>()> PowerEvents;
 };

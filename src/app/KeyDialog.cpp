@@ -10,22 +10,21 @@ TKeyDialog::TKeyDialog(TKeyCheck& ACheck, const TUserListeRec& AUser, QWidget* A
     , FCheck(ACheck)
     , FUser(AUser)
     , FText(new QPlainTextEdit(this))
-    , FAccept(new QPushButton(QStringLiteral("Neuen Schlüssel &annehmen"), this))
+    , FAccept(new QPushButton(tr("Neuen Schlüssel &annehmen"), this))
 {
     setObjectName(QStringLiteral("KeyDialog"));
-    setWindowTitle(QStringLiteral("Schlüssel prüfen"));
+    setWindowTitle(tr("Schlüssel prüfen"));
     FText->setObjectName(QStringLiteral("KeyText"));
     FText->setReadOnly(true);
     // Read-only, yet in the tab order: the screen reader reads it, line by line and digit by
     // digit, as the user moves through it.
     FText->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    FText->setAccessibleName(QStringLiteral("Fingerabdrücke"));
+    FText->setAccessibleName(tr("Fingerabdrücke"));
     FText->setMinimumSize(520, 160);
     FAccept->setObjectName(QStringLiteral("KeyAccept"));
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(FAccept, QDialogButtonBox::ActionRole);
-    QPushButton* close =
-        buttons->addButton(QStringLiteral("&Schließen"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(tr("&Schließen"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("KeyClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(FAccept, &QPushButton::clicked, this, [this] {

@@ -142,6 +142,7 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FDialogs = new TWindowDialogs(this, AEnvironment.Speech, FSharedScreenReaders.get(),
                                   FValues.LoginName, FEinstellungen, FAktFontStored,
                                   FAktBackColorStored, [this] { return FIsClosing; });
+    FDialogs->SetApplyLanguage(AEnvironment.ApplyLanguage);
     connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TMainWindow::OptionenClosed);
     connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TMainWindow::FontsClosed);
     if (AEnvironment.PowerEvents) {
@@ -371,7 +372,7 @@ void TMainWindow::ShowRecipient(const QString& AName)
     const QString shown =
         AName.isEmpty() || !FSealing->IsPlainPeer(AktUserName().PC, AktUserName().UserName)
             ? AName
-            : AName + QStringLiteral(" (unverschlüsselt)");
+            : AName + tr(" (unverschlüsselt)");
     if (FUi.Le1Name->text() == shown)
         return;
     FUi.Le1Name->setText(shown);
@@ -446,7 +447,7 @@ bool TMainWindow::MayClose()
     bool allowed = true;
     if (!FAutoCloseS && FEinstellungen.BeendenSichernS) {
         FAskingToCloseS = true;
-        allowed = Ask(QStringLiteral("Soll das Programm beendet werden?"));
+        allowed = Ask(tr("Soll das Programm beendet werden?"));
         FAskingToCloseS = false;
     }
     FAutoCloseS = true;
@@ -616,15 +617,14 @@ void TMainWindow::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
 void TMainWindow::SendFailed(const TUserListeRec& AUser, const QString& AText,
                              const QString& AMsgID)
 {
-    const QString text = QStringLiteral("Der Text konnte nicht gesendet werden!");
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), text,
+    const QString text = tr("Der Text konnte nicht gesendet werden!");
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Informationen"), text,
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("SendFailedBox"));
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(
-        QStringLiteral("Er kann zugestellt werden, sobald \"%1\" wieder angemeldet ist.")
-            .arg(AUser.Name.isEmpty() ? AUser.PC : AUser.Name));
-    QPushButton* later = box->addButton(QStringLiteral("&Später zustellen"), QMessageBox::YesRole);
+    box->setInformativeText(tr("Er kann zugestellt werden, sobald \"%1\" wieder angemeldet ist.")
+                                .arg(AUser.Name.isEmpty() ? AUser.PC : AUser.Name));
+    QPushButton* later = box->addButton(tr("&Später zustellen"), QMessageBox::YesRole);
     later->setObjectName(QStringLiteral("SendFailedLater"));
     QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::NoRole);
     // Enter and Esc keep the text in the input, as before; the choice is Alt+S or Tab.
@@ -639,7 +639,7 @@ void TMainWindow::SendFailed(const TUserListeRec& AUser, const QString& AText,
                 // Under the identifier of the failed attempt: should that one have arrived after
                 // all, the recipient files it once.
                 if (!FLater->Add(AUser, AText, AMsgID)) {
-                    ShowInfo(QStringLiteral("Die Nachricht konnte nicht gespeichert werden!"));
+                    ShowInfo(tr("Die Nachricht konnte nicht gespeichert werden!"));
                     return;
                 }
                 if (Protocol::CleanMessageText(FUi.Memo1Text->toPlainText().replace(
@@ -671,7 +671,7 @@ void TMainWindow::MenuAktSchluesselClick()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &TKeyDialog::Accepted, this, [this](const TUserListeRec& AUser) {
-        const QString text = QStringLiteral("Der Schlüssel von %1 ist angenommen.")
+        const QString text = tr("Der Schlüssel von %1 ist angenommen.")
                                  .arg(AUser.Name.isEmpty() ? AUser.UserName : AUser.Name);
         FAnnouncer->SpeakText(text, true);
         ShowNotice(text);
@@ -690,8 +690,7 @@ void TMainWindow::LaterWithdrawn(const TOutboxEntry& AEntry)
         FUi.Memo1Text->moveCursor(QTextCursor::End);
     }
     FUi.Memo1Text->setFocus();
-    FAnnouncer->SpeakText(
-        QStringLiteral("Die Nachricht an %1 wurde zurückgezogen.").arg(AEntry.Name), true);
+    FAnnouncer->SpeakText(tr("Die Nachricht an %1 wurde zurückgezogen.").arg(AEntry.Name), true);
 }
 
 void TMainWindow::FitMessageText()
@@ -765,9 +764,8 @@ void TMainWindow::MenuHilfeUpdateClick()
     if (IsInTray())
         FensterMinimierenWiederherstellen(false);
     ShowInfo(
-        QStringLiteral(
-            "Es ist ein Fehler beim Aktualisieren aufgetreten!\r\nDie Datei \"%1\" konnte nicht "
-            "gespeichert werden.")
+        tr("Es ist ein Fehler beim Aktualisieren aufgetreten!\r\nDie Datei \"%1\" konnte nicht "
+           "gespeichert werden.")
             .arg(file));
 }
 
@@ -870,8 +868,8 @@ void TMainWindow::FensterMinimierenWiederherstellen(bool AMiniS)
             }
             if (!FNoTraySaidS) {
                 FNoTraySaidS = true;
-                const QString text = QStringLiteral(
-                    "Kein Infobereich gefunden: Quillon ist in der Taskleiste minimiert.");
+                const QString text =
+                    tr("Kein Infobereich gefunden: Quillon ist in der Taskleiste minimiert.");
                 FAnnouncer->SpeakText(text, false);
                 ShowBalloon(ProductName, text);
             }
@@ -937,7 +935,7 @@ void TMainWindow::Beep()
 
 void TMainWindow::ShowInfo(const QString& AText)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informationen"), AText,
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Informationen"), AText,
                                 QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText); // a peer's name may be part of the text
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -960,7 +958,7 @@ void TMainWindow::MenuSpracheStoppenClick()
 
 void TMainWindow::MenuSpracheUngelesenClick()
 {
-    SpeakText(QStringLiteral("Ungelesen: %1").arg(FUi.Lb1Eingang->count()), false);
+    SpeakText(tr("Ungelesen: %1").arg(FUi.Lb1Eingang->count()), false);
 }
 
 void TMainWindow::MenuSpracheWiederholenClick()
@@ -1048,7 +1046,7 @@ void TMainWindow::ConnectSession()
     connect(FConversation, &TConversation::Received, this, &TMainWindow::MessageReceived);
     connect(FConversation, &TConversation::Notice, this, &TMainWindow::ShowNotice);
     connect(FConversation, &TConversation::RuhezustandSent, this, [this](const QString& AName) {
-        ShowInfo(QStringLiteral("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
+        ShowInfo(tr("\"%1\" wird in den Ruhezustand versetzt!").arg(AName));
     });
     connect(FConversation, &TConversation::RuhezustandRefused, this,
             [this](const QString&, const QString& AWhy) { ShowInfo(AWhy); });

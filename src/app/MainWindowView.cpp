@@ -357,7 +357,7 @@ void TMainWindow::PuLb3LoeschenClick()
     if (row < 0)
         return;
     const TUserListeRec entry = FLogListe->Get(TLogListe::Verlauf, row);
-    if (!Ask(QStringLiteral("Soll die Nachricht \"%1\" wirklich gelöscht werden?")
+    if (!Ask(tr("Soll die Nachricht \"%1\" wirklich gelöscht werden?")
                  .arg(FUi.Lb1Verlauf->item(row)->text())))
         return;
     // The question waited for the answer while messages went on arriving: the entry chosen is
@@ -374,8 +374,7 @@ void TMainWindow::PuEditLogLeerenClick()
     if (!FOpen->IsOpen())
         return;
     const TUserListeRec shown = FOpen->Log();
-    if (!Ask(QStringLiteral("Soll das Log mit \"%1\" wirklich geleert werden?")
-                 .arg(AktUserName().Name)))
+    if (!Ask(tr("Soll das Log mit \"%1\" wirklich geleert werden?").arg(AktUserName().Name)))
         return;
     // Only what the log held when asked goes; a message that arrived meanwhile stays.
     if (!FIsClosing)
@@ -400,12 +399,11 @@ void TMainWindow::MenuHilfeHistoryClick()
 
 void TMainWindow::MenuHilfeInfoClick()
 {
-    ShowInfo(
-        ProductName +
-        QStringLiteral("\r\nDieses Programm kann Nachrichten über das Netzwerk versenden.\r\n\r\n"
-                       "Quillon ist freie Software ohne Gewähr.\r\n"
-                       "Fragen und Hinweise an die Betreuung Ihrer Organisation.\r\n\r\n"
-                       "Erstellt mit C++20 und Qt 6.4."));
+    ShowInfo(ProductName +
+             tr("\r\nDieses Programm kann Nachrichten über das Netzwerk versenden.\r\n\r\n"
+                "Quillon ist freie Software ohne Gewähr.\r\n"
+                "Fragen und Hinweise an die Betreuung Ihrer Organisation.\r\n\r\n"
+                "Erstellt mit C++20 und Qt 6.4."));
 }
 
 void TMainWindow::MakeSpareOptionenDlg()
@@ -484,7 +482,7 @@ bool TMainWindow::Ask(const QString& AQuestion)
     if (FAsk)
         return FAsk(this, AQuestion);
     Q_EMIT QuestionAsked(AQuestion);
-    return AskYesNo(this, QStringLiteral("Bestätigen"), AQuestion, true);
+    return AskYesNo(this, tr("Bestätigen"), AQuestion, true);
 }
 
 // --- Keys and focus

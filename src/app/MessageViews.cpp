@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "OwnStatus.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -33,6 +34,7 @@ void TMessageViews::ShowListe(const QString& APC)
     int selectRow = 0;
     int row = 0;
     FShownPCs.clear();
+    const QString format = QCoreApplication::translate("TMessageViews", "%1 %2auf %3 %4");
     for (int i = 0; i < FUsers.Count(); ++i) {
         const TUserListeRec& user = FUsers.At(i);
         if (user.PC.isEmpty())
@@ -40,9 +42,8 @@ void TMessageViews::ShowListe(const QString& APC)
         if (user.PC == APC)
             selectRow = row;
         FShownPCs << user.PC;
-        const QString text = QStringLiteral("%1 %2auf %3 %4")
-                                 .arg(user.Name, FDirectory.GetAbteilungText(user.PC), user.PC,
-                                      OnlineStatusText(user.StatusNr, user.Onlinezeit));
+        const QString text = format.arg(user.Name, FDirectory.GetAbteilungText(user.PC), user.PC,
+                                        OnlineStatusText(user.StatusNr, user.Onlinezeit));
         if (row < FListe->count()) {
             QListWidgetItem* item = FListe->item(row);
             if (item->text() != text)
@@ -66,15 +67,16 @@ void TMessageViews::ShowLogs(TLogListe::TListNr ANr)
     list->setUpdatesEnabled(false);
     list->clearSelection();
     list->clear();
+    const QString format = QCoreApplication::translate("TMessageViews", "%1 %2auf %3 (%4)");
     for (const TUserListeRec& log : FLogs.Liste(ANr)) {
-        QString line = QStringLiteral("%1 %2auf %3 (%4)")
-                           .arg(log.Name, FDirectory.GetAbteilungText(log.PC), log.PC,
-                                FormatDateTimeText(log.Zeit));
+        QString line = format.arg(log.Name, FDirectory.GetAbteilungText(log.PC), log.PC,
+                                  FormatDateTimeText(log.Zeit));
         const int waiting = ANr == TLogListe::Verlauf && FWaiting ? FWaiting(log) : 0;
         if (waiting == 1)
-            line += QStringLiteral(", 1 Nachricht wartet");
+            line += QCoreApplication::translate("TMessageViews", ", 1 Nachricht wartet");
         else if (waiting > 1)
-            line += QStringLiteral(", %1 Nachrichten warten").arg(waiting);
+            line += QCoreApplication::translate("TMessageViews", ", %1 Nachrichten warten")
+                        .arg(waiting);
         list->addItem(line);
     }
     // A selection beyond the last line goes back by one; when several lines went at once the
@@ -125,7 +127,6 @@ void TMessageViews::ShowLog(const QString& AText)
         const QString second = shown.section(QLatin1Char('\n'), 1, 1);
         const QString first = shown.section(QLatin1Char('\n'), 0, 0);
         FScreenReaders.Output(
-            second.startsWith(TSealing::WarningLead) ? first + QLatin1Char(' ') + second : first,
-            true);
+            TSealing::StartsWithWarning(second) ? first + QLatin1Char(' ') + second : first, true);
     }
 }

@@ -14,9 +14,9 @@ TWaitingDialog::TWaitingDialog(TLaterDelivery& ALater, QWidget* AParent)
     , FLater(ALater)
 {
     setObjectName(QStringLiteral("WaitingDialog"));
-    setWindowTitle(QStringLiteral("Wartende Nachrichten"));
+    setWindowTitle(tr("Wartende Nachrichten"));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("&Nachrichten, die auf Zustellung warten:"), this);
+    auto* label = new QLabel(tr("&Nachrichten, die auf Zustellung warten:"), this);
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("WaitingList"));
     FList->installEventFilter(this);
@@ -24,10 +24,9 @@ TWaitingDialog::TWaitingDialog(TLaterDelivery& ALater, QWidget* AParent)
     layout->addWidget(label);
     layout->addWidget(FList);
     auto* buttons = new QDialogButtonBox(this);
-    FWithdraw = buttons->addButton(QStringLiteral("&Zurückziehen"), QDialogButtonBox::ActionRole);
+    FWithdraw = buttons->addButton(tr("&Zurückziehen"), QDialogButtonBox::ActionRole);
     FWithdraw->setObjectName(QStringLiteral("WaitingWithdraw"));
-    QPushButton* close =
-        buttons->addButton(QStringLiteral("&Schließen"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(tr("&Schließen"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("WaitingClose"));
     close->setDefault(true);
     layout->addWidget(buttons);
@@ -44,7 +43,7 @@ QString TWaitingDialog::Line(const TOutboxEntry& AEntry)
 {
     QString text = AEntry.Text;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    return QStringLiteral("An %1 auf %2, geschrieben am %3: %4")
+    return tr("An %1 auf %2, geschrieben am %3: %4")
         .arg(AEntry.Name.isEmpty() ? AEntry.UserName : AEntry.Name, AEntry.PC,
              FormatDateTimeText(AEntry.Geschrieben), text);
 }
@@ -64,7 +63,7 @@ void TWaitingDialog::Fill()
             row = i;
     }
     if (FShown.isEmpty())
-        FList->addItem(QStringLiteral("Keine Nachricht wartet."));
+        FList->addItem(tr("Keine Nachricht wartet."));
     FList->setCurrentRow(qMin(row, FList->count() - 1));
     FWithdraw->setEnabled(!FShown.isEmpty());
 }

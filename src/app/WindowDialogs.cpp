@@ -63,9 +63,16 @@ void TWindowDialogs::OpenOptions(const QElapsedTimer& ATook)
     dialog->SetEinstellungen(FSettings);
     dialog->SetNameEditable(true);
     dialog->OldName = FSettings.Name;
+    connect(dialog, &TOptionenDlg::LanguageChosen, this, [this](const QString& AChoice) {
+        if (FApplyLanguage)
+            FApplyLanguage(AChoice);
+    });
     connect(dialog, &QDialog::finished, this, [this, dialog](int AResult) {
-        Q_EMIT OptionsClosed(AResult == QDialog::Accepted && !FClosing(),
-                             dialog->GetEinstellungen());
+        const bool ok = AResult == QDialog::Accepted && !FClosing();
+        // A language tried and not confirmed goes back to the one before.
+        if (!ok && FApplyLanguage && dialog->GetEinstellungen().Sprache != FSettings.Sprache)
+            FApplyLanguage(FSettings.Sprache);
+        Q_EMIT OptionsClosed(ok, dialog->GetEinstellungen());
         // Gone at once for the next request, freed once control is back.
         FOptionenDlg = nullptr;
         dialog->deleteLater();

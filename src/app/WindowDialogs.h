@@ -34,6 +34,12 @@ public:
                    const quint32& ABackColor, std::function<bool()> AClosing);
     ~TWindowDialogs() override;
 
+    // Where the language chosen in the options dialog is applied, at once; Cancel applies the
+    // one of the settings again.
+    void SetApplyLanguage(std::function<void(const QString&)> AApply)
+    {
+        FApplyLanguage = std::move(AApply);
+    }
     // Opens the options dialog; ATook runs since the user asked for it.
     void OpenOptions(const QElapsedTimer& ATook);
     // Makes the next options dialog now (hidden, without an owner) unless one exists.
@@ -67,6 +73,7 @@ private:
     const TStoredFont& FFont;
     const quint32& FBackColor;
     std::function<bool()> FClosing;
+    std::function<void(const QString&)> FApplyLanguage;
     QPointer<TOptionenDlg> FOptionenDlg;
     std::unique_ptr<TOptionenDlg> FSpareOptionenDlg;
     TStoredFont FSpareFont;

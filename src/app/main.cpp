@@ -1,6 +1,7 @@
 #include "AnsiCodec.h"
 #include "BusProbe.h"
 #include "CommandChannel.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "ProcessValues.h"
 #include "QuillonHelp.h"
@@ -23,7 +24,7 @@ const QString ChannelName = QStringLiteral("Quillon");
 int main(int argc, char* argv[])
 {
     if (AsksForHelp(argc, argv)) {
-        QTextStream(stdout) << QuillonHelp();
+        QTextStream(stdout) << QuillonHelp(TLanguageTexts::DesktopLanguage());
         return 0;
     }
     // One instance per logon session. A second start hands a bring-to-front request to the
@@ -50,7 +51,17 @@ int main(int argc, char* argv[])
     // The window hides in the tray; only an explicit close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The program's texts in the user's language before its window is made; the words it
+    // writes into its files are read back in every language it speaks.
+    TLanguageTexts::OfferStoredWords();
     TFormEnvironment environment = MakeLinuxEnvironment();
+    TLanguageTexts language;
+    const auto choose = [&language](const QString& AChoice) {
+        // The restart helper, started later, speaks the same language.
+        qputenv(LanguageVariable, language.Choose(AChoice).toUtf8());
+    };
+    choose(TSettingsFile(environment.Values.ConfigDir).Sprache());
+    environment.ApplyLanguage = choose;
     // The code page of files shared with other workstations: Windows-1252 unless the settings
     // name another one.
     TAnsiCodePage codePage = TAnsiCodePage::Windows1252;

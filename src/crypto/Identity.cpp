@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,9 +63,10 @@ std::optional<TIdentity> LoadOrCreateIdentity(const QString& AFileName)
             QFile::remove(aside);
             QFile::rename(AFileName, aside);
             identity.Problem =
-                QStringLiteral("Der Schlüssel dieses Benutzers (%1) war nicht lesbar und wurde "
-                               "durch einen neuen ersetzt; die alte Datei liegt als %2 daneben. "
-                               "Die Gesprächspartner sehen einen geänderten Schlüssel.")
+                QCoreApplication::translate(
+                    "TIdentity", "Der Schlüssel dieses Benutzers (%1) war nicht lesbar und wurde "
+                                 "durch einen neuen ersetzt; die alte Datei liegt als %2 daneben. "
+                                 "Die Gesprächspartner sehen einen geänderten Schlüssel.")
                     .arg(AFileName, aside);
         }
         identity.Keys = Crypto::Seal::Generate();

@@ -1,4 +1,5 @@
 #include "Ctl.h"
+#include "Language.h"
 
 #include "Clock.h"
 #include "CommandSignature.h"
@@ -65,7 +66,8 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
         }
         auto value = [&](const char* AName) {
             if (i + 1 >= AArguments.size()) {
-                options.Error = QStringLiteral("%1 braucht einen Wert.").arg(QLatin1String(AName));
+                options.Error = QCoreApplication::translate("quillonctl", "%1 braucht einen Wert.")
+                                    .arg(QLatin1String(AName));
                 return QString();
             }
             return AArguments.at(++i);
@@ -82,7 +84,8 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
             bool ok = false;
             options.Seconds = value("--seconds").toInt(&ok);
             if (!ok || options.Seconds < 1 || options.Seconds > 3600)
-                options.Error = QStringLiteral("--seconds erwartet eine Zahl von 1 bis 3600.");
+                options.Error = QCoreApplication::translate(
+                    "quillonctl", "--seconds erwartet eine Zahl von 1 bis 3600.");
         } else if (arg == QLatin1String("--key-file")) {
             options.KeyFile = value("--key-file");
         } else if (arg == QLatin1String("--name")) {
@@ -92,13 +95,15 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
             bool ok = false;
             const int base = value("--ports").toInt(&ok);
             if (!ok || base < 1 || base > 65532) {
-                options.Error = QStringLiteral("--ports erwartet eine Portnummer.");
+                options.Error =
+                    QCoreApplication::translate("quillonctl", "--ports erwartet eine Portnummer.");
             } else {
                 APorts = {static_cast<quint16>(base), static_cast<quint16>(base + 1),
                           static_cast<quint16>(base + 2), static_cast<quint16>(base + 3)};
             }
         } else if (arg.startsWith(QLatin1String("--")) && arg.size() > 2) {
-            options.Error = QStringLiteral("Unbekannte Option %1.").arg(arg);
+            options.Error =
+                QCoreApplication::translate("quillonctl", "Unbekannte Option %1.").arg(arg);
         } else {
             options.Words << arg;
         }
@@ -108,16 +113,14 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
     return options;
 }
 
-QString StatusName(int AStatusNr)
+// The status word; in the language of the moment for people, and always the same (German) for
+// the tools that read --json.
+QString StatusName(int AStatusNr, bool ATranslated = true)
 {
-    switch (AStatusNr) {
-    case 1:
-        return StatusText(TStatusMode::smAway);
-    case 2:
-        return StatusText(TStatusMode::smBusy);
-    default:
-        return StatusText(TStatusMode::smOnline);
-    }
+    const TStatusMode mode = AStatusNr == 1   ? TStatusMode::smAway
+                             : AStatusNr == 2 ? TStatusMode::smBusy
+                                              : TStatusMode::smOnline;
+    return ATranslated ? StatusText(mode) : QString::fromUtf8(StatusWord(mode));
 }
 
 // The station whose PC or login is ATarget (letter case ignored).
@@ -132,8 +135,10 @@ const TStation* Find(const QList<TStation>& AStations, const QString& ATarget)
 
 QString PortBusy(quint16 APort)
 {
-    return QStringLiteral("Port %1 ist belegt: ein anderes Programm (etwa ein laufendes Quillon) "
-                          "hält ihn. \"quillonctl doctor\" nennt es.")
+    return QCoreApplication::translate(
+               "quillonctl",
+               "Port %1 ist belegt: ein anderes Programm (etwa ein laufendes Quillon) "
+               "hält ihn. \"quillonctl doctor\" nennt es.")
         .arg(APort);
 }
 
@@ -152,7 +157,7 @@ int Who(TContext& C, const TOptions& AOptions)
                 QJsonObject{{QStringLiteral("name"), s.Name},
                             {QStringLiteral("login"), s.Login},
                             {QStringLiteral("pc"), s.PC},
-                            {QStringLiteral("status"), StatusName(s.StatusNr)},
+                            {QStringLiteral("status"), StatusName(s.StatusNr, false)},
                             {QStringLiteral("since"), s.Since},
                             {QStringLiteral("address"), s.Address.toString()},
                             {QStringLiteral("fingerprint"), Crypto::Seal::FingerprintOf(s.Key)}});
@@ -160,21 +165,28 @@ int Who(TContext& C, const TOptions& AOptions)
         return ExitDone;
     }
     if (stations.isEmpty()) {
-        C.Out << QStringLiteral("Niemand hat sich in %1 Sekunden gemeldet.").arg(AOptions.Seconds)
+        C.Out << QCoreApplication::translate("quillonctl",
+                                             "Niemand hat sich in %1 Sekunden gemeldet.")
+                     .arg(AOptions.Seconds)
               << Qt::endl;
         return ExitDone;
     }
-    QStringList head{QStringLiteral("Name"),   QStringLiteral("Login"), QStringLiteral("PC"),
-                     QStringLiteral("Status"), QStringLiteral("seit"),  QStringLiteral("Adresse")};
+    QStringList head{QCoreApplication::translate("quillonctl", "Name"),
+                     QCoreApplication::translate("quillonctl", "Login"),
+                     QCoreApplication::translate("quillonctl", "PC"),
+                     QCoreApplication::translate("quillonctl", "Status"),
+                     QCoreApplication::translate("quillonctl", "seit"),
+                     QCoreApplication::translate("quillonctl", "Adresse")};
     if (AOptions.Keys)
-        head << QStringLiteral("Fingerabdruck");
+        head << QCoreApplication::translate("quillonctl", "Fingerabdruck");
     QList<QStringList> rows{head};
     for (const TStation& s : stations) {
         rows << QStringList{
             s.Name, s.Login, s.PC, StatusName(s.StatusNr), s.Since, s.Address.toString()};
         if (AOptions.Keys)
-            rows.last() << (s.Key.isEmpty() ? QStringLiteral("kein Schlüssel")
-                                            : Crypto::Seal::FingerprintOf(s.Key));
+            rows.last() << (s.Key.isEmpty()
+                                ? QCoreApplication::translate("quillonctl", "kein Schlüssel")
+                                : Crypto::Seal::FingerprintOf(s.Key));
     }
     QList<qsizetype> widths(head.size(), 0);
     for (const QStringList& row : rows)
@@ -192,7 +204,9 @@ int Who(TContext& C, const TOptions& AOptions)
 int Send(TContext& C, const TOptions& AOptions)
 {
     if (AOptions.Words.size() < 2) {
-        C.Err << QStringLiteral("send braucht einen Empfänger (PC oder Login).") << Qt::endl;
+        C.Err << QCoreApplication::translate("quillonctl",
+                                             "send braucht einen Empfänger (PC oder Login).")
+              << Qt::endl;
         return ExitUsage;
     }
     const QString target = AOptions.Words.at(1);
@@ -203,7 +217,7 @@ int Send(TContext& C, const TOptions& AOptions)
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     text = Protocol::FitMessageLength(Protocol::CleanMessageText(text));
     if (text.isEmpty()) {
-        C.Err << QStringLiteral("Der Text ist leer.") << Qt::endl;
+        C.Err << QCoreApplication::translate("quillonctl", "Der Text ist leer.") << Qt::endl;
         return ExitUsage;
     }
 
@@ -252,14 +266,16 @@ int Send(TContext& C, const TOptions& AOptions)
     if (sender.IsSending())
         loop.exec();
     if (delivered) {
-        C.Out << QStringLiteral("Zugestellt an %1 nach %2 ms.")
+        C.Out << QCoreApplication::translate("quillonctl", "Zugestellt an %1 nach %2 ms.")
                      .arg(shown)
                      .arg(sender.LastRoundTripMs())
               << Qt::endl;
         return ExitDone;
     }
-    C.Err << QStringLiteral("Nicht zugestellt: %1 hat den Empfang nicht innerhalb von %2 Sekunden "
-                            "bestätigt.")
+    C.Err << QCoreApplication::translate(
+                 "quillonctl",
+                 "Nicht zugestellt: %1 hat den Empfang nicht innerhalb von %2 Sekunden "
+                 "bestätigt.")
                  .arg(shown, QString::number(TMessageSender::ReceiptTimeoutMs / 1000.0, 'f', 1)
                                  .replace(QLatin1Char('.'), QLatin1Char(',')))
           << Qt::endl;
@@ -275,27 +291,34 @@ std::optional<Crypto::Signing::TKeyPair> ReadKey(const QString& AFileName, QStri
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        AError = QStringLiteral("Die Schlüsseldatei %1 ist nicht lesbar.").arg(AFileName);
+        AError =
+            QCoreApplication::translate("quillonctl", "Die Schlüsseldatei %1 ist nicht lesbar.")
+                .arg(AFileName);
         return std::nullopt;
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        AError = QStringLiteral("Die Schlüsseldatei %1 ist nicht lesbar.").arg(AFileName);
+        AError =
+            QCoreApplication::translate("quillonctl", "Die Schlüsseldatei %1 ist nicht lesbar.")
+                .arg(AFileName);
         return std::nullopt;
     }
     if ((info.st_mode & 077) != 0) {
-        AError = QStringLiteral("Die Schlüsseldatei %1 ist für andere lesbar; wer sie lesen kann, "
-                                "kann Befehle signieren. \"chmod 600 %1\" und den Schlüssel "
-                                "erneuern (quillonctl keygen).")
-                     .arg(AFileName);
+        AError =
+            QCoreApplication::translate(
+                "quillonctl", "Die Schlüsseldatei %1 ist für andere lesbar; wer sie lesen kann, "
+                              "kann Befehle signieren. \"chmod 600 %1\" und den Schlüssel "
+                              "erneuern (quillonctl keygen).")
+                .arg(AFileName);
         return std::nullopt;
     }
     const auto seed =
         Crypto::FromBase64(QString::fromLatin1(file.readLine(200)), Crypto::Signing::SeedSize);
     const auto key = seed ? Crypto::Signing::FromSeed(*seed) : std::nullopt;
     if (!key)
-        AError = QStringLiteral("%1 enthält keinen privaten Schlüssel von quillonctl keygen.")
+        AError = QCoreApplication::translate(
+                     "quillonctl", "%1 enthält keinen privaten Schlüssel von quillonctl keygen.")
                      .arg(AFileName);
     return key;
 }
@@ -305,7 +328,8 @@ std::optional<Crypto::Signing::TKeyPair> ReadKey(const QString& AFileName, QStri
 int KeyGen(TContext& C, const TOptions& AOptions)
 {
     if (AOptions.KeyFile.isEmpty() || AOptions.Words.size() > 1) {
-        C.Err << QStringLiteral("keygen braucht --key-file DATEI für den privaten Schlüssel.")
+        C.Err << QCoreApplication::translate(
+                     "quillonctl", "keygen braucht --key-file DATEI für den privaten Schlüssel.")
               << Qt::endl;
         return ExitUsage;
     }
@@ -314,8 +338,9 @@ int KeyGen(TContext& C, const TOptions& AOptions)
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         C.Err << (errno == EEXIST
-                      ? QStringLiteral("%1 gibt es schon; ein Schlüssel wird nie überschrieben.")
-                      : QStringLiteral("%1 kann nicht angelegt werden."))
+                      ? QCoreApplication::translate(
+                            "quillonctl", "%1 gibt es schon; ein Schlüssel wird nie überschrieben.")
+                      : QCoreApplication::translate("quillonctl", "%1 kann nicht angelegt werden."))
                      .arg(AOptions.KeyFile)
               << Qt::endl;
         return ExitNotDone;
@@ -327,13 +352,16 @@ int KeyGen(TContext& C, const TOptions& AOptions)
                          ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
         ::unlink(QFile::encodeName(AOptions.KeyFile).constData());
-        C.Err << QStringLiteral("%1 konnte nicht geschrieben werden.").arg(AOptions.KeyFile)
+        C.Err << QCoreApplication::translate("quillonctl", "%1 konnte nicht geschrieben werden.")
+                     .arg(AOptions.KeyFile)
               << Qt::endl;
         return ExitNotDone;
     }
-    C.Out << QStringLiteral("Der private Schlüssel steht in %1 (nur für seinen Besitzer lesbar). "
-                            "In die Einstellungen des Systems jeder Arbeitsstation "
-                            "(/etc/xdg/Quillon/Quillon.conf, Abschnitt [General]) gehört:")
+    C.Out << QCoreApplication::translate(
+                 "quillonctl",
+                 "Der private Schlüssel steht in %1 (nur für seinen Besitzer lesbar). "
+                 "In die Einstellungen des Systems jeder Arbeitsstation "
+                 "(/etc/xdg/Quillon/Quillon.conf, Abschnitt [General]) gehört:")
                  .arg(AOptions.KeyFile)
           << Qt::endl
           << QStringLiteral("Befehlspruefschluessel=") << Crypto::ToBase64(key.PublicKey)
@@ -348,7 +376,8 @@ int Command(TContext& C, const TOptions& AOptions)
     QString target;
     if (!AOptions.Broadcast) {
         if (words.isEmpty()) {
-            C.Err << QStringLiteral("command braucht ein Ziel: PC, Adresse oder --broadcast.")
+            C.Err << QCoreApplication::translate(
+                         "quillonctl", "command braucht ein Ziel: PC, Adresse oder --broadcast.")
                   << Qt::endl;
             return ExitUsage;
         }
@@ -367,7 +396,8 @@ int Command(TContext& C, const TOptions& AOptions)
         // digits only (the helper reads two digits: "120" would be 12 s, "0" and " 30" nothing).
         static const QRegularExpression delay(QStringLiteral("^[1-9][0-9]?$"));
         if (!delay.match(arg).hasMatch()) {
-            C.Err << QStringLiteral("update braucht die Wartezeit in Sekunden, 1 bis 99.")
+            C.Err << QCoreApplication::translate(
+                         "quillonctl", "update braucht die Wartezeit in Sekunden, 1 bis 99.")
                   << Qt::endl;
             return ExitUsage;
         }
@@ -376,8 +406,9 @@ int Command(TContext& C, const TOptions& AOptions)
         cmd = words.value(1) == QLatin1String("on") ? QStringLiteral("autostartein")
                                                     : QStringLiteral("autostartaus");
     } else {
-        C.Err << QStringLiteral("Unbekannter Befehl. Möglich: kick, update SEKUNDEN, loaduser, "
-                                "autostart on|off, ruhezustand.")
+        C.Err << QCoreApplication::translate(
+                     "quillonctl", "Unbekannter Befehl. Möglich: kick, update SEKUNDEN, loaduser, "
+                                   "autostart on|off, ruhezustand.")
               << Qt::endl;
         return ExitUsage;
     }
@@ -396,8 +427,9 @@ int Command(TContext& C, const TOptions& AOptions)
     QString signedFor = CommandSignature::Everyone;
     if (key && !AOptions.Broadcast) {
         if (const QHostAddress address(target); !address.isNull()) {
-            C.Err << QStringLiteral("Ein signierter Befehl braucht den Namen der Arbeitsstation "
-                                    "(oder --broadcast für alle), keine Adresse.")
+            C.Err << QCoreApplication::translate(
+                         "quillonctl", "Ein signierter Befehl braucht den Namen der Arbeitsstation "
+                                       "(oder --broadcast für alle), keine Adresse.")
                   << Qt::endl;
             return ExitUsage;
         }
@@ -409,7 +441,8 @@ int Command(TContext& C, const TOptions& AOptions)
         for (const TBroadcastRec& own : C.Broadcasts())
             addresses << QHostAddress(own.BroadcastIP);
         if (addresses.isEmpty()) {
-            C.Err << QStringLiteral("Diese Arbeitsstation hat kein Netz mit Broadcast-Adresse.")
+            C.Err << QCoreApplication::translate(
+                         "quillonctl", "Diese Arbeitsstation hat kein Netz mit Broadcast-Adresse.")
                   << Qt::endl;
             return ExitNotDone;
         }
@@ -438,9 +471,10 @@ int Command(TContext& C, const TOptions& AOptions)
         });
         loop.exec();
         if (found.isNull()) {
-            C.Err
-                << QStringLiteral("%1 ist weder zu hören noch im Namensdienst bekannt.").arg(target)
-                << Qt::endl;
+            C.Err << QCoreApplication::translate(
+                         "quillonctl", "%1 ist weder zu hören noch im Namensdienst bekannt.")
+                         .arg(target)
+                  << Qt::endl;
             return ExitNotDone;
         }
         addresses << found;
@@ -453,7 +487,9 @@ int Command(TContext& C, const TOptions& AOptions)
     TUdpEndpoint endpoint(QStringLiteral("quillonctl"));
     endpoint.Configure(QHostAddress(QHostAddress::AnyIPv4), 0, true, false);
     if (!endpoint.Open()) {
-        C.Err << QStringLiteral("Es konnte kein UDP-Socket geöffnet werden.") << Qt::endl;
+        C.Err << QCoreApplication::translate("quillonctl",
+                                             "Es konnte kein UDP-Socket geöffnet werden.")
+              << Qt::endl;
         return ExitNotDone;
     }
     int sent = 0;
@@ -465,15 +501,20 @@ int Command(TContext& C, const TOptions& AOptions)
         }
     }
     if (sent == 0) {
-        C.Err << QStringLiteral("Der Befehl konnte nicht gesendet werden.") << Qt::endl;
+        C.Err << QCoreApplication::translate("quillonctl",
+                                             "Der Befehl konnte nicht gesendet werden.")
+              << Qt::endl;
         return ExitNotDone;
     }
-    C.Out << QStringLiteral("Befehl \"%1\" an %2 gesendet, %3. Befehle werden nicht beantwortet.")
-                 .arg(arg.isEmpty() ? cmd : cmd + QLatin1Char(' ') + arg,
-                      to.join(QStringLiteral(", ")),
-                      key ? QStringLiteral("signiert für %1").arg(signedFor)
-                          : QStringLiteral("ohne Signatur"))
-          << Qt::endl;
+    C.Out
+        << QCoreApplication::translate(
+               "quillonctl", "Befehl \"%1\" an %2 gesendet, %3. Befehle werden nicht beantwortet.")
+               .arg(
+                   arg.isEmpty() ? cmd : cmd + QLatin1Char(' ') + arg,
+                   to.join(QStringLiteral(", ")),
+                   key ? QCoreApplication::translate("quillonctl", "signiert für %1").arg(signedFor)
+                       : QStringLiteral("ohne Signatur"))
+        << Qt::endl;
     return ExitDone;
 }
 
@@ -508,7 +549,7 @@ TContext SystemContext(QTextStream& AOut, QTextStream& AErr)
 
 QString HelpText()
 {
-    return QuillonCtlHelp();
+    return QuillonCtlHelp(TLanguageTexts::Applied());
 }
 
 QList<TStation> ListenPresence(const TContext& AContext, int AMs, bool& ABound,
@@ -569,9 +610,10 @@ int Run(TContext& AContext, const QStringList& AArguments)
         // Asked for beside a command, the help is no success of that command: a script that
         // meant "-h" as the text learns that nothing was sent.
         if (!options.Words.isEmpty()) {
-            AContext.Err << QStringLiteral("Nichts ausgeführt: -h und --help zeigen nur die "
-                                           "Hilfe. Ein Text, der mit \"-\" beginnt, steht nach "
-                                           "\"--\".")
+            AContext.Err << QCoreApplication::translate(
+                                "quillonctl", "Nichts ausgeführt: -h und --help zeigen nur die "
+                                              "Hilfe. Ein Text, der mit \"-\" beginnt, steht nach "
+                                              "\"--\".")
                          << Qt::endl
                          << HelpText();
             return ExitUsage;
@@ -590,10 +632,12 @@ int Run(TContext& AContext, const QStringList& AArguments)
         return KeyGen(AContext, options);
     if (command == QLatin1String("doctor"))
         return Doctor(AContext, options.Words.value(1), options.Seconds);
-    AContext.Err << (command.isEmpty() ? QStringLiteral("Es fehlt ein Befehl.")
-                                       : QStringLiteral("Unbekannter Befehl %1.").arg(command))
-                 << Qt::endl
-                 << HelpText();
+    AContext.Err
+        << (command.isEmpty()
+                ? QCoreApplication::translate("quillonctl", "Es fehlt ein Befehl.")
+                : QCoreApplication::translate("quillonctl", "Unbekannter Befehl %1.").arg(command))
+        << Qt::endl
+        << HelpText();
     return ExitUsage;
 }
 

@@ -4,6 +4,7 @@
 #include "PresenceTargets.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,10 +18,10 @@ namespace Ctl {
 namespace {
 
 const QList<std::pair<quint16 TPorts::*, const char*>> PortRoles{
-    {&TPorts::Befehl, "Befehle"},
-    {&TPorts::Liste, "Anwesenheit"},
-    {&TPorts::Text, "Nachrichten"},
-    {&TPorts::Empfang, "Empfangsbestätigungen"}};
+    {&TPorts::Befehl, QT_TRANSLATE_NOOP("quillonctl", "Befehle")},
+    {&TPorts::Liste, QT_TRANSLATE_NOOP("quillonctl", "Anwesenheit")},
+    {&TPorts::Text, QT_TRANSLATE_NOOP("quillonctl", "Nachrichten")},
+    {&TPorts::Empfang, QT_TRANSLATE_NOOP("quillonctl", "Empfangsbestätigungen")}};
 
 QString ReadAll(const QString& AFile)
 {
@@ -181,7 +182,8 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
 {
     QStringList causes;
     QTextStream& out = C.Out;
-    out << QStringLiteral("Diese Arbeitsstation heißt %1; angemeldet ist %2.")
+    out << QCoreApplication::translate("quillonctl",
+                                       "Diese Arbeitsstation heißt %1; angemeldet ist %2.")
                .arg(C.PCName, C.LoginName)
         << Qt::endl;
 
@@ -189,7 +191,8 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
     const TBroadcastList own = C.Broadcasts();
     for (const TNetworkInterface& iface : C.Interfaces())
         if (iface.IsInterfaceUp && !QHostAddress(iface.AddrIP).isLoopback())
-            out << QStringLiteral("Netz: Adresse %1, Maske %2.").arg(iface.AddrIP, iface.SubnetMask)
+            out << QCoreApplication::translate("quillonctl", "Netz: Adresse %1, Maske %2.")
+                       .arg(iface.AddrIP, iface.SubnetMask)
                 << Qt::endl;
     const QList<QHostAddress> extra =
         ParseAddressList(TSettingsFile(C.ConfigDir).Admin().Praesenzziele);
@@ -197,14 +200,18 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
     for (const TBroadcastRec& rec : own)
         targets << rec.BroadcastIP;
     for (const QHostAddress& address : extra)
-        targets << address.toString() + QStringLiteral(" (Praesenzziele)");
+        targets << address.toString() +
+                       QCoreApplication::translate("quillonctl", " (Praesenzziele)");
     if (targets.isEmpty()) {
-        out << QStringLiteral(
+        out << QCoreApplication::translate(
+                   "quillonctl",
                    "Die Anwesenheit geht an niemanden: kein Netz kann Broadcasts senden.")
             << Qt::endl;
-        causes << QStringLiteral("Kein Netz mit Broadcast-Adresse: Netzwerkverbindung prüfen.");
+        causes << QCoreApplication::translate(
+            "quillonctl", "Kein Netz mit Broadcast-Adresse: Netzwerkverbindung prüfen.");
     } else {
-        out << QStringLiteral("Die Anwesenheit geht alle 3 Sekunden an: %1.")
+        out << QCoreApplication::translate("quillonctl",
+                                           "Die Anwesenheit geht alle 3 Sekunden an: %1.")
                    .arg(targets.join(QStringLiteral(", ")))
             << Qt::endl;
     }
@@ -217,9 +224,10 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
         const quint16 port = C.Ports.*member;
         const QList<TPortHolder> holders = PortHolders(port, udp, QStringLiteral("/proc"));
         if (holders.isEmpty()) {
-            out << QStringLiteral("Port %1 (%2): frei, Quillon läuft hier also nicht.")
+            out << QCoreApplication::translate("quillonctl",
+                                               "Port %1 (%2): frei, Quillon läuft hier also nicht.")
                        .arg(port)
-                       .arg(QString::fromUtf8(role))
+                       .arg(QCoreApplication::translate("quillonctl", role))
                 << Qt::endl;
             continue;
         }
@@ -232,24 +240,31 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
             else if (file != QLatin1String("quillonctl"))
                 foreign = true;
             names << (holder.Program.isEmpty()
-                          ? QStringLiteral("einem nicht sichtbaren Programm")
-                          : QStringLiteral("%1 (PID %2)").arg(holder.Program).arg(holder.Pid));
+                          ? QCoreApplication::translate("quillonctl",
+                                                        "einem nicht sichtbaren Programm")
+                          : QCoreApplication::translate("quillonctl", "%1 (PID %2)")
+                                .arg(holder.Program)
+                                .arg(holder.Pid));
         }
-        out << QStringLiteral("Port %1 (%2): gebunden von %3.")
+        out << QCoreApplication::translate("quillonctl", "Port %1 (%2): gebunden von %3.")
                    .arg(port)
-                   .arg(QString::fromUtf8(role), names.join(QStringLiteral(", ")))
+                   .arg(QCoreApplication::translate("quillonctl", role),
+                        names.join(QStringLiteral(", ")))
             << Qt::endl;
         if (foreign)
-            causes << QStringLiteral(
+            causes << QCoreApplication::translate(
+                          "quillonctl",
                           "Port %1 (%2) hält %3. Solange es den Port hält, kann Quillon "
                           "dort nichts empfangen: dieses Programm beenden oder auf einen "
                           "anderen Port legen.")
                           .arg(port)
-                          .arg(QString::fromUtf8(role), names.join(QStringLiteral(", ")));
+                          .arg(QCoreApplication::translate("quillonctl", role),
+                               names.join(QStringLiteral(", ")));
     }
     if (!quillonRuns)
-        out << QStringLiteral("Quillon läuft auf dieser Arbeitsstation nicht (kein Port gehört "
-                              "ihm).")
+        out << QCoreApplication::translate(
+                   "quillonctl", "Quillon läuft auf dieser Arbeitsstation nicht (kein Port gehört "
+                                 "ihm).")
             << Qt::endl;
 
     // What the firewall does with the ports.
@@ -260,22 +275,29 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
     bool iptOk = false;
     const QString ipt = RunTool(QStringLiteral("iptables"), {QStringLiteral("-S")}, iptOk);
     if (!nftOk && !iptOk) {
-        out << QStringLiteral("Die Firewall-Regeln sind nicht lesbar (nft und iptables fehlen oder "
-                              "brauchen Administratorrechte).")
+        out << QCoreApplication::translate(
+                   "quillonctl",
+                   "Die Firewall-Regeln sind nicht lesbar (nft und iptables fehlen oder "
+                   "brauchen Administratorrechte).")
             << Qt::endl;
     } else {
         const QStringList rules = DroppingRules(nft, ports) + DroppingRules(ipt, ports);
         if (rules.isEmpty()) {
-            out << QStringLiteral("Keine Firewall-Regel verwirft die Ports 18180 bis 18183.")
+            out << QCoreApplication::translate(
+                       "quillonctl", "Keine Firewall-Regel verwirft die Ports 18180 bis 18183.")
                 << Qt::endl;
         } else {
             for (const QString& rule : rules) {
-                out << QStringLiteral("Firewall-Regel verwirft Quillons Datagramme: %1").arg(rule)
+                out << QCoreApplication::translate(
+                           "quillonctl", "Firewall-Regel verwirft Quillons Datagramme: %1")
+                           .arg(rule)
                     << Qt::endl;
             }
-            causes << QStringLiteral("Eine Firewall-Regel (%1) verwirft UDP-Datagramme an die "
-                                     "Ports 18180 bis 18183. Die Regel entfernen oder diese Ports "
-                                     "freigeben.")
+            causes << QCoreApplication::translate(
+                          "quillonctl",
+                          "Eine Firewall-Regel (%1) verwirft UDP-Datagramme an die "
+                          "Ports 18180 bis 18183. Die Regel entfernen oder diese Ports "
+                          "freigeben.")
                           .arg(nftOk && !DroppingRules(nft, ports).isEmpty()
                                    ? QStringLiteral("nftables")
                                    : QStringLiteral("iptables"));
@@ -292,21 +314,23 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
         for (const TNetworkInterface& iface : C.Interfaces())
             ownAddress = ownAddress || QHostAddress(iface.AddrIP).isEqual(s.Address);
         if (s.PC.compare(C.PCName, Qt::CaseInsensitive) == 0 && !ownAddress)
-            causes << QStringLiteral("Ein anderer Rechner (%1) meldet sich ebenfalls als %2. "
-                                     "Nachrichten an diesen Namen können den falschen Rechner "
-                                     "erreichen: einem der beiden Rechner einen eigenen Namen "
-                                     "geben.")
+            causes << QCoreApplication::translate(
+                          "quillonctl", "Ein anderer Rechner (%1) meldet sich ebenfalls als %2. "
+                                        "Nachrichten an diesen Namen können den falschen Rechner "
+                                        "erreichen: einem der beiden Rechner einen eigenen Namen "
+                                        "geben.")
                           .arg(s.Address.toString(), s.PC);
     }
     if (!bound) {
-        out << QStringLiteral("Port %1 ist nicht mitzuhören: ein Programm hält ihn ohne Teilen.")
+        out << QCoreApplication::translate(
+                   "quillonctl", "Port %1 ist nicht mitzuhören: ein Programm hält ihn ohne Teilen.")
                    .arg(C.Ports.Liste)
             << Qt::endl;
     } else {
         QStringList names;
         for (const TStation& s : stations)
             names << QStringLiteral("%1 (%2, %3)").arg(s.Name, s.PC, s.Address.toString());
-        out << QStringLiteral("In %1 Sekunden gehört: %2.")
+        out << QCoreApplication::translate("quillonctl", "In %1 Sekunden gehört: %2.")
                    .arg(ms / 1000)
                    .arg(names.isEmpty() ? QStringLiteral("niemand")
                                         : names.join(QStringLiteral(", ")))
@@ -319,10 +343,11 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
                 station = &s;
         if (station != nullptr) {
             const bool inOwn = TPresenceTargets::InOwnSubnets(station->Address, own);
-            out << QStringLiteral("%1 ist zu hören, von %2%3.")
+            out << QCoreApplication::translate("quillonctl", "%1 ist zu hören, von %2%3.")
                        .arg(station->PC, station->Address.toString(),
-                            inOwn ? QStringLiteral(" im eigenen Netz")
-                                  : QStringLiteral(" aus einem anderen Netz"))
+                            inOwn ? QCoreApplication::translate("quillonctl", " im eigenen Netz")
+                                  : QCoreApplication::translate("quillonctl",
+                                                                " aus einem anderen Netz"))
                 << Qt::endl;
         } else {
             const QHostInfo info = QHostInfo::fromName(APC);
@@ -331,39 +356,46 @@ int Doctor(TContext& C, const QString& APC, int ASeconds)
                 if (a.protocol() == QAbstractSocket::IPv4Protocol)
                     address = a;
             if (address.isNull()) {
-                causes << QStringLiteral("%1 war nicht zu hören, und der Name ist im Namensdienst "
-                                         "unbekannt: läuft Quillon dort, und stimmt der Name?")
+                causes << QCoreApplication::translate(
+                              "quillonctl",
+                              "%1 war nicht zu hören, und der Name ist im Namensdienst "
+                              "unbekannt: läuft Quillon dort, und stimmt der Name?")
                               .arg(APC);
             } else if (!TPresenceTargets::InOwnSubnets(address, own)) {
                 bool listed = false;
                 for (const QHostAddress& e : extra)
                     listed = listed || e == address;
                 if (listed)
-                    causes << QStringLiteral(
+                    causes << QCoreApplication::translate(
+                                  "quillonctl",
                                   "%1 (%2) liegt in einem anderen Netz und steht in "
                                   "Praesenzziele, ist aber nicht zu hören: läuft Quillon "
                                   "dort, und lässt der Router UDP an Port 18181 durch?")
                                   .arg(APC, address.toString());
                 else
-                    causes << QStringLiteral("%1 (%2) liegt in einem anderen Netz; Broadcasts "
-                                             "erreichen es nicht. Abhilfe: in Quillon.conf unter "
-                                             "[General] \"Praesenzziele=%2\" eintragen (eine Seite "
-                                             "genügt).")
+                    causes << QCoreApplication::translate(
+                                  "quillonctl",
+                                  "%1 (%2) liegt in einem anderen Netz; Broadcasts "
+                                  "erreichen es nicht. Abhilfe: in Quillon.conf unter "
+                                  "[General] \"Praesenzziele=%2\" eintragen (eine Seite "
+                                  "genügt).")
                                   .arg(APC, address.toString());
             } else {
-                causes << QStringLiteral("%1 (%2) liegt im eigenen Netz, war aber nicht zu hören: "
-                                         "läuft Quillon dort, oder verwirft eine Firewall dort "
-                                         "Port 18181?")
+                causes << QCoreApplication::translate(
+                              "quillonctl",
+                              "%1 (%2) liegt im eigenen Netz, war aber nicht zu hören: "
+                              "läuft Quillon dort, oder verwirft eine Firewall dort "
+                              "Port 18181?")
                               .arg(APC, address.toString());
             }
         }
     }
 
     if (causes.isEmpty()) {
-        out << QStringLiteral("Keine Störung gefunden.") << Qt::endl;
+        out << QCoreApplication::translate("quillonctl", "Keine Störung gefunden.") << Qt::endl;
         return ExitDone;
     }
-    out << QStringLiteral("Gefundene Ursachen:") << Qt::endl;
+    out << QCoreApplication::translate("quillonctl", "Gefundene Ursachen:") << Qt::endl;
     for (const QString& cause : causes)
         out << QStringLiteral("- ") << cause << Qt::endl;
     return ExitNotDone;

@@ -7,8 +7,10 @@
 
 #include "AnsiCodec.h"
 #include "DateTime.h"
+#include "StoredWords.h"
 #include "Utf8.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,11 +33,29 @@ bool SameLog(const TUserListeRec& A, const TUserListeRec& B)
     return A.PC == B.PC && A.UserName == B.UserName;
 }
 
-// Whether ALine is a message header, and its date.
-bool HeaderDate(const QString& ALine, QDate& ADate)
+// The headers of logged messages, received and sent, marked for translation: a log holds them
+// in the language the program spoke when each message was filed.
+const char* const ReceivedHeader = QT_TRANSLATE_NOOP("TLogListe", "Nachricht von %1 (%2):\r%3");
+const char* const SentHeader = QT_TRANSLATE_NOOP("TLogListe", "Nachricht an %1 (%2):\r%3");
+
+// What a header begins with, in every language the program speaks ("Nachricht von").
+QStringList HeaderStarts()
 {
-    if (!ALine.startsWith(QLatin1String("Nachricht von")) &&
-        !ALine.startsWith(QLatin1String("Nachricht an")))
+    QStringList starts;
+    for (const char* header : {ReceivedHeader, SentHeader})
+        for (const QString& form : StoredWords::Forms("TLogListe", header)) {
+            const QString start = form.section(QLatin1String("%1"), 0, 0).trimmed();
+            if (!start.isEmpty())
+                starts << start;
+        }
+    return starts;
+}
+
+// Whether ALine is a message header, and its date.
+bool HeaderDate(const QString& ALine, const QStringList& AStarts, QDate& ADate)
+{
+    if (!std::any_of(AStarts.cbegin(), AStarts.cend(),
+                     [&ALine](const QString& AStart) { return ALine.startsWith(AStart); }))
         return false;
     if (!ALine.endsWith(QLatin1String("):")))
         return false;
@@ -232,9 +252,18 @@ bool TLogListe::DeleteHistoryLog(const TUserListeRec& AUser, const QString& ASho
 QString TLogListe::MessageEntry(bool AReceivedS, const QString& AName, TDateTime AZeit,
                                 const QString& AText)
 {
-    return (AReceivedS ? QStringLiteral("Nachricht von %1 (%2):\r%3")
-                       : QStringLiteral("Nachricht an %1 (%2):\r%3"))
+    return QCoreApplication::translate("TLogListe", AReceivedS ? ReceivedHeader : SentHeader)
         .arg(AName, FormatDateTimeText(AZeit), AText);
+}
+
+QStringList TLogListe::MessageEntryForms(bool AReceivedS, const QString& AName, TDateTime AZeit,
+                                         const QString& AText)
+{
+    QStringList forms;
+    for (const QString& form :
+         StoredWords::Forms("TLogListe", AReceivedS ? ReceivedHeader : SentHeader))
+        forms << form.arg(AName, FormatDateTimeText(AZeit), AText);
+    return forms;
 }
 
 TUserListeRec TLogListe::FileMessage(const TUserListeRec& AUser, bool AReceivedS,
@@ -515,8 +544,11 @@ void TLogListe::ReplayJournal()
         }
         // An entry whose log was saved before the program ended is filed already.
         const QString text = LoadedForm(Find(entry.User, false).Text);
-        if (!text.isEmpty() && text.contains(LoadedForm(
-                                   MessageEntry(true, entry.User.Name, entry.Zeit, entry.Text)))) {
+        const QStringList forms = MessageEntryForms(true, entry.User.Name, entry.Zeit, entry.Text);
+        if (!text.isEmpty() &&
+            std::any_of(forms.cbegin(), forms.cend(), [&text](const QString& AForm) {
+                return text.contains(LoadedForm(AForm));
+            })) {
             stored.append(entry.Nr);
             continue;
         }
@@ -713,10 +745,11 @@ void TLogListe::Sort(TListNr ANr)
 void TLogListe::PruneLines(QStringList& ALines, const QDate& AToday)
 {
     const QDate limit = AToday.addDays(-MaxAgeDays);
+    const QStringList starts = HeaderStarts();
     qsizetype cut = -1;
     for (qsizetype i = ALines.size() - 1; i >= 0; --i) {
         QDate date;
-        if (!HeaderDate(ALines.at(i), date))
+        if (!HeaderDate(ALines.at(i), starts, date))
             continue;
         if (date <= limit)
             cut = i;

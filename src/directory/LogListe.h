@@ -78,9 +78,12 @@ public:
     // Whether entry ANr of this run waits to be filed: false once its message is in its log
     // (also by loading the logs), even before that log is on disk.
     bool IsNoted(quint64 ANr) const;
-    // The entry that heads a conversation for one message.
+    // The entry that heads a conversation for one message, in the language of the moment.
     static QString MessageEntry(bool AReceivedS, const QString& AName, TDateTime AZeit,
                                 const QString& AText);
+    // The same entry in every language the program speaks, as it may stand in a log.
+    static QStringList MessageEntryForms(bool AReceivedS, const QString& AName, TDateTime AZeit,
+                                         const QString& AText);
     // Whether LoadLogs has run.
     bool Loaded() const { return FLoadedS; }
     // Takes new display names from the user list: bit 1 an inbox name changed, 2 a history name.

@@ -1,16 +1,23 @@
 #include "UserListeRec.h"
 
-QString StatusText(TStatusMode AMode)
+#include <QCoreApplication>
+
+const char* StatusWord(TStatusMode AMode)
 {
     switch (AMode) {
     case TStatusMode::smOnline:
-        return QStringLiteral("Online");
+        return QT_TRANSLATE_NOOP("TStatusWords", "Online");
     case TStatusMode::smOffline:
-        return QStringLiteral("Offline");
+        return QT_TRANSLATE_NOOP("TStatusWords", "Offline");
     case TStatusMode::smAway:
-        return QStringLiteral("Abwesend");
+        return QT_TRANSLATE_NOOP("TStatusWords", "Abwesend");
     case TStatusMode::smBusy:
-        return QStringLiteral("Beschäftigt");
+        return QT_TRANSLATE_NOOP("TStatusWords", "Beschäftigt");
     }
-    return {};
+    return "";
+}
+
+QString StatusText(TStatusMode AMode)
+{
+    return QCoreApplication::translate("TStatusWords", StatusWord(AMode));
 }

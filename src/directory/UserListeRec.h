@@ -25,5 +25,7 @@ using TUserListeListe = QList<TUserListeRec>;
 
 enum class TStatusMode { smOnline, smOffline, smAway, smBusy };
 
-// "Online", "Offline", "Abwesend", "Beschäftigt".
+// The word for a status ("Online", "Offline", "Abwesend", "Beschäftigt") as it stands in the
+// sources, and in the language of the moment.
+const char* StatusWord(TStatusMode AMode);
 QString StatusText(TStatusMode AMode);

@@ -1,5 +1,7 @@
 #include "OwnStatus.h"
 
+#include <QCoreApplication>
+
 TOwnStatus::TOwnStatus(const TClock& AClock, TIdleSource* AIdle)
     : AbwesendCount(AClock.Tick())
     , FClock(AClock)
@@ -60,20 +62,21 @@ int TOwnStatus::StatusNr() const
 
 QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit)
 {
-    const QString seit = QStringLiteral(" seit ") + FormatTime(AOnlinezeit);
+    const QString seit =
+        QCoreApplication::translate("TStatusWords", " seit ") + FormatTime(AOnlinezeit);
     if (AStatusNr == 0)
-        return QStringLiteral("(Online%1)").arg(seit);
+        return QCoreApplication::translate("TStatusWords", "(Online%1)").arg(seit);
     if (AStatusNr == 1)
-        return QStringLiteral("(Abwesend%1)").arg(seit);
-    return QStringLiteral("(Beschäftigt%1)").arg(seit);
+        return QCoreApplication::translate("TStatusWords", "(Abwesend%1)").arg(seit);
+    return QCoreApplication::translate("TStatusWords", "(Beschäftigt%1)").arg(seit);
 }
 
 TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAwayS, bool ABusyS,
                          int AUnread)
 {
-    const QString word = AAwayS   ? QStringLiteral("Abwesend")
-                         : ABusyS ? QStringLiteral("Beschäftigt")
-                                  : QStringLiteral("Online");
+    const QString word = AAwayS   ? QCoreApplication::translate("TStatusWords", "Abwesend")
+                         : ABusyS ? QCoreApplication::translate("TStatusWords", "Beschäftigt")
+                                  : QCoreApplication::translate("TStatusWords", "Online");
     TStatusTexts texts;
     texts.AwayS = AAwayS;
     texts.BusyS = ABusyS && !AAwayS;
@@ -81,6 +84,6 @@ TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAw
     texts.Hint = AProduct;
     if (AAwayS || ABusyS)
         texts.Hint += QStringLiteral(" (%1)").arg(word);
-    texts.Hint += QStringLiteral("; Ungelesen: %1").arg(AUnread);
+    texts.Hint += QCoreApplication::translate("TStatusWords", "; Ungelesen: %1").arg(AUnread);
     return texts;
 }

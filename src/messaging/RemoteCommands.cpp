@@ -3,6 +3,7 @@
 #include "CommandSource.h"
 #include "StarterArgs.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -25,7 +26,9 @@ void TRemoteCommands::SetKey(const TCommandKey& AKey)
     if (AKey.State != TCommandKey::TState::Unusable || AKey.Problem == FSaidProblem)
         return;
     FSaidProblem = AKey.Problem;
-    const QString text = QStringLiteral("Fernbefehle werden nicht ausgeführt: ") + AKey.Problem;
+    const QString text =
+        QCoreApplication::translate("TRemoteCommands", "Fernbefehle werden nicht ausgeführt: ") +
+        AKey.Problem;
     if (FActions.Trace)
         FActions.Trace(true, text);
     Q_EMIT KeyUnusable(text);

@@ -185,7 +185,7 @@ void TConversation::MakeKnown(const TUserListeRec& AUser, const QString& AName,
     else if (!AWarning.isEmpty())
         // A sender who is not verified is said also where messages are not read aloud (and
         // while busy): the user must not take the message for his.
-        FParts.Announcer.SpeakText(AWarning + QStringLiteral("Nachricht von %1.").arg(AName), true);
+        FParts.Announcer.SpeakText(AWarning + tr("Nachricht von %1.").arg(AName), true);
     Q_EMIT Received(AUser, notice, AText, inTray);
 }
 
@@ -213,19 +213,17 @@ void TConversation::SendRuhezustand(const TUserListeRec& AUser)
         return;
     if (FCommandsSignedS) {
         Q_EMIT RuhezustandRefused(
-            AUser.Name,
-            QStringLiteral("Der Befehl wird nicht gesendet: Die Arbeitsstationen nehmen nur "
+            AUser.Name, tr("Der Befehl wird nicht gesendet: Die Arbeitsstationen nehmen nur "
                            "Befehle an, die der Administrator signiert hat (quillonctl command "
                            "%1 ruhezustand).")
-                .arg(AUser.PC));
+                            .arg(AUser.PC));
         return;
     }
     if (!FCommandSources.isEmpty() &&
         std::none_of(FCommandSources.cbegin(), FCommandSources.cend(),
                      [this](const QHostAddress& A) { return FPresence.FromThisWorkstation(A); })) {
         Q_EMIT RuhezustandRefused(
-            AUser.Name,
-            QStringLiteral("Der Befehl wird nicht gesendet: Die Arbeitsstationen nehmen Befehle "
+            AUser.Name, tr("Der Befehl wird nicht gesendet: Die Arbeitsstationen nehmen Befehle "
                            "nur von den Adressen an, die der Administrator unter "
                            "\"Befehlsquellen\" nennt, und diese Arbeitsstation gehört nicht "
                            "dazu."));

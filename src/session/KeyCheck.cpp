@@ -1,11 +1,12 @@
 #include "KeyCheck.h"
 
 #include "Sealing.h"
+#include <QCoreApplication>
 
 namespace {
 QString Shown(const TUserListeRec& AUser)
 {
-    return QStringLiteral("%1 (%2 auf %3)")
+    return QCoreApplication::translate("TKeyCheck", "%1 (%2 auf %3)")
         .arg(AUser.Name.isEmpty() ? AUser.UserName : AUser.Name, AUser.UserName, AUser.PC);
 }
 } // namespace
@@ -20,12 +21,15 @@ TKeyCheck::TView TKeyCheck::Describe(const TUserListeRec& AUser) const
     TView view;
     QStringList lines;
     lines << (FSealing.HasKey()
-                  ? QStringLiteral("Ihr Fingerabdruck: %1.").arg(FSealing.OwnFingerprint())
-                  : QStringLiteral("Sie haben keinen Schlüssel; Ihre Nachrichten gehen "
-                                   "unverschlüsselt."));
+                  ? QCoreApplication::translate("TKeyCheck", "Ihr Fingerabdruck: %1.")
+                        .arg(FSealing.OwnFingerprint())
+                  : QCoreApplication::translate(
+                        "TKeyCheck", "Sie haben keinen Schlüssel; Ihre Nachrichten gehen "
+                                     "unverschlüsselt."));
     if (AUser.PC.isEmpty()) {
-        lines << QStringLiteral("Für den Fingerabdruck eines Gesprächspartners zuerst dessen "
-                                "Unterhaltung öffnen oder ihn in der Liste wählen.");
+        lines << QCoreApplication::translate(
+            "TKeyCheck", "Für den Fingerabdruck eines Gesprächspartners zuerst dessen "
+                         "Unterhaltung öffnen oder ihn in der Liste wählen.");
         view.Text = lines.join(QLatin1Char('\n'));
         return view;
     }
@@ -34,28 +38,33 @@ TKeyCheck::TView TKeyCheck::Describe(const TUserListeRec& AUser) const
     const auto announced = keys.Announced(AUser.PC, AUser.UserName);
     const QString who = Shown(AUser);
     if (pinned)
-        lines << QStringLiteral("%1, bestätigter Schlüssel: %2.")
+        lines << QCoreApplication::translate("TKeyCheck", "%1, bestätigter Schlüssel: %2.")
                      .arg(who, TSealing::FingerprintOf(*pinned));
     else if (!announced || announced->isEmpty())
-        lines << QStringLiteral("%1 hat keinen Schlüssel; Nachrichten an ihn gehen "
-                                "unverschlüsselt.")
+        lines << QCoreApplication::translate("TKeyCheck",
+                                             "%1 hat keinen Schlüssel; Nachrichten an ihn gehen "
+                                             "unverschlüsselt.")
                      .arg(who);
     if (announced && pinned && *announced != *pinned) {
         view.CanAccept = true;
         lines << (announced->isEmpty()
-                      ? QStringLiteral("Achtung: %1 meldet sich jetzt ohne Schlüssel. Annehmen "
-                                       "heißt, ihm künftig unverschlüsselt zu schreiben.")
+                      ? QCoreApplication::translate(
+                            "TKeyCheck", "Achtung: %1 meldet sich jetzt ohne Schlüssel. Annehmen "
+                                         "heißt, ihm künftig unverschlüsselt zu schreiben.")
                             .arg(who)
-                      : QStringLiteral("Achtung: %1 meldet sich jetzt mit einem anderen "
-                                       "Schlüssel: %2. Vergleichen Sie ihn mit %1, etwa am "
-                                       "Telefon, bevor Sie ihn annehmen.")
+                      : QCoreApplication::translate(
+                            "TKeyCheck", "Achtung: %1 meldet sich jetzt mit einem anderen "
+                                         "Schlüssel: %2. Vergleichen Sie ihn mit %1, etwa am "
+                                         "Telefon, bevor Sie ihn annehmen.")
                             .arg(who, TSealing::FingerprintOf(*announced)));
     } else if (!pinned && announced && !announced->isEmpty()) {
-        lines << QStringLiteral("%1, Schlüssel: %2.").arg(who, TSealing::FingerprintOf(*announced));
+        lines << QCoreApplication::translate("TKeyCheck", "%1, Schlüssel: %2.")
+                     .arg(who, TSealing::FingerprintOf(*announced));
     }
     if (pinned || (announced && !announced->isEmpty()))
-        lines << QStringLiteral("Stimmen die Fingerabdrücke mit denen überein, die Ihr "
-                                "Gesprächspartner Ihnen vorliest, ist die Verbindung sicher.");
+        lines << QCoreApplication::translate(
+            "TKeyCheck", "Stimmen die Fingerabdrücke mit denen überein, die Ihr "
+                         "Gesprächspartner Ihnen vorliest, ist die Verbindung sicher.");
     view.Text = lines.join(QLatin1Char('\n'));
     return view;
 }

@@ -13,6 +13,13 @@
 #include "UserListe.h"
 
 #include "Clock.h"
+#include "StoredWords.h"
+
+namespace {
+// Added to a message delivered later, in the log: when it was written.
+const char* const DeliveredNote =
+    QT_TRANSLATE_NOOP("TLaterDelivery", "\r\n(geschrieben am %1, später zugestellt)");
+} // namespace
 
 TLaterDelivery::TLaterDelivery(const TSessionParts& AParts, const TPresence& APresence,
                                quint16 APortText, QObject* AParent)
@@ -48,13 +55,13 @@ bool TLaterDelivery::Load()
     }
     QString text;
     if (!read)
-        text = QStringLiteral("Die wartenden Nachrichten lassen sich nicht lesen (%1). Die Datei "
-                              "bleibt unverändert; bis sie lesbar ist, kann keine Nachricht "
-                              "warten.")
+        text = tr("Die wartenden Nachrichten lassen sich nicht lesen (%1). Die Datei "
+                  "bleibt unverändert; bis sie lesbar ist, kann keine Nachricht "
+                  "warten.")
                    .arg(FOutbox.Filename());
     else if (unusable > 0)
-        text = QStringLiteral("In %1 ließen sich %2 wartende Nachrichten nicht verwenden. Die "
-                              "Datei liegt unverändert als %1.defekt daneben.")
+        text = tr("In %1 ließen sich %2 wartende Nachrichten nicht verwenden. Die "
+                  "Datei liegt unverändert als %1.defekt daneben.")
                    .arg(FOutbox.Filename())
                    .arg(unusable);
     if (!text.isEmpty()) {
@@ -105,11 +112,20 @@ bool TLaterDelivery::AlreadyDelivered(const TOutboxEntry& AEntry) const
         AText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         return AText;
     };
-    const QString delivered = normal(DeliveredText(AEntry));
+    // The note may stand in any language the program speaks: the one of the moment when the
+    // message was delivered.
+    QStringList delivered;
+    for (const QString& note : StoredWords::Forms("TLaterDelivery", DeliveredNote))
+        delivered << normal(AEntry.Text + note.arg(FormatDateTimeText(AEntry.Geschrieben)));
     for (const TLogListe::TListNr list : {TLogListe::Eingang, TLogListe::Verlauf})
-        for (const TUserListeRec& log : FParts.Logs.Liste(list))
-            if (AEntry.IsFor(log) && normal(log.Text).contains(delivered))
-                return true;
+        for (const TUserListeRec& log : FParts.Logs.Liste(list)) {
+            if (!AEntry.IsFor(log))
+                continue;
+            const QString text = normal(log.Text);
+            for (const QString& form : std::as_const(delivered))
+                if (text.contains(form))
+                    return true;
+        }
     return false;
 }
 
@@ -144,10 +160,9 @@ bool TLaterDelivery::Add(const TUserListeRec& AUser, const QString& AText, const
         Failed(entry);
     Q_EMIT Queued(entry);
     Q_EMIT Changed();
-    FParts.Announcer.SpeakText(
-        QStringLiteral("Die Nachricht an %1 wird zugestellt, sobald %1 angemeldet ist.")
-            .arg(entry.Name.isEmpty() ? entry.PC : entry.Name),
-        true);
+    FParts.Announcer.SpeakText(tr("Die Nachricht an %1 wird zugestellt, sobald %1 angemeldet ist.")
+                                   .arg(entry.Name.isEmpty() ? entry.PC : entry.Name),
+                               true);
     // A recipient who is online now (a send that failed for a lost datagram) is tried at once,
     // unless it failed a moment ago.
     QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
@@ -247,8 +262,8 @@ void TLaterDelivery::Finished(bool ADelivered)
     Q_EMIT AttemptFinished(entry, true);
     Q_EMIT Delivered(log, entry);
     Q_EMIT Changed();
-    Tell(QStringLiteral("Nachricht an %1 zugestellt").arg(user.Name),
-         QStringLiteral("Die Nachricht an %1 vom %2 ist zugestellt.")
+    Tell(tr("Nachricht an %1 zugestellt").arg(user.Name),
+         tr("Die Nachricht an %1 vom %2 ist zugestellt.")
              .arg(user.Name, FormatDateTimeText(entry.Geschrieben)));
     QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
 }
@@ -273,18 +288,18 @@ void TLaterDelivery::Failed(const TOutboxEntry& AEntry)
     const QString name = AEntry.Name.isEmpty() ? AEntry.PC : AEntry.Name;
     QString text;
     if (state.Failed == TellAfterAttempts)
-        text = QStringLiteral("Die Nachricht an %1 kommt nicht an, obwohl %1 angemeldet ist; "
-                              "vielleicht hält eine Firewall die Empfangsbestätigungen auf. "
-                              "Quillon versucht es später noch einmal.")
+        text = tr("Die Nachricht an %1 kommt nicht an, obwohl %1 angemeldet ist; "
+                  "vielleicht hält eine Firewall die Empfangsbestätigungen auf. "
+                  "Quillon versucht es später noch einmal.")
                    .arg(name);
     else if (state.Failed == MaxAttempts)
-        text = QStringLiteral("Die Nachricht an %1 ist nach %2 Versuchen nicht angekommen. Sie "
-                              "wartet, bis %1 sich neu anmeldet.")
+        text = tr("Die Nachricht an %1 ist nach %2 Versuchen nicht angekommen. Sie "
+                  "wartet, bis %1 sich neu anmeldet.")
                    .arg(name)
                    .arg(MaxAttempts);
     if (text.isEmpty())
         return;
-    Tell(QStringLiteral("Nachricht an %1 nicht zugestellt").arg(name), text);
+    Tell(tr("Nachricht an %1 nicht zugestellt").arg(name), text);
     Q_EMIT Notice(text);
 }
 
@@ -302,9 +317,9 @@ void TLaterDelivery::ExpireOld()
             FParts.Logs.AddMessage(Recipient(entry), false, ExpiredText(entry), now);
         Q_EMIT Expired(log, entry);
         Q_EMIT Changed();
-        Tell(QStringLiteral("Nachricht an %1 nicht zugestellt").arg(entry.Name),
-             QStringLiteral("Die Nachricht an %1 vom %2 wurde in %3 Tagen nicht zugestellt. Sie "
-                            "steht im Verlauf.")
+        Tell(tr("Nachricht an %1 nicht zugestellt").arg(entry.Name),
+             tr("Die Nachricht an %1 vom %2 wurde in %3 Tagen nicht zugestellt. Sie "
+                "steht im Verlauf.")
                  .arg(entry.Name, FormatDateTimeText(entry.Geschrieben))
                  .arg(TOutbox::MaxWaitDays));
     }
@@ -335,13 +350,12 @@ void TLaterDelivery::Abort()
 
 QString TLaterDelivery::DeliveredText(const TOutboxEntry& AEntry)
 {
-    return AEntry.Text + QStringLiteral("\r\n(geschrieben am %1, später zugestellt)")
-                             .arg(FormatDateTimeText(AEntry.Geschrieben));
+    return AEntry.Text + tr(DeliveredNote).arg(FormatDateTimeText(AEntry.Geschrieben));
 }
 
 QString TLaterDelivery::ExpiredText(const TOutboxEntry& AEntry)
 {
-    return QStringLiteral("NICHT ZUGESTELLT (geschrieben am %1, %2 Tage gewartet):\r\n")
+    return tr("NICHT ZUGESTELLT (geschrieben am %1, %2 Tage gewartet):\r\n")
                .arg(FormatDateTimeText(AEntry.Geschrieben))
                .arg(TOutbox::MaxWaitDays) +
            AEntry.Text;

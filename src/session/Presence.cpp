@@ -156,10 +156,8 @@ void TPresence::Timer1SoundsTimer()
         return;
     const QString text =
         unread == 1
-            ? QStringLiteral("Es befindet sich %1 ungelesene Nachricht im Nachrichteneingang!")
-                  .arg(unread)
-            : QStringLiteral("Es befinden sich %1 ungelesene Nachrichten im Nachrichteneingang!")
-                  .arg(unread);
+            ? tr("Es befindet sich %1 ungelesene Nachricht im Nachrichteneingang!").arg(unread)
+            : tr("Es befinden sich %1 ungelesene Nachrichten im Nachrichteneingang!").arg(unread);
     if (FParts.Settings.StatusLesenS && !FParts.Status.IsBusy())
         FParts.Announcer.SpeakText(text, false);
     if (!FParts.Status.IsBusy())
@@ -187,9 +185,9 @@ void TPresence::Work(const TPresenceItem& AItem)
         // Another computer carries this one's name: messages to the name may reach either.
         FNameClashS = true;
         const QString text =
-            QStringLiteral("Ein anderer Rechner (%1) meldet sich ebenfalls als %2. Nachrichten "
-                           "an diesen Namen können den falschen Rechner erreichen; bitte einem "
-                           "der beiden Rechner einen eigenen Namen geben.")
+            tr("Ein anderer Rechner (%1) meldet sich ebenfalls als %2. Nachrichten "
+               "an diesen Namen können den falschen Rechner erreichen; bitte einem "
+               "der beiden Rechner einen eigenen Namen geben.")
                 .arg(AItem.PeerIP.toString(), FParts.Values.PCName);
         FParts.Announcer.SpeakText(text, true);
         Q_EMIT Notice(text);
@@ -246,13 +244,13 @@ void TPresence::NoteKey(const TUserListeRec& AUser, const TPresenceItem& AItem)
     const QString shown = AUser.Name.isEmpty() ? AUser.UserName : AUser.Name;
     const QString text =
         verdict == TKeyring::TVerdict::Changed
-            ? QStringLiteral("Achtung: %1 (%2) meldet sich mit einem anderen Schlüssel als "
-                             "bisher. Nachrichten an %1 werden erst gesendet, wenn der neue "
-                             "Schlüssel nach einem Vergleich der Fingerabdrücke angenommen ist.")
+            ? tr("Achtung: %1 (%2) meldet sich mit einem anderen Schlüssel als "
+                 "bisher. Nachrichten an %1 werden erst gesendet, wenn der neue "
+                 "Schlüssel nach einem Vergleich der Fingerabdrücke angenommen ist.")
                   .arg(shown, AUser.PC)
-            : QStringLiteral("Achtung: %1 (%2) meldet sich ohne Schlüssel, obwohl bisher "
-                             "verschlüsselt wurde. Nachrichten an %1 werden erst gesendet, wenn "
-                             "das bewusst angenommen ist.")
+            : tr("Achtung: %1 (%2) meldet sich ohne Schlüssel, obwohl bisher "
+                 "verschlüsselt wurde. Nachrichten an %1 werden erst gesendet, wenn "
+                 "das bewusst angenommen ist.")
                   .arg(shown, AUser.PC);
     FParts.Announcer.SpeakText(text, true);
     Q_EMIT Notice(text);

@@ -43,9 +43,9 @@ void TReceiptDesk::Receive(const TMessageItem& AArrived)
         if (opened.Why == QLatin1String("plain") && !AArrived.PCR.isEmpty() &&
             !FPlainRefusedFrom.contains(from)) {
             FPlainRefusedFrom.insert(from);
-            Q_EMIT Notice(QStringLiteral("%1 (%2) hat unverschlüsselt geschrieben; der "
-                                         "Administrator erlaubt nur verschlüsselte Nachrichten. "
-                                         "Die Nachricht wurde nicht angenommen.")
+            Q_EMIT Notice(tr("%1 (%2) hat unverschlüsselt geschrieben; der "
+                             "Administrator erlaubt nur verschlüsselte Nachrichten. "
+                             "Die Nachricht wurde nicht angenommen.")
                               .arg(AArrived.NameR.isEmpty() ? AArrived.UserNameR : AArrived.NameR,
                                    AArrived.PCR));
         }
@@ -92,11 +92,11 @@ void TReceiptDesk::Receive(const TMessageItem& AArrived)
     if (!noted) {
         if (!FCannotStoreS) {
             FCannotStoreS = true;
-            Q_EMIT Notice(QStringLiteral("Quillon kann empfangene Nachrichten nicht speichern: In "
-                                         "den Ordner %1 lässt sich nicht schreiben (voll oder "
-                                         "schreibgeschützt). Bis das behoben ist, werden "
-                                         "Nachrichten nicht bestätigt; die Absender versuchen es "
-                                         "später wieder.")
+            Q_EMIT Notice(tr("Quillon kann empfangene Nachrichten nicht speichern: In "
+                             "den Ordner %1 lässt sich nicht schreiben (voll oder "
+                             "schreibgeschützt). Bis das behoben ist, werden "
+                             "Nachrichten nicht bestätigt; die Absender versuchen es "
+                             "später wieder.")
                               .arg(FParts.Values.AppDataDir));
         }
         Q_EMIT Refused(item, TConversation::TRefusal::CannotStore);

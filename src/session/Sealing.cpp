@@ -3,6 +3,7 @@
 #include "Sodium.h"
 #include "UdpEndpoints.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMutexLocker>
 
@@ -61,15 +62,17 @@ TSealing::TOutgoing TSealing::Outgoing(const Protocol::TMessage& AMessage, const
         if (announced && *announced != *pinned) {
             out.Refusal =
                 announced->isEmpty()
-                    ? QStringLiteral("Nicht gesendet: %1 meldet sich ohne Schlüssel, obwohl "
-                                     "bisher verschlüsselt wurde. Ob es wirklich %1 ist, "
-                                     "lässt sich so nicht prüfen; unter \"Schlüssel prüfen\" "
-                                     "kann das bewusst angenommen werden.")
+                    ? QCoreApplication::translate(
+                          "TSealing", "Nicht gesendet: %1 meldet sich ohne Schlüssel, obwohl "
+                                      "bisher verschlüsselt wurde. Ob es wirklich %1 ist, "
+                                      "lässt sich so nicht prüfen; unter \"Schlüssel prüfen\" "
+                                      "kann das bewusst angenommen werden.")
                           .arg(shown)
-                    : QStringLiteral("Nicht gesendet: %1 meldet sich mit einem anderen "
-                                     "Schlüssel als bisher. Bitte die Fingerabdrücke unter "
-                                     "\"Schlüssel prüfen\" vergleichen und den neuen Schlüssel "
-                                     "bewusst annehmen.")
+                    : QCoreApplication::translate(
+                          "TSealing", "Nicht gesendet: %1 meldet sich mit einem anderen "
+                                      "Schlüssel als bisher. Bitte die Fingerabdrücke unter "
+                                      "\"Schlüssel prüfen\" vergleichen und den neuen Schlüssel "
+                                      "bewusst annehmen.")
                           .arg(shown);
             return out;
         }
@@ -79,14 +82,17 @@ TSealing::TOutgoing TSealing::Outgoing(const Protocol::TMessage& AMessage, const
     }
     if (key.isEmpty() || !FIdentity) {
         if (FRequiredS) {
-            out.Refusal = FIdentity
-                              ? QStringLiteral("Nicht gesendet: %1 verschlüsselt nicht, und der "
-                                               "Administrator erlaubt nur verschlüsselte "
-                                               "Nachrichten.")
-                                    .arg(shown)
-                              : QStringLiteral("Nicht gesendet: Dieser Benutzer hat keinen "
-                                               "Schlüssel, und der Administrator erlaubt nur "
-                                               "verschlüsselte Nachrichten.");
+            out.Refusal =
+                FIdentity
+                    ? QCoreApplication::translate("TSealing",
+                                                  "Nicht gesendet: %1 verschlüsselt nicht, und der "
+                                                  "Administrator erlaubt nur verschlüsselte "
+                                                  "Nachrichten.")
+                          .arg(shown)
+                    : QCoreApplication::translate("TSealing",
+                                                  "Nicht gesendet: Dieser Benutzer hat keinen "
+                                                  "Schlüssel, und der Administrator erlaubt nur "
+                                                  "verschlüsselte Nachrichten.");
             return out;
         }
         out.Datagram = Protocol::BuildMessage(AMessage);
@@ -94,8 +100,9 @@ TSealing::TOutgoing TSealing::Outgoing(const Protocol::TMessage& AMessage, const
     }
     const auto shared = Shared(key);
     if (!shared) {
-        out.Refusal =
-            QStringLiteral("Nicht gesendet: Der Schlüssel von %1 ist unbrauchbar.").arg(shown);
+        out.Refusal = QCoreApplication::translate(
+                          "TSealing", "Nicht gesendet: Der Schlüssel von %1 ist unbrauchbar.")
+                          .arg(shown);
         return out;
     }
     const QString header = Protocol::SealedHeader(AMessage, ALogin, APC, OwnKey());
@@ -173,14 +180,25 @@ TSealing::TOpened TSealing::Open(const TMessageItem& AItem)
     return opened;
 }
 
+namespace {
+const char* const WarningLead = QT_TRANSLATE_NOOP("TSealing", "Achtung, Absender nicht bestätigt");
+} // namespace
+
 QString TSealing::Warning(TTrust ATrust)
 {
+    const QString lead = QCoreApplication::translate("TSealing", WarningLead);
     switch (ATrust) {
     case TTrust::KeyChanged:
-        return WarningLead + QStringLiteral(": Schlüssel geändert. ");
+        return lead + QCoreApplication::translate("TSealing", ": Schlüssel geändert. ");
     case TTrust::PlainFromKeyed:
-        return WarningLead + QStringLiteral(": unverschlüsselt gesendet. ");
+        return lead + QCoreApplication::translate("TSealing", ": unverschlüsselt gesendet. ");
     default:
         return {};
     }
+}
+
+bool TSealing::StartsWithWarning(const QString& ALine)
+{
+    return ALine.startsWith(QString::fromUtf8(WarningLead)) ||
+           ALine.startsWith(QCoreApplication::translate("TSealing", WarningLead));
 }

@@ -97,10 +97,12 @@ public:
     TOpened Open(const TMessageItem& AItem);
 
     // The words a message of the trust ATrust from AName carries in front of its text, so that
-    // what is shown and spoken says that its sender is not verified; empty when it is. Each
-    // begins with WarningLead.
+    // what is shown and spoken says that its sender is not verified; empty when it is. The
+    // words are those of the program's language when the message arrived; they are stored with
+    // the message's text.
     static QString Warning(TTrust ATrust);
-    static inline const QString WarningLead = QStringLiteral("Achtung, Absender nicht bestätigt");
+    // Whether ALine begins with such words, in German or in the language of the moment.
+    static bool StartsWithWarning(const QString& ALine);
 
 private:
     std::optional<QByteArray> Shared(const QString& AKey);

@@ -4,7 +4,9 @@ void ResetEinstellungen(TEinstellungen& AEinstellungen, bool ANameBehaltenS,
                         const QString& ALoginName)
 {
     const QString name = AEinstellungen.Name;
+    const QString language = AEinstellungen.Sprache;
     AEinstellungen = TEinstellungen{};
+    AEinstellungen.Sprache = language;
     AEinstellungen.Name = DisplayName(ANameBehaltenS ? name : ALoginName);
     AEinstellungen.SoundsArr.fill(true);
 }

@@ -22,11 +22,14 @@ struct TEinstellungen {
     qint32 VoiceVolume = 80;
     bool AutoAbwesendS = false;
     qint32 AbwesendMin = 10;
+    // The language of the user interface ("de", "en"); empty: the desktop's.
+    QString Sprache;
 
     bool operator==(const TEinstellungen&) const = default;
 };
 
-// Fills AEinstellungen with the defaults; Name becomes ALoginName unless ANameBehaltenS.
+// Fills AEinstellungen with the defaults; Name becomes ALoginName unless ANameBehaltenS. The
+// language stays: a user who reads only the one chosen would not find the way back.
 void ResetEinstellungen(TEinstellungen& AEinstellungen, bool ANameBehaltenS,
                         const QString& ALoginName);
 

@@ -5,7 +5,10 @@
 #include "VoiceNames.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 
@@ -20,6 +23,15 @@ std::optional<qint64> Integer(QSettings& AStore, const QString& AKey)
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+// A language code as the settings hold it ("de", "en"); anything else (a hand-edited value)
+// counts as none, the desktop's language.
+QString LanguageSetting(const QSettings& AStore)
+{
+    const QString value = AStore.value(QStringLiteral("Sprache")).toString().trimmed().toLower();
+    static const QRegularExpression code(QStringLiteral("^[a-z]{2,3}$"));
+    return code.match(value).hasMatch() ? value : QString();
 }
 
 void ReadBool(QSettings& AStore, const QString& AKey, bool& AValue)
@@ -92,6 +104,7 @@ void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord)
         e.VoiceVolume = static_cast<qint32>(std::clamp<qint64>(*volume, 0, 100));
     ReadBool(AStore, QStringLiteral("AutoAbwesend"), e.AutoAbwesendS);
     ReadInt(AStore, QStringLiteral("AbwesendMin"), e.AbwesendMin);
+    e.Sprache = LanguageSetting(AStore);
 
     TStoredFont& font = ARecord.AktFont;
     font.Name = AStore.value(QStringLiteral("FontName")).toString();
@@ -141,6 +154,7 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord)
     AStore.setValue(QStringLiteral("VoiceVolume"), e.VoiceVolume);
     AStore.setValue(QStringLiteral("AutoAbwesend"), e.AutoAbwesendS ? 1 : 0);
     AStore.setValue(QStringLiteral("AbwesendMin"), e.AbwesendMin);
+    AStore.setValue(QStringLiteral("Sprache"), e.Sprache);
     AStore.setValue(QStringLiteral("BackColor"), ARecord.AktBackColor);
     AStore.setValue(QStringLiteral("Funktionstasten"), ARecord.FunktionstastenS ? 1 : 0);
     const TStoredFont& font = ARecord.AktFont;
@@ -222,6 +236,12 @@ TSettingsRecord TSettingsFile::Load(TSettingsRecord ARecord, bool ASilentS,
     return ARecord;
 }
 
+QString TSettingsFile::Sprache() const
+{
+    QSettings store(FFileName, QSettings::IniFormat);
+    return LanguageSetting(store);
+}
+
 void TSettingsFile::Save(const TSettingsRecord& ARecord) const
 {
     {
@@ -253,29 +273,33 @@ TCommandKey TSettingsFile::CommandKey() const
     if (info.exists() || info.isSymLink()) {
         if (!info.isFile() || !info.isReadable())
             return UnusableCommandKey(
-                QStringLiteral("Die Einstellungen des Systems (%1) sind nicht lesbar.")
+                QCoreApplication::translate("TCommandKey",
+                                            "Die Einstellungen des Systems (%1) sind nicht lesbar.")
                     .arg(FSystemFile));
         const QSettings system(FSystemFile, QSettings::IniFormat);
         if (system.status() != QSettings::NoError)
             return UnusableCommandKey(
-                QStringLiteral("Die Einstellungen des Systems (%1) sind nicht lesbar.")
+                QCoreApplication::translate("TCommandKey",
+                                            "Die Einstellungen des Systems (%1) sind nicht lesbar.")
                     .arg(FSystemFile));
         if (system.contains(value)) {
             const QVariant key = system.value(value);
             // "a,b" reads as a list, which would otherwise read as no key at all.
             if (key.typeId() != QMetaType::QString)
-                return UnusableCommandKey(
-                    QStringLiteral("Der Wert \"Befehlspruefschluessel\" in %1 ist kein "
-                                   "einzelner Schlüssel.")
-                        .arg(FSystemFile));
+                return UnusableCommandKey(QCoreApplication::translate(
+                                              "TCommandKey",
+                                              "Der Wert \"Befehlspruefschluessel\" in %1 ist kein "
+                                              "einzelner Schlüssel.")
+                                              .arg(FSystemFile));
             return ParseCommandKey(key.toString(), FSystemFile);
         }
     }
     if (!Admin().Befehlsschluessel.isEmpty())
         return UnusableCommandKey(
-            QStringLiteral("Der gemeinsame Schlüssel \"Befehlsschluessel\" gilt nicht mehr; "
-                           "Befehle prüft jetzt der öffentliche Schlüssel "
-                           "\"Befehlspruefschluessel\" in %1 (quillonctl keygen).")
+            QCoreApplication::translate(
+                "TCommandKey", "Der gemeinsame Schlüssel \"Befehlsschluessel\" gilt nicht mehr; "
+                               "Befehle prüft jetzt der öffentliche Schlüssel "
+                               "\"Befehlspruefschluessel\" in %1 (quillonctl keygen).")
                 .arg(FSystemFile));
     return {};
 }

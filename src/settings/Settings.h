@@ -85,6 +85,9 @@ public:
     TSettingsRecord Load(TSettingsRecord ARecord, bool ASilentS,
                          const std::function<bool()>& AScreenReaderRuns) const;
     void Save(const TSettingsRecord& ARecord) const;
+    // The language the user chose (TEinstellungen::Sprache), read alone: the program's texts
+    // are in it before its window is made.
+    QString Sprache() const;
     TAdminSettings Admin() const;
     // The administrator's key for remote commands: "Befehlspruefschluessel" of the system's
     // file, and only of it. Unusable, so that no command is obeyed, when that file exists but

@@ -7,17 +7,17 @@ struct TSoundInfo {
     const char* Identifier;
 };
 constexpr std::array<TSoundInfo, SoundCount> Infos{{
-    {"signin.wav", "Programmstart", "sSignin"},
-    {"incoming.wav", "Nachrichteneingang", "sIncoming"},
-    {"outgoing.wav", "Nachrichtenausgang", "sOutgoing"},
-    {"typing.wav", "Tippen", "sTyping"},
-    {"online.wav", "Online", "sOnline"},
-    {"offline.wav", "Offline", "sOffline"},
-    {"away.wav", "Abwesend", "sAway"},
-    {"busy.wav", "Beschäftigt", "sBusy"},
-    {"click.wav", "Nächste ungelesene Nachricht", "sClick"},
-    {"delete.wav", "Nachricht löschen", "sDelete"},
-    {"read.wav", "Nachricht gelesen", "sRead"},
+    {"signin.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Programmstart"), "sSignin"},
+    {"incoming.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Nachrichteneingang"), "sIncoming"},
+    {"outgoing.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Nachrichtenausgang"), "sOutgoing"},
+    {"typing.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Tippen"), "sTyping"},
+    {"online.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Online"), "sOnline"},
+    {"offline.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Offline"), "sOffline"},
+    {"away.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Abwesend"), "sAway"},
+    {"busy.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Beschäftigt"), "sBusy"},
+    {"click.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Nächste ungelesene Nachricht"), "sClick"},
+    {"delete.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Nachricht löschen"), "sDelete"},
+    {"read.wav", QT_TRANSLATE_NOOP("TOptionenDlg", "Nachricht gelesen"), "sRead"},
 }};
 const TSoundInfo& Info(TSound ASound)
 {
@@ -30,9 +30,9 @@ QString SoundFileName(TSound ASound)
     return QString::fromLatin1(Info(ASound).File);
 }
 
-QString SoundDisplayName(TSound ASound)
+const char* SoundDisplaySource(TSound ASound)
 {
-    return QString::fromUtf8(Info(ASound).Display);
+    return Info(ASound).Display;
 }
 
 QString SoundIdentifier(TSound ASound)

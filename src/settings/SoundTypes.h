@@ -21,8 +21,9 @@ constexpr int SoundCount = 11;
 
 // "signin.wav" ... "read.wav".
 QString SoundFileName(TSound ASound);
-// The name of a sound as the options dialog lists it ("Programmstart" ...).
-QString SoundDisplayName(TSound ASound);
+// The name of a sound as the options dialog lists it ("Programmstart" ...), to be translated in
+// the dialog's context ("TOptionenDlg").
+const char* SoundDisplaySource(TSound ASound);
 // "sSignin" ... "sRead", for reports.
 QString SoundIdentifier(TSound ASound);
 

@@ -1,5 +1,6 @@
 #include "BusProbe.h"
 #include "HauptQLS.h"
+#include "Language.h"
 #include "ProcessValues.h"
 #include "QuillonStarterHelp.h"
 #include "SingleInstance.h"
@@ -10,7 +11,7 @@
 int main(int argc, char* argv[])
 {
     if (AsksForHelp(argc, argv)) {
-        QTextStream(stdout) << QuillonStarterHelp();
+        QTextStream(stdout) << QuillonStarterHelp(TLanguageTexts::DesktopLanguage());
         return 0;
     }
     // One helper per logon session; a second restart request during a countdown is lost.
@@ -30,6 +31,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillonStarter"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The language Quillon speaks, which started this helper; the desktop's when started alone.
+    TLanguageTexts language;
+    language.Choose(qEnvironmentVariable(LanguageVariable));
     TQLS_Form1 form(QApplication::arguments().mid(1));
     QApplication::exec();
     return 0;

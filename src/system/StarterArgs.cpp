@@ -1,5 +1,7 @@
 #include "StarterArgs.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 
 bool StarterDelayAccepted(const QString& ADelay)
@@ -26,7 +28,8 @@ std::optional<TStarterPlan> PlanRestart(const QStringList& AArguments)
 
 QString CountdownText(int ADelayMs, const QString& AProgram)
 {
-    return QStringLiteral("In %1 Sekunden wird \"%2\" neu gestartet!")
+    return QCoreApplication::translate("QuillonStarter",
+                                       "In %1 Sekunden wird \"%2\" neu gestartet!")
         .arg(ADelayMs / 1000)
         .arg(QFileInfo(AProgram).fileName());
 }

@@ -1,6 +1,7 @@
 #include "AccessibleViews.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -134,8 +135,11 @@ void TQuietTableWidget::AnnounceCheck(QTableWidgetItem* AItem)
     FChecks.insert(AItem, now);
     // The line's name carries its state, in the words of the dialog: a screen reader reads a
     // table's line by its name and does not say whether its check mark is set.
-    const QString name = AItem->text() + (now == Qt::Checked ? QStringLiteral(", aktiviert")
-                                                             : QStringLiteral(", nicht aktiviert"));
+    const QString name =
+        AItem->text() +
+        (now == Qt::Checked
+             ? QCoreApplication::translate("TQuietTableWidget", ", aktiviert")
+             : QCoreApplication::translate("TQuietTableWidget", ", nicht aktiviert"));
     if (AItem->data(Qt::AccessibleTextRole).toString() != name)
         AItem->setData(Qt::AccessibleTextRole, name);
     if (!changed || !hasFocus() || !QAccessible::isActive())

@@ -147,7 +147,7 @@ void TBackFontDlg::FormCreate()
     };
     FCoBoColors->setAccessibleName(fieldName(FTexts.SpokenFontColor));
     FCoBoBackColors->setAccessibleName(fieldName(FTexts.SpokenBackColor));
-    FEditTest->setAccessibleName(QStringLiteral("Vorschau"));
+    FEditTest->setAccessibleName(tr("Vorschau"));
     FEditTest->setText(FTexts.PreviewText);
     FBtn1OK->setText(FTexts.OkCaption);
     FBtn2Cancel->setText(FTexts.CancelCaption);

@@ -1,25 +1,38 @@
 #include "Colors.h"
 
+#include <QCoreApplication>
+
 namespace {
 constexpr std::array<quint32, ColorCount> ColorValues = {
     0x000000, 0xFFFFFF, 0x00FFFF, 0xFF0000, 0x800000, 0xF0CAA6, 0x808000, 0x008000, 0xC0DCC0,
     0x00FF00, 0x008080, 0x808080, 0x0000FF, 0x800080, 0xFF00FF, 0xC0C0C0, 0x000080};
 } // namespace
 
-const std::array<QString, ColorCount>& TColors::DefaultNames()
+std::array<QString, ColorCount> TColors::DefaultNames()
 {
-    static const std::array<QString, ColorCount> names = {
-        QStringLiteral("Schwarz"),  QStringLiteral("Weiß"),       QStringLiteral("Gelb"),
-        QStringLiteral("Blau"),     QStringLiteral("Marineblau"), QStringLiteral("Himmelblau"),
-        QStringLiteral("Blaugrün"), QStringLiteral("Grün"),       QStringLiteral("Minzgrün"),
-        QStringLiteral("Gelbgrün"), QStringLiteral("Olivgrün"),   QStringLiteral("Grau"),
-        QStringLiteral("Rot"),      QStringLiteral("Violett"),    QStringLiteral("Lila"),
-        QStringLiteral("Silber"),   QStringLiteral("Braun")};
-    return names;
+    static const std::array<const char*, ColorCount> names = {
+        QT_TRANSLATE_NOOP("TColors", "Schwarz"),    QT_TRANSLATE_NOOP("TColors", "Weiß"),
+        QT_TRANSLATE_NOOP("TColors", "Gelb"),       QT_TRANSLATE_NOOP("TColors", "Blau"),
+        QT_TRANSLATE_NOOP("TColors", "Marineblau"), QT_TRANSLATE_NOOP("TColors", "Himmelblau"),
+        QT_TRANSLATE_NOOP("TColors", "Blaugrün"),   QT_TRANSLATE_NOOP("TColors", "Grün"),
+        QT_TRANSLATE_NOOP("TColors", "Minzgrün"),   QT_TRANSLATE_NOOP("TColors", "Gelbgrün"),
+        QT_TRANSLATE_NOOP("TColors", "Olivgrün"),   QT_TRANSLATE_NOOP("TColors", "Grau"),
+        QT_TRANSLATE_NOOP("TColors", "Rot"),        QT_TRANSLATE_NOOP("TColors", "Violett"),
+        QT_TRANSLATE_NOOP("TColors", "Lila"),       QT_TRANSLATE_NOOP("TColors", "Silber"),
+        QT_TRANSLATE_NOOP("TColors", "Braun")};
+    std::array<QString, ColorCount> translated;
+    for (size_t i = 0; i < names.size(); ++i)
+        translated[i] = QCoreApplication::translate("TColors", names[i]);
+    return translated;
+}
+
+QString TColors::DefaultBackgroundSuffix()
+{
+    return QCoreApplication::translate("TColors", " (Hintergrund)");
 }
 
 TColors::TColors()
-    : TColors(DefaultNames(), DefaultBackgroundSuffix)
+    : TColors(DefaultNames(), DefaultBackgroundSuffix())
 {
 }
 
@@ -72,23 +85,25 @@ const TColorName& TColors::Get(int AIndex) const
 TBackFontDlgTexts TBackFontDlgTexts::Defaults()
 {
     TBackFontDlgTexts t;
-    t.WindowCaption = QStringLiteral("Schrifteinstellungen");
-    t.FontColumnCaption = QStringLiteral("Schriftart");
-    t.FontSizeCaption = QStringLiteral("Schrift&größe (%d-%d):");
-    t.BoldCaption = QStringLiteral("&Fett");
-    t.PreviewText = QStringLiteral("Das ist eine Vorschau, wie der Text aussehen wird.");
-    t.OkCaption = QStringLiteral("O&K");
-    t.CancelCaption = QStringLiteral("&Abbrechen");
-    t.InsertCaption = QStringLiteral("Einfügen");
-    t.CopyCaption = QStringLiteral("&Kopieren");
-    t.SelectAllCaption = QStringLiteral("Alles &markieren");
-    t.BackgroundSuffix = TColors::DefaultBackgroundSuffix;
-    t.EqualColorsQuestion = QStringLiteral(
+    t.WindowCaption = QCoreApplication::translate("TBackFontDlg", "Schrifteinstellungen");
+    t.FontColumnCaption = QCoreApplication::translate("TBackFontDlg", "Schriftart");
+    t.FontSizeCaption = QCoreApplication::translate("TBackFontDlg", "Schrift&größe (%d-%d):");
+    t.BoldCaption = QCoreApplication::translate("TBackFontDlg", "&Fett");
+    t.PreviewText = QCoreApplication::translate(
+        "TBackFontDlg", "Das ist eine Vorschau, wie der Text aussehen wird.");
+    t.OkCaption = QCoreApplication::translate("TBackFontDlg", "O&K");
+    t.CancelCaption = QCoreApplication::translate("TBackFontDlg", "&Abbrechen");
+    t.InsertCaption = QCoreApplication::translate("TBackFontDlg", "Einfügen");
+    t.CopyCaption = QCoreApplication::translate("TBackFontDlg", "&Kopieren");
+    t.SelectAllCaption = QCoreApplication::translate("TBackFontDlg", "Alles &markieren");
+    t.BackgroundSuffix = TColors::DefaultBackgroundSuffix();
+    t.EqualColorsQuestion = QCoreApplication::translate(
+        "TBackFontDlg",
         "Schriftfarbe und Hintergrundfarbe sind identisch!\r\nSoll trotzdem fortgesetzt werden?");
-    t.SpokenFontName = QStringLiteral("Schriftart: %s");
-    t.SpokenFontColor = QStringLiteral("Schriftfarbe: %s");
-    t.SpokenFontSize = QStringLiteral("Schriftgröße (%d bis %d): %s");
-    t.SpokenBackColor = QStringLiteral("Hintergrundfarbe: %s");
+    t.SpokenFontName = QCoreApplication::translate("TBackFontDlg", "Schriftart: %s");
+    t.SpokenFontColor = QCoreApplication::translate("TBackFontDlg", "Schriftfarbe: %s");
+    t.SpokenFontSize = QCoreApplication::translate("TBackFontDlg", "Schriftgröße (%d bis %d): %s");
+    t.SpokenBackColor = QCoreApplication::translate("TBackFontDlg", "Hintergrundfarbe: %s");
     t.ColorNames = TColors::DefaultNames();
     return t;
 }

@@ -17,8 +17,9 @@ constexpr int ColorCount = 17;
 // The fixed table of the 17 colours the user chooses from by name.
 class TColors {
 public:
-    static const std::array<QString, ColorCount>& DefaultNames();
-    static inline const QString DefaultBackgroundSuffix = QStringLiteral(" (Hintergrund)");
+    // The colours' names and the background list's suffix in the language of the moment.
+    static std::array<QString, ColorCount> DefaultNames();
+    static QString DefaultBackgroundSuffix();
 
     TColors();
     TColors(const std::array<QString, ColorCount>& AColorNames, const QString& ABackgroundSuffix);

@@ -1,4 +1,5 @@
 #include "OptionenDlgC.h"
+#include "UiTexts.h"
 
 #include <QTimer>
 
@@ -10,6 +11,7 @@
 #include "ViewLook.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,22 +22,13 @@
 
 namespace {
 
-const std::array<QString, SoundCount>& SoundLineTexts()
-{
-    static const std::array<QString, SoundCount> texts = {
-        QStringLiteral("Programmstart"),
-        QStringLiteral("Nachrichteneingang"),
-        QStringLiteral("Nachrichtenausgang"),
-        QStringLiteral("Tippen"),
-        QStringLiteral("Online"),
-        QStringLiteral("Offline"),
-        QStringLiteral("Abwesend"),
-        QStringLiteral("Beschäftigt"),
-        QStringLiteral("Nächste ungelesene Nachricht"),
-        QStringLiteral("Nachricht löschen"),
-        QStringLiteral("Nachricht gelesen")};
-    return texts;
-}
+// The languages offered, with their names in their own language; the first is the desktop's.
+struct TLanguageLine {
+    const char* Code;
+    const char* Name;
+};
+const std::array<TLanguageLine, 3> LanguageLines = {
+    {{"", QT_TRANSLATE_NOOP("TOptionenDlg", "System")}, {"de", "Deutsch"}, {"en", "English"}}};
 
 } // namespace
 
@@ -50,7 +43,9 @@ TOptionenDlg::TOptionenDlg(QWidget* AOwner, std::unique_ptr<TSpeech> ASpeech,
     , FAktBackColor(AAktBackColor)
 {
     setObjectName(QStringLiteral("OptionenDlg"));
-    setWindowTitle(QStringLiteral("Optionen einstellen"));
+    FTexts = new TUiTexts("TOptionenDlg", this);
+    FTexts->Bind(this, QT_TRANSLATE_NOOP("TOptionenDlg", "Optionen einstellen"),
+                 [this](const QString& AText) { setWindowTitle(AText); });
     setModal(true);
     CreateControls();
     FTimer1Speak.setSingleShot(true);
@@ -78,69 +73,118 @@ TOptionenDlg::~TOptionenDlg()
     }
 }
 
+QTableWidget* TOptionenDlg::ReportList(const char* ACaption, const char* AName)
+{
+    QTableWidget* list = MakeReportList(this, FTexts->Tr(ACaption), AName, Qt::AlignCenter);
+    FTexts->Bind(list, ACaption, [list](const QString& AText) {
+        list->horizontalHeaderItem(0)->setText(AText);
+        list->setAccessibleName(StripAmpersands(AText));
+    });
+    return list;
+}
+
 void TOptionenDlg::CreateControls()
 {
-    FLe1NameLabel = new QLabel(QStringLiteral("&Name:"), this);
+    FLe1NameLabel = new QLabel(this);
+    FTexts->Text(FLe1NameLabel, QT_TRANSLATE_NOOP("TOptionenDlg", "&Name:"));
     FLe1NameLabel->setObjectName(QStringLiteral("Le1NameLabel"));
     FLe1Name = new QLineEdit(this);
     FLe1Name->setObjectName(QStringLiteral("Le1Name"));
     FLe1Name->setMaxLength(30);
-    FLe1Name->setAccessibleName(QStringLiteral("Name"));
+    FTexts->AccessibleName(FLe1Name, QT_TRANSLATE_NOOP("TOptionenDlg", "Name"));
     FLe1Name->setReadOnly(true);
     FLe1NameLabel->setBuddy(FLe1Name);
 
-    auto check = [this](const QString& ACaption, const char* AName) {
-        auto* box = new QCheckBox(ACaption, this);
+    auto check = [this](const char* ACaption, const char* AName) {
+        auto* box = new QCheckBox(this);
+        FTexts->Text(box, ACaption);
         box->setObjectName(QString::fromLatin1(AName));
         return box;
     };
-    FCb1Autostart = check(QStringLiteral("Ausführen beim &Desktop-Start"), "Cb1Autostart");
-    FCb1FensterWiederherstellen =
-        check(QStringLiteral("&Fenster wiederherstellen beim Nachrichteneingang"),
-              "Cb1FensterWiederherstellen");
-    FCb1FensterNachSendenMinimieren = check(QStringLiteral("Fenster nac&h dem Senden minimieren"),
-                                            "Cb1FensterNachSendenMinimieren");
-    FCb1MinimiertStarten = check(QStringLiteral("&Minimiert starten"), "Cb1MinimiertStarten");
-    FCb1BeendenSichern =
-        check(QStringLiteral("Sicherheitsabfrage beim &Beenden"), "Cb1BeendenSichern");
-    FCb1SoundsWiedergeben = check(QStringLiteral("&Sounds wiedergeben"), "Cb1SoundsWiedergeben");
+    FCb1Autostart =
+        check(QT_TRANSLATE_NOOP("TOptionenDlg", "Ausführen beim &Desktop-Start"), "Cb1Autostart");
+    FCb1FensterWiederherstellen = check(
+        QT_TRANSLATE_NOOP("TOptionenDlg", "&Fenster wiederherstellen beim Nachrichteneingang"),
+        "Cb1FensterWiederherstellen");
+    FCb1FensterNachSendenMinimieren =
+        check(QT_TRANSLATE_NOOP("TOptionenDlg", "Fenster nac&h dem Senden minimieren"),
+              "Cb1FensterNachSendenMinimieren");
+    FCb1MinimiertStarten =
+        check(QT_TRANSLATE_NOOP("TOptionenDlg", "&Minimiert starten"), "Cb1MinimiertStarten");
+    FCb1BeendenSichern = check(
+        QT_TRANSLATE_NOOP("TOptionenDlg", "Sicherheitsabfrage beim &Beenden"), "Cb1BeendenSichern");
+    FCb1SoundsWiedergeben =
+        check(QT_TRANSLATE_NOOP("TOptionenDlg", "&Sounds wiedergeben"), "Cb1SoundsWiedergeben");
 
-    FLv1Sounds = MakeReportList(this, QStringLiteral("Sounds"), "Lv1Sounds", Qt::AlignCenter);
+    FLv1Sounds = ReportList(QT_TRANSLATE_NOOP("TOptionenDlg", "Sounds"), "Lv1Sounds");
     FLv1Sounds->setRowCount(SoundCount);
     for (int i = 0; i < SoundCount; ++i) {
-        auto* item = new QTableWidgetItem(SoundLineTexts()[static_cast<size_t>(i)]);
+        auto* item = new QTableWidgetItem();
+        FTexts->Bind(FLv1Sounds, SoundDisplaySource(static_cast<TSound>(i)),
+                     [item](const QString& AText) { item->setText(AText); });
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         FLv1Sounds->setItem(i, 0, item);
     }
 
     FCb1AutoAbwesend =
-        check(QStringLiteral("Au&tomatisch abwesend in (Minuten):"), "Cb1AutoAbwesend");
+        check(QT_TRANSLATE_NOOP("TOptionenDlg", "Au&tomatisch abwesend in (Minuten):"),
+              "Cb1AutoAbwesend");
     FEd1AbwesendMin = new QLineEdit(this);
     FEd1AbwesendMin->setObjectName(QStringLiteral("Ed1AbwesendMin"));
     FEd1AbwesendMin->setMaxLength(2);
     FEd1AbwesendMin->setAlignment(Qt::AlignCenter);
     FEd1AbwesendMin->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-    FEd1AbwesendMin->setAccessibleName(QStringLiteral("Minuten"));
+    FTexts->AccessibleName(FEd1AbwesendMin, QT_TRANSLATE_NOOP("TOptionenDlg", "Minuten"));
     FUd1AbwesendMin = new TUpDown(FEd1AbwesendMin, 1, 99, this);
     FUd1AbwesendMin->setObjectName(QStringLiteral("Ud1AbwesendMin"));
     FUd1AbwesendMin->SetPosition(10);
 
-    FCb1StatusLesen = check(QStringLiteral("Stat&usmeldung vorlesen"), "Cb1StatusLesen");
-    FCb1NachrichtLesen = check(QStringLiteral("Nachrichten&eingang vorlesen"), "Cb1NachrichtLesen");
-    FLv1Stimmen = MakeReportList(this, QStringLiteral("Stimmen"), "Lv1Stimmen", Qt::AlignCenter);
+    FCb1StatusLesen =
+        check(QT_TRANSLATE_NOOP("TOptionenDlg", "Stat&usmeldung vorlesen"), "Cb1StatusLesen");
+    FCb1NachrichtLesen = check(QT_TRANSLATE_NOOP("TOptionenDlg", "Nachrichten&eingang vorlesen"),
+                               "Cb1NachrichtLesen");
+    FLv1Stimmen = ReportList(QT_TRANSLATE_NOOP("TOptionenDlg", "Stimmen"), "Lv1Stimmen");
 
-    auto button = [this](const QString& ACaption, const char* AName) {
-        auto* b = new QPushButton(ACaption, this);
+    // The label names both languages and keeps its Alt letter in each, so that it is found in the
+    // one a user does not read.
+    FCb1SpracheLabel = new QLabel(this);
+    FTexts->Text(FCb1SpracheLabel, QT_TRANSLATE_NOOP("TOptionenDlg", "S&prache / Language:"));
+    FCb1SpracheLabel->setObjectName(QStringLiteral("Cb1SpracheLabel"));
+    FCb1Sprache = new QComboBox(this);
+    FCb1Sprache->setObjectName(QStringLiteral("Cb1Sprache"));
+    FTexts->AccessibleName(FCb1Sprache, QT_TRANSLATE_NOOP("TOptionenDlg", "Sprache / Language"));
+    for (const TLanguageLine& line : LanguageLines)
+        FCb1Sprache->addItem(QString(), QString::fromLatin1(line.Code));
+    FTexts->Bind(FCb1Sprache, LanguageLines[0].Name, [this](const QString& AText) {
+        FCb1Sprache->setItemText(0, AText);
+        for (size_t i = 1; i < LanguageLines.size(); ++i)
+            FCb1Sprache->setItemText(static_cast<int>(i), QString::fromUtf8(LanguageLines[i].Name));
+    });
+    FCb1SpracheLabel->setBuddy(FCb1Sprache);
+    // The language changes at once, so that the choice is seen and heard in it; Cancel takes
+    // it back.
+    connect(FCb1Sprache, &QComboBox::activated, this, [this] {
+        FSprache = FCb1Sprache->currentData().toString();
+        Q_EMIT LanguageChosen(FSprache);
+    });
+    connect(FTexts, &TUiTexts::Retranslated, this, [this] {
+        if (isVisible())
+            SchalterEinrichten();
+    });
+
+    auto button = [this](const char* ACaption, const char* AName) {
+        auto* b = new QPushButton(this);
+        FTexts->Text(b, ACaption);
         b->setObjectName(QString::fromLatin1(AName));
         b->setAutoDefault(false);
         return b;
     };
-    FBtn1Reset = button(QStringLiteral("Standa&rd"), "Btn1Reset");
-    FBtn1OK = button(QStringLiteral("O&K"), "Btn1OK");
+    FBtn1Reset = button(QT_TRANSLATE_NOOP("TOptionenDlg", "Standa&rd"), "Btn1Reset");
+    FBtn1OK = button(QT_TRANSLATE_NOOP("TOptionenDlg", "O&K"), "Btn1OK");
     FBtn1OK->setDefault(true);
-    FBtn1Abbrechen = button(QStringLiteral("&Abbrechen"), "Btn1Abbrechen");
+    FBtn1Abbrechen = button(QT_TRANSLATE_NOOP("TOptionenDlg", "&Abbrechen"), "Btn1Abbrechen");
 
     const QList<QWidget*> order = {FLe1Name,
                                    FCb1Autostart,
@@ -155,6 +199,7 @@ void TOptionenDlg::CreateControls()
                                    FCb1StatusLesen,
                                    FCb1NachrichtLesen,
                                    FLv1Stimmen,
+                                   FCb1Sprache,
                                    FBtn1Reset,
                                    FBtn1OK,
                                    FBtn1Abbrechen};
@@ -240,6 +285,9 @@ void TOptionenDlg::SetEinstellungen(const TEinstellungen& AEinstellungen)
     FVoiceVolume = AEinstellungen.VoiceVolume;
     FCb1AutoAbwesend->setChecked(AEinstellungen.AutoAbwesendS);
     FUd1AbwesendMin->SetPosition(AEinstellungen.AbwesendMin);
+    FSprache = AEinstellungen.Sprache;
+    const int line = FCb1Sprache->findData(FSprache);
+    FCb1Sprache->setCurrentIndex(line >= 0 ? line : 0);
 }
 
 TEinstellungen TOptionenDlg::GetEinstellungen() const
@@ -263,6 +311,7 @@ TEinstellungen TOptionenDlg::GetEinstellungen() const
     e.AutoAbwesendS = FCb1AutoAbwesend->isChecked();
     // The arrows' position: the last whole number from 1 to 99 that the field showed.
     e.AbwesendMin = FUd1AbwesendMin->Position();
+    e.Sprache = FSprache;
     return e;
 }
 
@@ -270,6 +319,7 @@ void TOptionenDlg::Btn1ResetClick()
 {
     const bool keepName = FLe1Name->isReadOnly();
     TEinstellungen e;
+    e.Sprache = FSprache;
     ResetEinstellungen(e, keepName, FLoginName);
     if (keepName)
         e.Name = OldName;
@@ -351,14 +401,9 @@ void TOptionenDlg::Timer1SpeakTimer()
 void TOptionenDlg::Announce(QObject* AControl)
 {
     QString text;
-    if (AControl == FLe1Name)
-        text = QStringLiteral("Name");
-    else if (AControl == FLv1Sounds)
-        text = QStringLiteral("Sounds");
-    else if (AControl == FLv1Stimmen)
-        text = QStringLiteral("Stimmen");
-    else if (AControl == FEd1AbwesendMin)
-        text = QStringLiteral("Minuten");
+    if (AControl == FLe1Name || AControl == FLv1Sounds || AControl == FLv1Stimmen ||
+        AControl == FEd1AbwesendMin)
+        text = static_cast<QWidget*>(AControl)->accessibleName();
     if (!text.isEmpty() && FScreenReaders != nullptr && !FScreenReaders->ReadsFocusItself())
         FScreenReaders->Output(text, false);
 }
@@ -437,7 +482,8 @@ void TOptionenDlg::FormShow()
           static_cast<QWidget*>(FCb1SoundsWiedergeben), static_cast<QWidget*>(FLv1Sounds),
           static_cast<QWidget*>(FCb1AutoAbwesend), static_cast<QWidget*>(FEd1AbwesendMin),
           static_cast<QWidget*>(FCb1StatusLesen), static_cast<QWidget*>(FCb1NachrichtLesen),
-          static_cast<QWidget*>(FLv1Stimmen)})
+          static_cast<QWidget*>(FLv1Stimmen), static_cast<QWidget*>(FCb1SpracheLabel),
+          static_cast<QWidget*>(FCb1Sprache)})
         ApplyViewLook(w, font, text, back);
     for (QPushButton* b : {FBtn1Reset, FBtn1OK, FBtn1Abbrechen})
         b->setFont(font);
@@ -513,7 +559,15 @@ void TOptionenDlg::SchalterEinrichten()
     const int listWidth = qMax(0, clientWidth - listLeft - 10);
     FLv1Sounds->setGeometry(listLeft, 10, listWidth, qMax(0, Bottom(FCb1SoundsWiedergeben) - 10));
     const int voicesTop = Bottom(FLv1Sounds) + 20;
-    FLv1Stimmen->setGeometry(listLeft, voicesTop, listWidth, qMax(0, buttonTop - voicesTop - 20));
+    // The language under the voices, above the buttons.
+    const int languageTop = buttonTop - 20 - editHeight;
+    FLv1Stimmen->setGeometry(listLeft, voicesTop, listWidth, qMax(0, languageTop - voicesTop - 20));
+    const int languageLabelWidth = Metrics::CaptionWidth(font, FCb1SpracheLabel->text());
+    FCb1SpracheLabel->setGeometry(listLeft, languageTop + (editHeight - labelHeight) / 2,
+                                  languageLabelWidth, labelHeight);
+    FCb1Sprache->setGeometry(Right(FCb1SpracheLabel) + 5, languageTop,
+                             qMax(0, listLeft + listWidth - Right(FCb1SpracheLabel) - 5),
+                             editHeight);
 
     const int d = (FLv1Stimmen->height() - 3 * checkHeight) / 4;
     FCb1AutoAbwesend->setGeometry(10, FLv1Stimmen->y() + d, captionWidth(FCb1AutoAbwesend),

@@ -9,12 +9,14 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TSpeech;
 class TScreenReaders;
+class TUiTexts;
 class TUpDown;
 
 // The options dialog: edits a copy of the user's preferences and returns it on OK. Choosing a
@@ -56,11 +58,16 @@ public:
     QCheckBox* Cb1StatusLesen() const { return FCb1StatusLesen; }
     QCheckBox* Cb1NachrichtLesen() const { return FCb1NachrichtLesen; }
     QTableWidget* Lv1Stimmen() const { return FLv1Stimmen; }
+    QComboBox* Cb1Sprache() const { return FCb1Sprache; }
     QPushButton* Btn1Reset() const { return FBtn1Reset; }
     QPushButton* Btn1OK() const { return FBtn1OK; }
     QPushButton* Btn1Abbrechen() const { return FBtn1Abbrechen; }
 
     void Btn1ResetClick();
+
+Q_SIGNALS:
+    // The user chose a language in the list ("de", "en"; empty: the desktop's).
+    void LanguageChosen(const QString& AChoice);
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
@@ -69,6 +76,8 @@ protected:
 
 private:
     void CreateControls();
+    // A one-column list whose header and accessible name follow the language.
+    QTableWidget* ReportList(const char* ACaption, const char* AName);
     void StimmenEinlesen();
     void SelectStimme(const QString& AStimme);
     void FormShow();
@@ -115,6 +124,10 @@ private:
     QCheckBox* FCb1StatusLesen = nullptr;
     QCheckBox* FCb1NachrichtLesen = nullptr;
     QTableWidget* FLv1Stimmen = nullptr;
+    QLabel* FCb1SpracheLabel = nullptr;
+    QComboBox* FCb1Sprache = nullptr;
+    QString FSprache;
+    TUiTexts* FTexts = nullptr;
     QPushButton* FBtn1Reset = nullptr;
     QPushButton* FBtn1OK = nullptr;
     QPushButton* FBtn1Abbrechen = nullptr;

@@ -24,7 +24,7 @@ QString ShortcutText(const QKeySequence& AKey)
     case Qt::Key_Delete:
         return text + QCoreApplication::translate("TStatusBar", "Entf");
     case Qt::Key_Escape:
-        return text + QStringLiteral("Esc");
+        return text + QCoreApplication::translate("TStatusBar", "Esc");
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include "UiTexts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,6 +35,11 @@ void TUiTexts::Text(QAction* AAction, const char* ASource)
 void TUiTexts::Text(QLabel* ALabel, const char* ASource)
 {
     Bind(ALabel, ASource, [ALabel](const QString& AText) { ALabel->setText(AText); });
+}
+
+void TUiTexts::Text(QAbstractButton* AButton, const char* ASource)
+{
+    Bind(AButton, ASource, [AButton](const QString& AText) { AButton->setText(AText); });
 }
 
 void TUiTexts::Title(QMenu* AMenu, const char* ASource)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,9 +25,11 @@ public:
     // Calls AApply with ASource in the language of the moment, now and after every change of
     // language, as long as AOwner lives.
     void Bind(QObject* AOwner, const char* ASource, std::function<void(const QString&)> AApply);
-    // The common cases: an action's text, a label's, a menu's title, an accessible name.
+    // The common cases: an action's text, a label's, a button's, a menu's title, an accessible
+    // name.
     void Text(QAction* AAction, const char* ASource);
     void Text(QLabel* ALabel, const char* ASource);
+    void Text(QAbstractButton* AButton, const char* ASource);
     void Title(QMenu* AMenu, const char* ASource);
     void AccessibleName(QWidget* AWidget, const char* ASource);
 

@@ -1,5 +1,6 @@
 #include "UpDown.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -18,8 +19,8 @@ TUpDown::TUpDown(QLineEdit* AEdit, int AMin, int AMax, QWidget* AParent)
     // The arrows are for the mouse; the keyboard steps with the arrow keys in the edit.
     FUp->setFocusPolicy(Qt::NoFocus);
     FDown->setFocusPolicy(Qt::NoFocus);
-    FUp->setAccessibleName(QStringLiteral("Höher"));
-    FDown->setAccessibleName(QStringLiteral("Niedriger"));
+    FUp->setAccessibleName(QCoreApplication::translate("TUpDown", "Höher"));
+    FDown->setAccessibleName(QCoreApplication::translate("TUpDown", "Niedriger"));
     setFocusPolicy(Qt::NoFocus);
     connect(FUp, &QToolButton::clicked, this, [this] { Step(1); });
     connect(FDown, &QToolButton::clicked, this, [this] { Step(-1); });

@@ -5,6 +5,7 @@
 #include "TextUtils.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -110,8 +111,10 @@ bool AskYesNo(QWidget* AParent, const QString& ATitle, const QString& AQuestion,
 {
     QMessageBox box(QMessageBox::Question, ATitle, AQuestion, QMessageBox::NoButton, AParent);
     box.setTextFormat(Qt::PlainText); // a peer's name may be part of the question
-    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QPushButton* yes =
+        box.addButton(QCoreApplication::translate("TAskYesNo", "&Ja"), QMessageBox::YesRole);
+    QPushButton* no =
+        box.addButton(QCoreApplication::translate("TAskYesNo", "&Nein"), QMessageBox::NoRole);
     box.setDefaultButton(ADefaultYes ? yes : no);
     box.exec();
     return box.clickedButton() == yes;

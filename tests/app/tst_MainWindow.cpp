@@ -2,6 +2,8 @@
 #include "FakePeer.h"
 #include "Language.h"
 #include "MainLayout.h"
+#include "OptionenDlgC.h"
+#include "Settings.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
 
@@ -9,16 +11,20 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -213,13 +219,89 @@ private Q_SLOTS:
                               "Emp&fänger:", "&Fenster wiederherstellen", "Ungelesen: 0"}));
     }
 
+    // The language chosen in the options by keys applies at once, to the window and to the
+    // dialog itself; Cancel takes it back, OK keeps and stores it.
+    void LanguageChosenInTheOptions()
+    {
+        TFormFixture f;
+        f.Form->Einstellungen().Sprache = QStringLiteral("de");
+        ShowActive(f);
+        const auto menus = [&f] {
+            QStringList titles;
+            for (QAction* menu : f.Form->menuBar()->actions())
+                titles << menu->text();
+            return titles;
+        };
+        const QStringList german{"&Datei",           "A&ktionen", "Stat&us",
+                                 "Sp&rachsteuerung", "&Ansicht",  "&Hilfe"};
+        const QStringList english{"&File", "&Actions", "Stat&us", "S&peech", "&View", "&Help"};
+        // Alt+P to the language, and down to the line wanted: System, Deutsch, English.
+        const auto choose = [](TOptionenDlg* ADialog, int ALine) {
+            QTRY_COMPARE(QApplication::activeWindow(), ADialog);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(ADialog->Cb1Sprache()->hasFocus());
+            QTest::keyClick(ADialog->Cb1Sprache(), Qt::Key_Home);
+            for (int i = 0; i < ALine; ++i)
+                QTest::keyClick(ADialog->Cb1Sprache(), Qt::Key_Down);
+        };
+        TOptionenDlg* dialog = nullptr;
+        ShowActive(f);
+        QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY((dialog = OpenDialog<TOptionenDlg>()) != nullptr);
+        QCOMPARE(dialog->Cb1Sprache()->currentText(), QStringLiteral("Deutsch"));
+        QCOMPARE(SharedLetters(*dialog), QStringList());
+        choose(dialog, 2);
+        QCOMPARE(SharedLetters(*dialog), QStringList());
+        QCOMPARE(menus(), english);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
+        QCOMPARE(dialog->Cb1Autostart()->text(), QStringLiteral("&Run at desktop start"));
+        QCOMPARE(dialog->Lv1Sounds()->accessibleName(), QStringLiteral("Sounds"));
+        QCOMPARE(dialog->Lv1Stimmen()->accessibleName(), QStringLiteral("Voices"));
+        QCOMPARE(dialog->Lv1Sounds()->item(0, 0)->text(), QStringLiteral("Program start"));
+        QCOMPARE(dialog->Cb1Sprache()->itemText(0), QStringLiteral("System"));
+        QCOMPARE(Child<QLabel>(*f.Form, "Panel1")->text(), QStringLiteral("Unread: 0"));
+        // The dialog's captions were laid out again: the longer English one fits.
+        QVERIFY(dialog->Cb1FensterWiederherstellen()->width() >=
+                dialog->Cb1FensterWiederherstellen()->sizeHint().width() - 2);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
+        QCOMPARE(menus(), german);
+        QCOMPARE(f.Form->Einstellungen().Sprache, QStringLiteral("de"));
+
+        ShowActive(f);
+        QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY((dialog = OpenDialog<TOptionenDlg>()) != nullptr);
+        choose(dialog, 2);
+        QCOMPARE(menus(), english);
+        QTest::keyClick(dialog, Qt::Key_K, Qt::AltModifier);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
+        QCOMPARE(menus(), english);
+        QCOMPARE(f.Form->Einstellungen().Sprache, QStringLiteral("en"));
+        QCOMPARE(f.StoredSettings().Einstellungen.Sprache, QStringLiteral("en"));
+        QCOMPARE(TSettingsFile(f.Env.Values.ConfigDir).Sprache(), QStringLiteral("en"));
+        // And back to German by the same keys, in English now.
+        ShowActive(f);
+        QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY((dialog = OpenDialog<TOptionenDlg>()) != nullptr);
+        QCOMPARE(dialog->Cb1Sprache()->currentText(), QStringLiteral("English"));
+        choose(dialog, 1);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Optionen einstellen"));
+        QTest::keyClick(dialog, Qt::Key_K, Qt::AltModifier);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
+        QCOMPARE(menus(), german);
+    }
+
 private:
     // The Alt letters that more than one caption of the window claims.
-    static QStringList SharedLetters(TFormFixture& f)
+    static QStringList SharedLetters(TFormFixture& f) { return SharedLetters(*f.Form); }
+    static QStringList SharedLetters(QWidget& AWindow)
     {
         QMap<QChar, QStringList> letters;
-        QList<QWidget*> owners = f.Form->findChildren<QWidget*>();
+        QList<QWidget*> owners = AWindow.findChildren<QWidget*>();
         for (QWidget* w : owners) {
+            // An open dialog belongs to another window.
+            if (w->window() != &AWindow)
+                continue;
             QString text;
             if (auto* button = qobject_cast<QAbstractButton*>(w))
                 text = button->text();
@@ -229,10 +311,11 @@ private:
             if (amp >= 0 && amp + 1 < text.size())
                 letters[text.at(amp + 1).toLower()] << w->objectName();
         }
-        for (QAction* menu : f.Form->menuBar()->actions()) {
-            const qsizetype amp = menu->text().indexOf(QLatin1Char('&'));
-            letters[menu->text().at(amp + 1).toLower()] << menu->text();
-        }
+        if (auto* main = qobject_cast<QMainWindow*>(&AWindow))
+            for (QAction* menu : main->menuBar()->actions()) {
+                const qsizetype amp = menu->text().indexOf(QLatin1Char('&'));
+                letters[menu->text().at(amp + 1).toLower()] << menu->text();
+            }
         QStringList shared;
         for (auto it = letters.cbegin(); it != letters.cend(); ++it)
             if (it.value().size() > 1)

@@ -3,6 +3,7 @@
 #include "BackFontDlg.h"
 #include "FakeClock.h"
 #include "FreePorts.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "OptionenDlgC.h"
 #include "PlatformFakes.h"
@@ -142,6 +143,10 @@ public:
             Idle = idle.get();
             return std::unique_ptr<TIdleSource>(std::move(idle));
         };
+        // The program's own language layer; nothing changes the language unless a test does.
+        env.ApplyLanguage = [this](const QString& AChoice) {
+            Language->Choose(AChoice);
+        };
         Create();
     }
 
@@ -205,6 +210,8 @@ public:
     }
 
     QTemporaryDir Home;
+    // Goes last: the program's texts are German again once the fixture is gone.
+    std::unique_ptr<TLanguageTexts> Language = std::make_unique<TLanguageTexts>();
     TFormEnvironment Env;
     TFakePowerEvents* Power = nullptr; // owned by the window
     QStringList Questions;             // what the window asked

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "LogFileName.h"
 #include "LogListe.h"
+#include "StoredWords.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextFiles.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -35,6 +37,23 @@ void WritingModes()
     QTest::newRow("at once") << TLogWriter::TMode::AtOnce;
     QTest::newRow("in the background") << TLogWriter::TMode::InBackground;
 }
+
+// The words of the logs in a second language, as a translation of the program would give them.
+class TEnglishLogWords : public QTranslator {
+public:
+    QString translate(const char* AContext, const char* ASource, const char* = nullptr,
+                      int = -1) const override
+    {
+        if (qstrcmp(AContext, "TLogListe") != 0)
+            return {};
+        if (qstrcmp(ASource, "Nachricht von %1 (%2):\r%3") == 0)
+            return QStringLiteral("Message from %1 (%2):\r%3");
+        if (qstrcmp(ASource, "Nachricht an %1 (%2):\r%3") == 0)
+            return QStringLiteral("Message to %1 (%2):\r%3");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 
 QString Header(const QDate& ADate, const char* AKind = "von")
 {
@@ -146,6 +165,56 @@ private Q_SLOTS:
             TLogListe::PruneLines(one, FToday);
             QCOMPARE(one.size(), 1);
         }
+    }
+
+    // Logs hold their headers in the language of the moment they were filed; after a change of
+    // language they are still understood: old messages go by their date, and a message the
+    // journal still holds is not filed a second time.
+    void LogsWrittenInEitherLanguage()
+    {
+        auto english = std::make_shared<TEnglishLogWords>();
+        StoredWords::AddLanguage(english);
+        QCoreApplication::installTranslator(english.get());
+        const TUserListeRec anna = Log("anna", "PC1", "Anna");
+        const double now = FClock.Now();
+        {
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            logs.AddMessage(anna, true, QStringLiteral("filed in English"), now);
+            QVERIFY(logs.Find(anna, false).Text.startsWith(QStringLiteral("Message from Anna (")));
+            logs.Flush();
+        }
+        QCoreApplication::removeTranslator(english.get());
+        // Killed after the save, before the journal forgot the message: German now.
+        QFile file(FDir + QStringLiteral("Eingang.journal"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"u\":\"anna\",\"n\":\"Anna\",\"p\":\"PC1\",\"z\":" +
+                   QByteArray::number(now, 'g', 17) + ",\"t\":\"filed in English\"}\n");
+        file.close();
+        {
+            TLogListe logs(FDir, FClock);
+            logs.LoadLogs();
+            QCOMPARE(logs.Find(anna, false).Text.count(QStringLiteral("filed in English")), 1);
+            logs.AddMessage(anna, true, QStringLiteral("auf Deutsch"), now);
+            QVERIFY(logs.Find(anna, false).Text.startsWith(QStringLiteral("Nachricht von Anna (")));
+        }
+        // Old messages go by their date in either language, and only headers count.
+        const QString old = FToday.addDays(-120).toString(QStringLiteral("dd.MM.yyyy"));
+        for (const QString& header : {QStringLiteral("Message to Bert (%1 10:00:00):"),
+                                      QStringLiteral("Message from Bert (%1 10:00:00):"),
+                                      QStringLiteral("Nachricht an Bert (%1 10:00:00):")}) {
+            QStringList lines{header.arg(old), QStringLiteral("x")};
+            TLogListe::PruneLines(lines, FToday);
+            QVERIFY2(lines.isEmpty(), qPrintable(header));
+        }
+        QStringList notHeader{QStringLiteral("Messages from Bert (%1 10:00:00):").arg(old)};
+        StoredWords::Reset();
+        TLogListe::PruneLines(notHeader, FToday);
+        QCOMPARE(notHeader.size(), 1);
+        // Without the second language its headers are text like any other.
+        QStringList unknown{QStringLiteral("Message to Bert (%1 10:00:00):").arg(old)};
+        TLogListe::PruneLines(unknown, FToday);
+        QCOMPARE(unknown.size(), 1);
     }
 
     void BrokenFirstLines()

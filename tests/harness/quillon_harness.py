@@ -265,6 +265,8 @@ class Workstation:
             "XDG_SESSION_ID": "harness",
             "QT_QPA_PLATFORM": "offscreen",
             "LANG": "C.UTF-8",
+            # A German desktop: the program's texts as the tests expect them.
+            "LANGUAGE": "de",
             # Marks every process of this workstation, also those that leave its process group
             # (a speech server spawned as a daemon), so that stop() ends them all.
             SESSION_MARK: self.root,
@@ -616,7 +618,7 @@ class Harness:
             argv = ["ip", "netns", "exec", self.tool_ns, "unshare", "--uts", "--", "sh", "-c",
                     'hostname tool && exec "$@"', "ctl", program] + [str(a) for a in args]
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-                   "LANG": "C.UTF-8",
+                   "LANG": "C.UTF-8", "LANGUAGE": "de",
                    "XDG_CONFIG_HOME": os.path.join(home, ".config")}
             for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
                 if key in os.environ:

@@ -76,8 +76,25 @@ def install(build_dir):
         listed = subprocess.run(["dpkg", "-L", "quillon"], stdout=subprocess.PIPE, check=True).stdout.decode()
         files = [p for p in listed.splitlines() if p and not os.path.isdir(p)]
         for path in ("/usr/bin/quillon", "/usr/lib/quillon/QuillonStarter", "/usr/share/quillon/sounds/signin.wav",
-                     "/usr/share/man/man1/quillonctl.1.gz", "/usr/share/icons/hicolor/48x48/apps/quillon.png"):
+                     "/usr/share/man/man1/quillonctl.1.gz", "/usr/share/man/de/man1/quillonctl.1.gz",
+                     "/usr/share/icons/hicolor/48x48/apps/quillon.png"):
             assert path in files or os.path.realpath(path) in files, path
+        # The administrator's tool and its manual page in both languages.
+        for language, usage, summary in (("de", "Aufruf: quillonctl BEFEHL", "das Werkzeug des Administrators"),
+                                         ("en", "Usage: quillonctl COMMAND", "the administrator's tool")):
+            env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "LANGUAGE": language}
+            helped = subprocess.run(["/usr/bin/quillonctl", "--help"], env=env, stdout=subprocess.PIPE,
+                                    check=True).stdout.decode()
+            assert helped.startswith(usage), helped[:200]
+            page = "/usr/share/man/%s/quillonctl.1.gz" % ("man1" if language == "en" else language + "/man1")
+            text = subprocess.run(["zcat", page], stdout=subprocess.PIPE, check=True).stdout.decode()
+            assert summary in text, text[:300]
+            if shutil.which("man"):
+                shown = subprocess.run(["man", "-L", language, "-P", "cat", "quillonctl"],
+                                       env=dict(env, MANWIDTH="100"),
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+                assert summary in shown, shown[:300]
+            print("quillonctl --help and its manual page in %s" % language)
 
         with quillon_harness.Harness("/usr/lib/quillon/Quillon", 1) as h:
             ws = h[0]

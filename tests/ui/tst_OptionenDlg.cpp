@@ -6,6 +6,7 @@
 #include "ViewLook.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -311,6 +312,7 @@ private Q_SLOTS:
                                        f.Dlg->Cb1StatusLesen(),
                                        f.Dlg->Cb1NachrichtLesen(),
                                        f.Dlg->Lv1Stimmen(),
+                                       f.Dlg->Cb1Sprache(),
                                        f.Dlg->Btn1Reset(),
                                        f.Dlg->Btn1OK(),
                                        f.Dlg->Btn1Abbrechen()};

@@ -1,5 +1,6 @@
 #include "DesktopNotifier.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -37,8 +38,9 @@ bool TDesktopNotifier::Notify(const QString& ATitle, const QString& AText, int A
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
     call << FAppName << FId << QStringLiteral("dialog-information") << ATitle << body
-         << QStringList{QStringLiteral("default"), QStringLiteral("Anzeigen")} << hints
-         << ATimeoutSeconds * 1000;
+         << QStringList{QStringLiteral("default"),
+                        QCoreApplication::translate("TDesktopNotifier", "Anzeigen")}
+         << hints << ATimeoutSeconds * 1000;
     // The answer (the notification's id) comes later; nothing waits for the service.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

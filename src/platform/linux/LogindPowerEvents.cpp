@@ -1,5 +1,6 @@
 #include "PowerEvents.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -104,7 +105,8 @@ private:
         QDBusMessage call = QDBusMessage::createMethodCall(Login1, ManagerPath, ManagerInterface,
                                                            QStringLiteral("Inhibit"));
         call << QStringLiteral("sleep") << QStringLiteral("Quillon")
-             << QStringLiteral("Abmeldung im Netzwerk vor dem Ruhezustand")
+             << QCoreApplication::translate("TPowerEvents",
+                                            "Abmeldung im Netzwerk vor dem Ruhezustand")
              << QStringLiteral("delay");
         auto* watcher =
             new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, 5000), this);
