@@ -97,6 +97,9 @@ bool TLanguageTexts::Apply(const QString& ALanguage)
     FCurrent = ALanguage;
     FAppliedS = true;
     AppliedLanguage = ALanguage;
+    // The program's default locale follows: a voice that is not chosen yet is one of this
+    // language where the speech service has one.
+    QLocale::setDefault(QLocale(ALanguage));
     bool whole = true;
     if (ALanguage != QLatin1String("de")) {
         auto program = std::make_unique<QTranslator>();

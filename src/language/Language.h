@@ -21,8 +21,9 @@ QString ChooseLanguage(const QString& AChoice, const QStringList& AUiLanguages,
 // The program's texts and Qt's own (the standard buttons, the text fields' context menus) in
 // the program's language: the program's from its translations (German, in which its texts are
 // written, needs none), Qt's from Qt's translations on this system, so that an English user
-// does not meet "Abbrechen" and a German one not "Cancel". One language at a time: applying
-// another replaces the one before, and every window's texts follow (TUiTexts).
+// does not meet "Abbrechen" and a German one not "Cancel". The default locale follows the
+// language too (QLocale()), which the speech backends take their first voice from. One language at
+// a time: applying another replaces the one before, and every window's texts follow (TUiTexts).
 class TLanguageTexts {
 public:
     TLanguageTexts();

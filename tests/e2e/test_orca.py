@@ -305,6 +305,49 @@ class OrcaHears(unittest.TestCase):
             a.entry.wait_for(lambda e: e.get("event") == "tray" and e["hidden"] is False, 5, "restored")
             orca.wait_for(lambda t: t.startswith("Online"), 5, "the online list")
 
+    def test_what_orca_says_in_english(self):
+        """On an English desktop Orca says the English pane names and message headers; a log
+        written earlier in German is read as it stands."""
+        desk = Desktop()
+        self.addCleanup(desk.close)
+        with e2e_common.harness(2) as h:
+            a, b = h[0], h[1]
+            write_log(a, "root_WS2", "root|Bert|WS2\nNachricht an Bert (07.03.2030 09:00:00):\nHallo Bert\n")
+            orca = OrcaLog(os.path.join(a.root, "orca-debug.txt"))
+            a.start(env={"DISPLAY": desk.name, "LANGUAGE": "en"}, user=USER,
+                    wrapper=[os.path.join(HERE, "orca-session.sh"), orca.path])
+            orca.wait_for(lambda t: t.startswith("Inbox"), 30, "the inbox at start")
+            orca.settle()
+            # Each pane by its English letter.
+            for key, name in (("alt+o", "Online"), ("alt+i", "Inbox"), ("alt+y", "History"),
+                              ("alt+t", "Text")):
+                orca.mark()
+                desk.keys(key)
+                orca.wait_for(lambda t, n=name: t.startswith(n), 5, name)
+                said = orca.settle(0.8)
+                self.assertEqual(sum(1 for t in said if t.startswith(name)), 1, said)
+            b.start()
+            a.entry.seen(lambda e: e.get("event") == "liste" and len(e["lines"]) >= 2, 15, "B online")
+            # The conversation with B: its earlier German line as it was written, the pane's
+            # English name, and B's new message under an English header.
+            orca.mark()
+            desk.keys("alt+y")
+            orca.settle(0.8)
+            orca.mark()
+            desk.keys("Return")
+            orca.wait_for(lambda t: t.startswith("Nachricht an Bert"), 5, "the log's first line")
+            said = orca.settle(0.8)
+            self.assertTrue(any(t.startswith("Message log") for t in said), said)
+            orca.mark()
+            b.entry.send({"cmd": "send", "pc": "WS1", "text": "Good morning from Bert"})
+            orca.wait_for(lambda t: "Message from root" in t, 8, "the new message's header")
+            orca.settle(0.8)
+            orca.mark()
+            desk.hold("Insert", "KP_Enter", "KP_Enter")
+            said = orca.wait_for(lambda t: t.startswith("Unread: 1"), 5, "the status bar")
+            self.assertTrue(any(t.startswith("Status bar") for t in said), said)
+            self.assertTrue(any(t.startswith("Online: 2") for t in said), said)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -49,12 +49,15 @@ def lint(build_dir):
         # Debian's own archive, which this package is not meant for.
         run("lintian", "--fail-on", "error,warning", "--suppress-tags", "initial-upload-closes-no-bugs",
             "--allow-root", deb)
-        # Every program answers --help with the text its manual page is made of.
+        # Every program answers --help with the text its manual page is made of, in the
+        # desktop's language.
         for program in ("Quillon", "QuillonStarter", "quillonctl"):
-            out = subprocess.run([os.path.join(root, "usr/lib/quillon", program), "--help"],
-                                 stdout=subprocess.PIPE, check=True).stdout.decode()
-            if not out.startswith("Aufruf: "):
-                raise SystemExit("%s --help: %r" % (program, out[:80]))
+            for language, usage in (("de", "Aufruf: "), ("en", "Usage: ")):
+                env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "LANGUAGE": language}
+                out = subprocess.run([os.path.join(root, "usr/lib/quillon", program), "--help"],
+                                     env=env, stdout=subprocess.PIPE, check=True).stdout.decode()
+                if not out.startswith(usage):
+                    raise SystemExit("%s --help in %s: %r" % (program, language, out[:80]))
     return 0
 
 

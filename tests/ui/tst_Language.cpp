@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QTest>
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
         {
             TLanguageTexts texts;
             QVERIFY(texts.Apply(QStringLiteral("de")));
+            QCOMPARE(QLocale().language(), QLocale::German);
             const QStringList german = ContextMenuTexts();
             QVERIFY2(german.contains(QStringLiteral("Einf\u00fcgen")) ||
                          german.contains(QStringLiteral("Einf&\u00fcgen")),
