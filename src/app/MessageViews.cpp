@@ -35,6 +35,7 @@ void TMessageViews::ShowListe(const QString& APC)
     int row = 0;
     FShownPCs.clear();
     const QString format = QCoreApplication::translate("TMessageViews", "%1 %2auf %3 %4");
+    const TOnlineStatusWords words = TOnlineStatusWords::Current();
     for (int i = 0; i < FUsers.Count(); ++i) {
         const TUserListeRec& user = FUsers.At(i);
         if (user.PC.isEmpty())
@@ -43,7 +44,7 @@ void TMessageViews::ShowListe(const QString& APC)
             selectRow = row;
         FShownPCs << user.PC;
         const QString text = format.arg(user.Name, FDirectory.GetAbteilungText(user.PC), user.PC,
-                                        OnlineStatusText(user.StatusNr, user.Onlinezeit));
+                                        OnlineStatusText(user.StatusNr, user.Onlinezeit, words));
         if (row < FListe->count()) {
             QListWidgetItem* item = FListe->item(row);
             if (item->text() != text)

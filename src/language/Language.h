@@ -22,8 +22,9 @@ QString ChooseLanguage(const QString& AChoice, const QStringList& AUiLanguages,
 // the program's language: the program's from its translations (German, in which its texts are
 // written, needs none), Qt's from Qt's translations on this system, so that an English user
 // does not meet "Abbrechen" and a German one not "Cancel". The default locale follows the
-// language too (QLocale()), which the speech backends take their first voice from. One language at
-// a time: applying another replaces the one before, and every window's texts follow (TUiTexts).
+// language too (QLocale()), which the speech backends take their first voice from. One language
+// at a time: applying another replaces the one before, and every window's texts follow
+// (TUiTexts).
 class TLanguageTexts {
 public:
     TLanguageTexts();
@@ -34,8 +35,6 @@ public:
     // Applies the language the user chose (a language code; empty for the desktop's, see
     // ChooseLanguage) and returns it.
     QString Choose(const QString& AChoice);
-    // The language applied last; German before any.
-    QString Current() const { return FCurrent; }
 
     // The language applied last in this process; German before any.
     static QString Applied();

@@ -60,15 +60,22 @@ int TOwnStatus::StatusNr() const
     return IsChosenOnline() ? 0 : 2;
 }
 
-QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit)
+TOnlineStatusWords TOnlineStatusWords::Current()
 {
-    const QString seit =
-        QCoreApplication::translate("TStatusWords", " seit ") + FormatTime(AOnlinezeit);
+    return {QCoreApplication::translate("TStatusWords", " seit "),
+            QCoreApplication::translate("TStatusWords", "(Online%1)"),
+            QCoreApplication::translate("TStatusWords", "(Abwesend%1)"),
+            QCoreApplication::translate("TStatusWords", "(Beschäftigt%1)")};
+}
+
+QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit, const TOnlineStatusWords& AWords)
+{
+    const QString seit = AWords.Seit + FormatTime(AOnlinezeit);
     if (AStatusNr == 0)
-        return QCoreApplication::translate("TStatusWords", "(Online%1)").arg(seit);
+        return AWords.Online.arg(seit);
     if (AStatusNr == 1)
-        return QCoreApplication::translate("TStatusWords", "(Abwesend%1)").arg(seit);
-    return QCoreApplication::translate("TStatusWords", "(Beschäftigt%1)").arg(seit);
+        return AWords.Abwesend.arg(seit);
+    return AWords.Beschaeftigt.arg(seit);
 }
 
 TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAwayS, bool ABusyS,

@@ -60,5 +60,11 @@ struct TStatusTexts {
 TStatusTexts StatusTexts(const QString& AName, const QString& AProduct, bool AAwayS, bool ABusyS,
                          int AUnread);
 
+// The words of the online list's status texts in the language of the moment, taken once for a
+// whole list.
+struct TOnlineStatusWords {
+    QString Seit, Online, Abwesend, Beschaeftigt;
+    static TOnlineStatusWords Current();
+};
 // "(Online seit 08:12:45)" for a user with status number AStatusNr since AOnlinezeit.
-QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit);
+QString OnlineStatusText(qint32 AStatusNr, TDateTime AOnlinezeit, const TOnlineStatusWords& AWords);

@@ -106,10 +106,11 @@ private Q_SLOTS:
     void OnlineListStatusText()
     {
         const TDateTime zeit = (8 * 3600 + 12 * 60 + 45) / 86400.0;
-        QCOMPARE(OnlineStatusText(0, zeit), QStringLiteral("(Online seit 08:12:45)"));
-        QCOMPARE(OnlineStatusText(1, zeit), QStringLiteral("(Abwesend seit 08:12:45)"));
-        QCOMPARE(OnlineStatusText(2, zeit), QStringLiteral("(Beschäftigt seit 08:12:45)"));
-        QCOMPARE(OnlineStatusText(7, zeit), QStringLiteral("(Beschäftigt seit 08:12:45)"));
+        const TOnlineStatusWords words = TOnlineStatusWords::Current();
+        QCOMPARE(OnlineStatusText(0, zeit, words), QStringLiteral("(Online seit 08:12:45)"));
+        QCOMPARE(OnlineStatusText(1, zeit, words), QStringLiteral("(Abwesend seit 08:12:45)"));
+        QCOMPARE(OnlineStatusText(2, zeit, words), QStringLiteral("(Beschäftigt seit 08:12:45)"));
+        QCOMPARE(OnlineStatusText(7, zeit, words), QStringLiteral("(Beschäftigt seit 08:12:45)"));
     }
 
     void CaptionAndHint_data()

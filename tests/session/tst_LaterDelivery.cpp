@@ -1,9 +1,13 @@
 #include "MessageSender.h"
 #include "SessionFixture.h"
+#include "StoredWords.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -122,10 +126,34 @@ private Q_SLOTS:
     // Entries written by hand: one without login or name is filed under the login and name of
     // the user it was delivered to (the log stays readable), one longer than any message is
     // refused at the start with the file kept beside, and one already filed as delivered (its
-    // outbox could not be written then) is not sent again.
+    // outbox could not be written then) is not sent again, whichever language the program spoke
+    // when it filed it.
+    void HandWrittenEntries_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("filed in German") << false;
+        QTest::newRow("filed in English") << true;
+    }
     void HandWrittenEntries()
     {
+        QFETCH(bool, english);
         TSessionFixture f;
+        // The note on a message delivered later, as an English translation gives it.
+        class TEnglishNote : public QTranslator {
+        public:
+            QString translate(const char* AContext, const char* ASource, const char*,
+                              int) const override
+            {
+                return qstrcmp(AContext, "TLaterDelivery") == 0 &&
+                               QString::fromUtf8(ASource).contains(QStringLiteral("später"))
+                           ? QStringLiteral("\r\n(written on %1, delivered later)")
+                           : QString();
+            }
+            bool isEmpty() const override { return false; }
+        };
+        auto translator = std::make_shared<TEnglishNote>();
+        StoredWords::AddLanguage(translator);
+        const auto forget = qScopeGuard([] { StoredWords::Reset(); });
         const QString head =
             QStringLiteral("[Nachricht]\nPC=PCB\nGeschrieben=07.03.2025 09:00:00\n");
         const QString delivered = QStringLiteral("Schon da");
@@ -137,8 +165,12 @@ private Q_SLOTS:
             entry.PC = QStringLiteral("PCB");
             entry.Text = delivered;
             entry.Geschrieben = DateTimeFromQt(QDateTime(QDate(2025, 3, 7), QTime(9, 0, 0)));
-            f.Logs.AddMessage(TSessionFixture::BertRecord(), false,
-                              TLaterDelivery::DeliveredText(entry), f.Clock.Now());
+            if (english)
+                QCoreApplication::installTranslator(translator.get());
+            const QString text = TLaterDelivery::DeliveredText(entry);
+            QCoreApplication::removeTranslator(translator.get());
+            QCOMPARE(text.contains(QStringLiteral("delivered later")), english);
+            f.Logs.AddMessage(TSessionFixture::BertRecord(), false, text, f.Clock.Now());
         }
         QFile file(f.Values.AppDataDir + QStringLiteral("Ausgang.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
