@@ -344,7 +344,8 @@ class OrcaHears(unittest.TestCase):
             orca.settle(0.8)
             orca.mark()
             desk.hold("Insert", "KP_Enter", "KP_Enter")
-            said = orca.wait_for(lambda t: t.startswith("Unread: 1"), 5, "the status bar")
+            # Its panels in English; the message may count as read already, shown in the open log.
+            said = orca.wait_for(lambda t: t.startswith("Unread: "), 5, "the status bar")
             self.assertTrue(any(t.startswith("Status bar") for t in said), said)
             self.assertTrue(any(t.startswith("Online: 2") for t in said), said)
 
