@@ -47,8 +47,12 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     , FClock(AEnvironment.Clock)
     , FBroadcastList(AEnvironment.BroadcastList)
     , FInterfaces(AEnvironment.Interfaces)
-    , FParam(std::make_unique<TParamClass>(AEnvironment.Arguments, QSet<QChar>{QLatin1Char('/')},
-                                           true))
+    // The switches also in their GNU form ("--silent").
+    , FParam(std::make_unique<TParamClass>(
+          WithSlashSwitches(
+              AEnvironment.Arguments.value_or(ProcessArguments()),
+              {QStringLiteral("silent"), QStringLiteral("systemstartup"), QStringLiteral("qls")}),
+          QSet<QChar>{QLatin1Char('/')}, true))
     , FEndpoints(new TUdpEndpoints(*this, AEnvironment.Udp, this))
     , FResolver(new TNameResolver(this))
     , FAutostart(std::make_unique<TAutostart>(FValues.StartupLnk, FValues.ProgramFile))

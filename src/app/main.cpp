@@ -27,6 +27,10 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << QuillonHelp(TLanguageTexts::DesktopLanguage());
         return 0;
     }
+    if (AsksForVersion(argc, argv)) {
+        QTextStream(stdout) << VersionText(QStringLiteral("Quillon"));
+        return 0;
+    }
     // One instance per logon session. A second start hands a bring-to-front request to the
     // running instance and leaves before any window exists.
     TSingleInstanceLock lock(TMainWindow::ProductName);

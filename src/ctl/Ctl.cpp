@@ -39,6 +39,7 @@ namespace {
 // The options that may stand anywhere, and what is left.
 struct TOptions {
     bool Help = false;
+    bool Version = false;
     bool Json = false;
     bool Keys = false;
     int Seconds = 4; // one beacon period (3 s) and a little
@@ -74,6 +75,8 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
         };
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.Help = true;
+        } else if (arg == QLatin1String("--version")) {
+            options.Version = true;
         } else if (arg == QLatin1String("--json")) {
             options.Json = true;
         } else if (arg == QLatin1String("--keys")) {
@@ -619,6 +622,11 @@ int Run(TContext& AContext, const QStringList& AArguments)
             return ExitUsage;
         }
         AContext.Out << HelpText();
+        return ExitDone;
+    }
+    // As GNU programs do: the version, and nothing else, whatever else stands beside it.
+    if (options.Version) {
+        AContext.Out << VersionText(QStringLiteral("quillonctl"));
         return ExitDone;
     }
     const QString command = options.Words.value(0);

@@ -14,6 +14,10 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << QuillonStarterHelp(TLanguageTexts::DesktopLanguage());
         return 0;
     }
+    if (AsksForVersion(argc, argv)) {
+        QTextStream(stdout) << VersionText(QStringLiteral("QuillonStarter"));
+        return 0;
+    }
     // One helper per logon session; a second restart request during a countdown is lost.
     TSingleInstanceLock lock(TQLS_Form1::ProductName);
     switch (lock.TryLock()) {

@@ -19,21 +19,34 @@ QString CommandLineText(const std::optional<QString>& AText)
     return parts.join(QLatin1Char('|'));
 }
 
+QStringList WithSlashSwitches(const QStringList& AArguments, const QStringList& ASwitches)
+{
+    QStringList arguments;
+    for (const QString& argument : AArguments) {
+        const QString name = argument.startsWith(QLatin1String("--")) ? argument.mid(2) : QString();
+        arguments << (!name.isEmpty() && ASwitches.contains(name, Qt::CaseInsensitive)
+                          ? QLatin1Char('/') + name
+                          : argument);
+    }
+    return arguments;
+}
+
 TParamClass::TParamClass(const std::optional<QStringList>& AParameters,
                          const QSet<QChar>& AParameterzeichen, bool AParameterInGbS)
     : FParameterzeichen(AParameterzeichen)
     , FParameterInGbS(AParameterInGbS)
 {
-    if (AParameters) {
-        Parse(*AParameters);
-        return;
-    }
+    Parse(AParameters ? *AParameters : ProcessArguments());
+}
+
+QStringList ProcessArguments()
+{
     const QString text = CommandLineText();
     QStringList args;
     const int count = FieldCount(text, QLatin1Char('|'));
     for (int i = 1; i <= count; ++i)
         args << ExtractField(text, i, QLatin1Char('|'));
-    Parse(args);
+    return args;
 }
 
 void TParamClass::Parse(const QStringList& AArguments)

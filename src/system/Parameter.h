@@ -9,6 +9,13 @@
 // characters, empty ones dropped, joined with "|". With AText given, AText itself.
 QString CommandLineText(const std::optional<QString>& AText = std::nullopt);
 
+// The process's arguments as CommandLineText has them, one by one.
+QStringList ProcessArguments();
+
+// AArguments with the GNU long form of each of ASwitches ("--silent") written as the switch the
+// program has always taken ("/silent"); everything else as it was.
+QStringList WithSlashSwitches(const QStringList& AArguments, const QStringList& ASwitches);
+
 // Splits command-line arguments into switches (words introduced by a switch character) and
 // file arguments. Without explicit parameters it parses the process's own command line.
 class TParamClass {

@@ -31,6 +31,19 @@ bool AsksForHelp(int argc, char* argv[])
     return false;
 }
 
+bool AsksForVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--version") == 0)
+            return true;
+    return false;
+}
+
+QString VersionText(const QString& AProgram)
+{
+    return QStringLiteral("%1 %2\n").arg(AProgram, QStringLiteral(QUILLON_VERSION));
+}
+
 QString RunningProgramFile()
 {
     const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));

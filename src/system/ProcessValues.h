@@ -30,6 +30,10 @@ QStringList XdgConfigDirs();
 // Whether the program was called with "--help" or "-h": it then says how to call it and
 // starts nothing.
 bool AsksForHelp(int argc, char* argv[]);
+// Whether the command line asks for the version ("--version"), and what a program answers:
+// "<program> <version>" and a line break.
+bool AsksForVersion(int argc, char* argv[]);
+QString VersionText(const QString& AProgram);
 
 // The full path of the running executable.
 QString RunningProgramFile();

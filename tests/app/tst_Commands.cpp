@@ -247,12 +247,13 @@ private Q_SLOTS:
             QVERIFY(f.Form->Einstellungen().AutostartS);
         }
         SetMachineAutostartFolder(QStringLiteral("/etc/xdg/autostart"));
-        // "/silent" switches autostart on and starts in the tray.
+        // "/silent" switches autostart on and starts in the tray; "--systemstartup", the GNU
+        // form of "/systemstartup", starts there too.
         TFormFixture silent({QStringLiteral("/SILENT")});
         QTRY_VERIFY(silent.Started());
         QVERIFY(QFile::exists(silent.Form->Values().StartupLnk));
         QVERIFY(silent.Form->IsInTray());
-        TFormFixture quiet({QStringLiteral("/systemstartup")});
+        TFormFixture quiet({QStringLiteral("--systemstartup")});
         QTRY_VERIFY(quiet.Started());
         QVERIFY(!QFile::exists(quiet.Form->Values().StartupLnk));
         QVERIFY(quiet.Form->IsInTray());

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +80,12 @@ private Q_SLOTS:
         TCtlRig help;
         QCOMPARE(help.Run({QStringLiteral("--help")}), Ctl::ExitDone);
         QVERIFY(help.OutText.startsWith(QStringLiteral("Aufruf: quillonctl")));
+        TCtlRig version;
+        QCOMPARE(version.Run({QStringLiteral("who"), QStringLiteral("--version")}), Ctl::ExitDone);
+        QVERIFY2(QRegularExpression(QStringLiteral("^quillonctl \\d+\\.\\d+\\n$"))
+                     .match(version.OutText)
+                     .hasMatch(),
+                 qPrintable(version.OutText));
     }
 
     // "send" ends 0 only with the receipt; the text may come from the standard input.

@@ -8,6 +8,7 @@ Exits 77 (skipped) where a tool is missing or the machine may not be changed (no
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -58,6 +59,10 @@ def lint(build_dir):
                                      env=env, stdout=subprocess.PIPE, check=True).stdout.decode()
                 if not out.startswith(usage):
                     raise SystemExit("%s --help in %s: %r" % (program, language, out[:80]))
+            out = subprocess.run([os.path.join(root, "usr/lib/quillon", program), "--version"],
+                                 stdout=subprocess.PIPE, check=True).stdout.decode()
+            if not re.fullmatch(r"%s \d+\.\d+\n" % program, out):
+                raise SystemExit("%s --version: %r" % (program, out[:80]))
     return 0
 
 

@@ -58,6 +58,21 @@ private Q_SLOTS:
         QCOMPARE(param.GetDateien(1), QStringLiteral("silent"));
     }
 
+    // The GNU long forms of the program's switches become the switches it has always taken;
+    // nothing else changes.
+    void GnuLongForms()
+    {
+        const QStringList known{QStringLiteral("silent"), QStringLiteral("qls")};
+        QCOMPARE(WithSlashSwitches({"--silent", "--QLS", "--other", "-silent", "--", "silent",
+                                    "/silent", "--silent=1"},
+                                   known),
+                 QStringList({"/silent", "/QLS", "--other", "-silent", "--", "silent", "/silent",
+                              "--silent=1"}));
+        const TParamClass param(WithSlashSwitches({"--silent"}, known), {QLatin1Char('/')}, true);
+        QVERIFY(param.HasParameter(QStringLiteral("/silent")));
+        QCOMPARE(param.DateienCount(), 0);
+    }
+
     void WithoutUpperCasing()
     {
         const TParamClass param(QStringList{"/silent"}, {QLatin1Char('/'), QLatin1Char('-')},
