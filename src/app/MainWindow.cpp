@@ -1018,7 +1018,9 @@ void TMainWindow::HotKeyPressed(int AId)
 void TMainWindow::ArmKeyHookAfterStart()
 {
     FTimer1DemoOrvek->stop();
-    if (!FPresence->StandByS() && IsInTray())
+    // Only a hook that is not running yet is installed: starting a running one again would
+    // lose the keys pressed meanwhile.
+    if (!FPresence->StandByS() && IsInTray() && !FKeys->KeyHookActive())
         KeyHookEinrichten();
 }
 

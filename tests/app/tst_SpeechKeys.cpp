@@ -375,11 +375,22 @@ private Q_SLOTS:
         f.Form->PowerResume();
         QVERIFY(f.HotKeys->Pressed);
         QVERIFY(f.Keys->Key);
-        // The timer after start-up re-installs the hook when the window is in the tray.
+        // Started in the tray, the hook runs from the start, and the timer after start-up leaves
+        // it running: starting it again would lose the keys pressed meanwhile.
         TFormFixture quiet({QStringLiteral("/systemstartup")});
         QTRY_VERIFY(quiet.Started());
+        QVERIFY(quiet.Form->HiddenKeys().KeyHookActive());
         const int before = quiet.Keys->Starts;
-        QTRY_VERIFY_WITH_TIMEOUT(quiet.Keys->Starts == before + 1, 2000);
+        QTest::qWait(1500);
+        QCOMPARE(quiet.Keys->Starts, before);
+        QVERIFY(quiet.Form->HiddenKeys().KeyHookActive());
+        // A hook that could not start with the program is installed by that timer.
+        TFormFixture late({QStringLiteral("/systemstartup")});
+        late.Keys->Available = false;
+        QTRY_VERIFY(late.Started());
+        QVERIFY(!late.Form->HiddenKeys().KeyHookActive());
+        late.Keys->Available = true;
+        QTRY_VERIFY_WITH_TIMEOUT(late.Form->HiddenKeys().KeyHookActive(), 2000);
         // Without a keyboard observer the window goes on without the double Ctrl.
         TFormFixture blind;
         blind.Keys->Available = false;
