@@ -1018,10 +1018,8 @@ void TMainWindow::HotKeyPressed(int AId)
 void TMainWindow::ArmKeyHookAfterStart()
 {
     FTimer1DemoOrvek->stop();
-    // Only a hook that is not running yet is installed: starting a running one again would
-    // lose the keys pressed meanwhile.
-    if (!FPresence->StandByS() && IsInTray() && !FKeys->KeyHookActive())
-        KeyHookEinrichten();
+    if (!FPresence->StandByS() && IsInTray())
+        FKeys->EnsureKeyHook();
 }
 
 void TMainWindow::SessionUnlocked()

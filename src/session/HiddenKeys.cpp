@@ -66,6 +66,12 @@ void THiddenKeys::KeyHookEinrichten()
     }
 }
 
+void THiddenKeys::EnsureKeyHook()
+{
+    if (FHiddenS && !FKeyHook->Active())
+        KeyHookEinrichten();
+}
+
 void THiddenKeys::Suspend()
 {
     if (!FHiddenS)

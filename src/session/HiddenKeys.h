@@ -30,6 +30,9 @@ public:
     void HotKeysEntfernen();
     // Installs the hook anew while hidden, removes it otherwise.
     void KeyHookEinrichten();
+    // Installs the hook while hidden where none runs yet; a running one is left running, as
+    // starting it again would lose the keys pressed meanwhile.
+    void EnsureKeyHook();
     bool KeyHookActive() const { return FKeyHook->Active(); }
     // Suspend gives up keys and hook; resume and unlocking the desktop arm them again while
     // hidden (a locked screen or a sleep may have taken the grabs).

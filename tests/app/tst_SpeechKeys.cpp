@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QStringList Spoken(const TFormFixture& f)
@@ -381,7 +382,9 @@ private Q_SLOTS:
         QTRY_VERIFY(quiet.Started());
         QVERIFY(quiet.Form->HiddenKeys().KeyHookActive());
         const int before = quiet.Keys->Starts;
-        QTest::qWait(1500);
+        auto* afterStart = quiet.Form->findChild<QTimer*>(QStringLiteral("Timer1DemoOrvek"));
+        QVERIFY(afterStart != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!afterStart->isActive(), 2000);
         QCOMPARE(quiet.Keys->Starts, before);
         QVERIFY(quiet.Form->HiddenKeys().KeyHookActive());
         // A hook that could not start with the program is installed by that timer.

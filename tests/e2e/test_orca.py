@@ -153,6 +153,16 @@ def write_log(ws, key, text):
         f.write(text.replace("\n", "\r\n").encode("cp1252"))
 
 
+def start_under_orca(desk, a, env=None):
+    """A talked with Bert before (the conversation, written in German, is in the history); A
+    starts on the desktop with Orca listening. Returns Orca's log."""
+    write_log(a, "root_WS2", "root|Bert|WS2\nNachricht an Bert (07.03.2030 09:00:00):\nHallo Bert\n")
+    orca = OrcaLog(os.path.join(a.root, "orca-debug.txt"))
+    a.start(env=dict(env or {}, DISPLAY=desk.name), user=USER,
+            wrapper=[os.path.join(HERE, "orca-session.sh"), orca.path])
+    return orca
+
+
 @unittest.skipIf(orca_unavailable(), orca_unavailable() or "")
 class OrcaHears(unittest.TestCase):
     def test_what_orca_says(self):
@@ -160,11 +170,7 @@ class OrcaHears(unittest.TestCase):
         self.addCleanup(desk.close)
         with e2e_common.harness(2) as h:
             a, b = h[0], h[1]
-            # A talked with B before: the conversation is in the history.
-            write_log(a, "root_WS2", "root|Bert|WS2\nNachricht an Bert (07.03.2030 09:00:00):\nHallo Bert\n")
-            orca = OrcaLog(os.path.join(a.root, "orca-debug.txt"))
-            a.start(env={"DISPLAY": desk.name}, user=USER,
-                    wrapper=[os.path.join(HERE, "orca-session.sh"), orca.path])
+            orca = start_under_orca(desk, a)
             # Start: Orca names the control that has the focus, the inbox, and nothing else.
             orca.wait_for(lambda t: "Nachrichteneingang" in t, 30, "the inbox at start")
             said = orca.settle()
@@ -312,10 +318,7 @@ class OrcaHears(unittest.TestCase):
         self.addCleanup(desk.close)
         with e2e_common.harness(2) as h:
             a, b = h[0], h[1]
-            write_log(a, "root_WS2", "root|Bert|WS2\nNachricht an Bert (07.03.2030 09:00:00):\nHallo Bert\n")
-            orca = OrcaLog(os.path.join(a.root, "orca-debug.txt"))
-            a.start(env={"DISPLAY": desk.name, "LANGUAGE": "en"}, user=USER,
-                    wrapper=[os.path.join(HERE, "orca-session.sh"), orca.path])
+            orca = start_under_orca(desk, a, {"LANGUAGE": "en"})
             orca.wait_for(lambda t: t.startswith("Inbox"), 30, "the inbox at start")
             orca.settle()
             # Each pane by its English letter.
