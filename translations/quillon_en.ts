@@ -878,6 +878,25 @@ Built with C++20 and Qt 6.4.</translation>
         <source>&amp;Abbrechen</source>
         <translation>&amp;Cancel</translation>
     </message>
+    <message>
+        <source>In dieser Sitzung aus: Die Arbeitsfläche sagt nicht, wann zuletzt eine Eingabe kam.</source>
+        <translation>Off in this session: the desktop does not tell when the last input came.</translation>
+    </message>
+</context>
+<context>
+    <name>TPortalShortcuts</name>
+    <message>
+        <source>Quillon-Fenster zurückholen</source>
+        <translation>Bring back the Quillon window</translation>
+    </message>
+    <message>
+        <source>Ungelesene Nachrichten ansagen</source>
+        <translation>Say the number of unread messages</translation>
+    </message>
+    <message>
+        <source>Sprachausgabe stoppen</source>
+        <translation>Stop speech</translation>
+    </message>
 </context>
 <context>
     <name>TPowerEvents</name>
@@ -971,6 +990,25 @@ Built with C++20 and Qt 6.4.</translation>
     <message>
         <source>: unverschlüsselt gesendet. </source>
         <translation>: sent unencrypted. </translation>
+    </message>
+</context>
+<context>
+    <name>TSessionNotice</name>
+    <message>
+        <source>keine Taste</source>
+        <translation>no key</translation>
+    </message>
+    <message>
+        <source>Wayland-Sitzung: Statt zweimal Strg stoppt %1 die Sprachausgabe. %2 holt das Fenster zurück, %3 sagt die ungelesenen Nachrichten an.</source>
+        <translation>Wayland session: instead of Ctrl pressed twice, %1 stops speech. %2 brings the window back, %3 says the number of unread messages.</translation>
+    </message>
+    <message>
+        <source>Wayland-Sitzung: Die Arbeitsfläche bietet keine globalen Tasten, zweimal Strg wirkt nicht. Tastenkürzel der Arbeitsfläche können „quillon --show“, „quillon --unread“ und „quillon --stop-speech“ aufrufen.</source>
+        <translation>Wayland session: the desktop offers no global keys, and Ctrl pressed twice does nothing. The desktop's keyboard shortcuts can run “quillon --show”, “quillon --unread” and “quillon --stop-speech”.</translation>
+    </message>
+    <message>
+        <source>Automatisch abwesend ist aus: Die Arbeitsfläche sagt nicht, wann zuletzt eine Eingabe kam.</source>
+        <translation>Automatic away is off: the desktop does not tell when the last input came.</translation>
     </message>
 </context>
 <context>

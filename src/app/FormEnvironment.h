@@ -38,6 +38,9 @@ struct TFormEnvironment {
     // Where the session's keys are observed and grabbed.
     std::function<std::unique_ptr<TKeyboardObserver>()> KeyboardObserver;
     std::function<std::unique_ptr<THotKeys>()> HotKeys;
+    // A session whose keys no program may observe (Wayland): hands what its desktop offers
+    // instead to the function, once known; nothing: the keys are observed, nothing to tell.
+    std::function<void(std::function<void(const TDesktopKeys&)>)> DesktopKeys;
     // Yes-or-no questions ("Bestätigen"); nothing: a message box asks the user.
     std::function<bool(QWidget*, const QString&)> Ask;
     // The desktop's top-level windows: an editor to bring forward, the program's own windows

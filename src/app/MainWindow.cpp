@@ -14,6 +14,7 @@
 #include "PrivateFiles.h"
 #include "ProgramIcon.h"
 #include "Protocol.h"
+#include "SessionNotice.h"
 #include "Settings.h"
 #include "Shell.h"
 #include "SystemLog.h"
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -101,6 +103,19 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FAnnouncer = new TAnnouncer(AEnvironment.Speech(), FindSoundDir(FValues.ProgramDir),
                                 FEinstellungen, *FOwnStatus, this);
     FKeys = new THiddenKeys(AEnvironment.KeyboardObserver(), AEnvironment.HotKeys, this);
+    if (AEnvironment.DesktopKeys) {
+        FSessionNotice = new TSessionNotice(*FAnnouncer, this);
+        connect(FSessionNotice, &TSessionNotice::Notice, this, &TMainWindow::ShowNotice);
+        const QPointer<TSessionNotice> notice = FSessionNotice;
+        AEnvironment.DesktopKeys([notice](const TDesktopKeys& AKeys) {
+            if (notice)
+                notice->KeysKnown(AKeys);
+        });
+        FIdleSource->WhenSettled([notice](bool ACanTell) {
+            if (notice)
+                notice->IdleKnown(ACanTell);
+        });
+    }
     // The user's key pair and the keys pinned for correspondents.
     FKeyring = std::make_unique<TKeyring>(FValues.AppDataDir + QLatin1String(TKeyring::FileName));
     std::optional<TIdentity> identity =
@@ -147,6 +162,7 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
                                   FValues.LoginName, FEinstellungen, FAktFontStored,
                                   FAktBackColorStored, [this] { return FIsClosing; });
     FDialogs->SetApplyLanguage(AEnvironment.ApplyLanguage);
+    FDialogs->SetAutoAwayPossible([this] { return FOwnStatus->CanTellIdle(); });
     connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TMainWindow::OptionenClosed);
     connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TMainWindow::FontsClosed);
     if (AEnvironment.PowerEvents) {
@@ -538,6 +554,7 @@ TSettingsRecord TMainWindow::CurrentSettings() const
     current.AktBackColor = FAktBackColorStored;
     current.RuhezustandS = FRuhezustandS;
     current.FunktionstastenS = FKeys->SecondKeys() == TSecondKeys::F1F2;
+    current.WaylandHinweis = FSessionNotice ? FSessionNotice->Said() : FWaylandHinweis;
     return current;
 }
 
@@ -576,6 +593,9 @@ void TMainWindow::ReadSettings()
         FWantedOuterSize = size;
     FRuhezustandS = record.RuhezustandS;
     SetSecondKeys(record.FunktionstastenS ? TSecondKeys::F1F2 : TSecondKeys::HomeEnd);
+    FWaylandHinweis = record.WaylandHinweis;
+    if (FSessionNotice)
+        FSessionNotice->SetSaid(record.WaylandHinweis);
     const int rate = record.Einstellungen.VoiceRate;
     const int volume = record.Einstellungen.VoiceVolume;
     FEinstellungen = record.Einstellungen;
@@ -793,8 +813,21 @@ bool TMainWindow::ProgInStartup(bool AAktivS)
 
 void TMainWindow::ChannelCommand(const TRegistrySettings& ACommand)
 {
-    // Parameters handed over by another start have no effect here.
-    if (!ACommand.SetFocus.isEmpty()) {
+    // Of the parameters handed over by another start only the desktop's actions count: keys of
+    // a desktop that runs commands for its shortcuts.
+    if (!ACommand.Parameters.isEmpty()) {
+        const QStringList words = ACommand.Parameters.split(QLatin1Char('|'));
+        if (words.contains(QLatin1String("--show")))
+            BringToFront();
+        else if (words.contains(QLatin1String("--hide")) && !IsInTray())
+            FensterMinimierenWiederherstellen(true);
+        else if (words.contains(QLatin1String("--unread")))
+            MenuSpracheUngelesenClick();
+        else if (words.contains(QLatin1String("--stop-speech")))
+            MenuSpracheStoppenClick();
+    } else if (!ACommand.SetFocus.isEmpty()) {
+        if (IsActivationToken(ACommand.SetFocus) && ACommand.SetFocus != QLatin1String("1"))
+            FWindows->TakeActivationToken(ACommand.SetFocus);
         BringToFront();
     } else if (!ACommand.Close.isEmpty()) {
         FAutoCloseS = true;
@@ -1013,6 +1046,8 @@ void TMainWindow::HotKeyPressed(int AId)
         FensterMinimierenWiederherstellen(false);
     else if (AId == 3 || AId == 4)
         MenuSpracheUngelesenClick();
+    else if (AId == 5)
+        MenuSpracheStoppenClick();
 }
 
 void TMainWindow::ArmKeyHookAfterStart()

@@ -45,6 +45,7 @@
 class QAction;
 class QListWidget;
 class TDesktopNotifier;
+class TSessionNotice;
 class TMessageViews;
 
 // The main window: it owns the program's long-lived objects, wires what they signal to its
@@ -336,6 +337,8 @@ private:
     TOpenConversation* FOpen = nullptr;
     TLaterDelivery* FLater = nullptr;
     THiddenKeys* FKeys = nullptr;
+    TSessionNotice* FSessionNotice = nullptr;
+    QString FWaylandHinweis; // as read; kept where no notice is told
     std::unique_ptr<TAutostart> FAutostart;
     TDesktopNotifier* FNotifier = nullptr;
     QTimer* FTimer0Start = nullptr;

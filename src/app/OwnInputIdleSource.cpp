@@ -31,6 +31,9 @@ bool TOwnInputIdleSource::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 std::unique_ptr<TIdleSource> MakeIdleSource(const TClock& AClock)
 {
+    // In a Wayland session the X server (Xwayland) sees only the input of X programs.
+    if (IsWaylandSession())
+        return MakeWaylandIdleSource(AClock);
     if (auto x11 = MakeX11IdleSource())
         return x11;
     return std::make_unique<TOwnInputIdleSource>(AClock);

@@ -21,5 +21,6 @@ private:
     quint32 FLastInput;
 };
 
-// The session's idle source: the X server's when there is one, else the program's own input.
+// The session's idle source: the desktop's in a Wayland session, the X server's where there is
+// one, else the program's own input.
 std::unique_ptr<TIdleSource> MakeIdleSource(const TClock& AClock);

@@ -62,6 +62,7 @@ void TWindowDialogs::OpenOptions(const QElapsedTimer& ATook)
     FOptionenDlg = dialog;
     dialog->SetEinstellungen(FSettings);
     dialog->SetNameEditable(true);
+    dialog->SetAutoAbwesendMoeglich(!FAutoAwayPossible || FAutoAwayPossible());
     dialog->OldName = FSettings.Name;
     connect(dialog, &TOptionenDlg::LanguageChosen, this, [this](const QString& AChoice) {
         if (FApplyLanguage)

@@ -40,6 +40,11 @@ public:
     {
         FApplyLanguage = std::move(AApply);
     }
+    // Whether automatic away can work in this session, asked when the options open.
+    void SetAutoAwayPossible(std::function<bool()> APossible)
+    {
+        FAutoAwayPossible = std::move(APossible);
+    }
     // Opens the options dialog; ATook runs since the user asked for it.
     void OpenOptions(const QElapsedTimer& ATook);
     // Makes the next options dialog now (hidden, without an owner) unless one exists.
@@ -74,6 +79,7 @@ private:
     const quint32& FBackColor;
     std::function<bool()> FClosing;
     std::function<void(const QString&)> FApplyLanguage;
+    std::function<bool()> FAutoAwayPossible;
     QPointer<TOptionenDlg> FOptionenDlg;
     std::unique_ptr<TOptionenDlg> FSpareOptionenDlg;
     TStoredFont FSpareFont;

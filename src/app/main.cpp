@@ -33,12 +33,27 @@ int main(int argc, char* argv[])
     }
     // One instance per logon session. A second start hands a bring-to-front request to the
     // running instance and leaves before any window exists.
+    // An action for the running instance (--unread, --hide, ...) goes through the same channel;
+    // the desktop's activation token lets the window come back with the keyboard focus.
+    const QString action = DesktopAction(argc, argv);
     TSingleInstanceLock lock(TMainWindow::ProductName);
     switch (lock.TryLock()) {
     case TSingleInstanceLock::TResult::Acquired:
+        if (!action.isEmpty() && action != QLatin1String("show")) {
+            QTextStream(stderr)
+                << QStringLiteral("Quillon: läuft nicht; --%1 hat nichts zu tun.\n").arg(action);
+            return 1;
+        }
         break;
     case TSingleInstanceLock::TResult::Running:
-        WriteRegistrySettings(ChannelName, TRegistrySettings::rsSetFocus());
+        if (!action.isEmpty() && action != QLatin1String("show")) {
+            WriteRegistrySettings(ChannelName,
+                                  TRegistrySettings::rsParameters(QStringLiteral("--") + action));
+        } else {
+            const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+            WriteRegistrySettings(ChannelName, TRegistrySettings::rsSetFocus(
+                                                   IsActivationToken(token) ? token : QString()));
+        }
         return 0;
     case TSingleInstanceLock::TResult::Unavailable:
         // Nobody holds the lock: this start is the first one, only unguarded against a second.

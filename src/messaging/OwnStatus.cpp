@@ -30,7 +30,7 @@ quint32 TOwnStatus::LastInput()
 
 bool TOwnStatus::IsAbwesend(bool AAutoAbwesendS, qint32 AAbwesendMin)
 {
-    if (!IsChosenOnline() || !AAutoAbwesendS)
+    if (!IsChosenOnline() || !AAutoAbwesendS || !CanTellIdle())
         return false;
     const qint64 idle = TickDiff(FClock.Tick(), LastInput());
     return idle > static_cast<qint64>(AAbwesendMin) * 60000;

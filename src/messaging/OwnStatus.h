@@ -26,8 +26,10 @@ public:
 
     // The tick count of the session's last input, or the last one read when it cannot be read.
     quint32 LastInput();
-    // Automatically away right now: online chosen, automatic away on, and idle for longer than
-    // AAbwesendMin minutes.
+    // Whether the session tells the time of its last input; automatic away needs it.
+    bool CanTellIdle() const { return FIdle == nullptr || FIdle->CanTell(); }
+    // Automatically away right now: online chosen, automatic away on, the session telling its
+    // idle time, and idle for longer than AAbwesendMin minutes.
     bool IsAbwesend(bool AAutoAbwesendS, qint32 AAbwesendMin);
 
     enum class TAway { NotAway, Away, Back };

@@ -76,6 +76,7 @@ void LoadSettings(QSettings& AStore, bool ASilentS, TSettingsRecord& ARecord)
         ARecord.Width = static_cast<int>(*width);
     ReadBool(AStore, QStringLiteral("Ruhezustand"), ARecord.RuhezustandS);
     ReadBool(AStore, QStringLiteral("Funktionstasten"), ARecord.FunktionstastenS);
+    ARecord.WaylandHinweis = AStore.value(QStringLiteral("WaylandHinweis")).toString();
     if (AStore.contains(QStringLiteral("Sounds"))) {
         const QString sounds = AStore.value(QStringLiteral("Sounds")).toString();
         for (int i = 0; i < SoundCount; ++i)
@@ -157,6 +158,8 @@ void SaveSettings(QSettings& AStore, const TSettingsRecord& ARecord)
     AStore.setValue(QStringLiteral("Sprache"), e.Sprache);
     AStore.setValue(QStringLiteral("BackColor"), ARecord.AktBackColor);
     AStore.setValue(QStringLiteral("Funktionstasten"), ARecord.FunktionstastenS ? 1 : 0);
+    if (!ARecord.WaylandHinweis.isEmpty())
+        AStore.setValue(QStringLiteral("WaylandHinweis"), ARecord.WaylandHinweis);
     const TStoredFont& font = ARecord.AktFont;
     AStore.setValue(QStringLiteral("FontName"), font.Name);
     AStore.setValue(QStringLiteral("FontSize"), font.Size);

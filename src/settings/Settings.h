@@ -34,6 +34,9 @@ struct TSettingsRecord {
     // Ctrl+Alt+F1 and F2 instead of Ctrl+Alt+Home and End as the second global keys, for a
     // desktop that lets them through ("Funktionstasten=1"; no option of the dialog).
     bool FunktionstastenS = false;
+    // What the program last told about the keys and the idle time of a Wayland session, so
+    // that it is told once ("WaylandHinweis"; no option of the dialog).
+    QString WaylandHinweis;
     std::optional<int> WindowState; // 0 normal, 1 minimised, 2 maximised
     std::optional<int> Height;      // outer size in pixels
     std::optional<int> Width;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -38,4 +39,12 @@ public:
     // holds are left to it. False when none could be grabbed.
     virtual bool Register(TSecondKeys ASecond, std::function<void(int AId)> APressed) = 0;
     virtual void Unregister() = 0;
+};
+
+// What a session whose keys no program may observe (Wayland) offers instead, once the desktop
+// has answered: whether it has global keys for programs, and the keys it assigned to bringing
+// the window back, saying the unread count and stopping speech (empty where none is assigned).
+struct TDesktopKeys {
+    bool Available = false;
+    QString Show, Unread, StopSpeech;
 };

@@ -39,6 +39,27 @@ bool AsksForVersion(int argc, char* argv[])
     return false;
 }
 
+QString DesktopAction(int argc, char* argv[])
+{
+    QString action;
+    for (int i = 1; i < argc; ++i) {
+        for (const char* known : {"show", "hide", "unread", "stop-speech"})
+            if (qstrncmp(argv[i], "--", 2) == 0 && qstrcmp(argv[i] + 2, known) == 0)
+                action = QLatin1String(known);
+    }
+    return action;
+}
+
+bool IsActivationToken(const QString& AToken)
+{
+    if (AToken.isEmpty() || AToken.size() > 256)
+        return false;
+    for (const QChar c : AToken)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
 QString VersionText(const QString& AProgram)
 {
     return QStringLiteral("%1 %2\n").arg(AProgram, QStringLiteral(QUILLON_VERSION));

@@ -34,6 +34,13 @@ bool AsksForHelp(int argc, char* argv[]);
 // "<program> <version>" and a line break.
 bool AsksForVersion(int argc, char* argv[]);
 QString VersionText(const QString& AProgram);
+// The action the command line asks of a running instance, for desktops whose own shortcuts run
+// commands: "show" (--show), "hide" (--hide), "unread" (--unread, says the unread count) or
+// "stop-speech" (--stop-speech); empty when it asks for none. The last one named counts.
+QString DesktopAction(int argc, char* argv[]);
+// An activation token as the desktop hands it to a program it starts (XDG_ACTIVATION_TOKEN):
+// printable ASCII of at most 256 characters; anything else is no token.
+bool IsActivationToken(const QString& AToken);
 
 // The full path of the running executable.
 QString RunningProgramFile();

@@ -20,6 +20,10 @@ public:
     // when the user has typed elsewhere since (the key that asked for the window came through
     // another connection). False where nobody can be asked.
     virtual bool RequestActivation(TWindowId AWindow) const = 0;
+    // The token with which the desktop lets the next activation take the focus (Wayland's
+    // xdg-activation), handed over by a second start or a global key; nothing where the desktop
+    // needs none.
+    virtual void TakeActivationToken(const QString&) const {}
 };
 
 // A session without windows to find: nothing is found, nothing is activated.

@@ -236,6 +236,12 @@ void TOptionenDlg::SetNameEditable(bool AValue)
     FLe1Name->setReadOnly(!AValue);
 }
 
+void TOptionenDlg::SetAutoAbwesendMoeglich(bool AValue)
+{
+    FAutoAbwesendMoeglichS = AValue;
+    UpdateAbwesend();
+}
+
 void TOptionenDlg::StimmenEinlesen()
 {
     FStimmenSl = FSpeech->Tokens();
@@ -364,7 +370,16 @@ void TOptionenDlg::UpdateSounds()
 
 void TOptionenDlg::UpdateAbwesend()
 {
-    FEd1AbwesendMin->setEnabled(FCb1AutoAbwesend->isChecked());
+    // The check box stays reachable, so that its description is heard; the setting is kept for
+    // a session that tells its idle time.
+    const QString why =
+        FAutoAbwesendMoeglichS
+            ? QString()
+            : tr("In dieser Sitzung aus: Die Arbeitsfläche sagt nicht, wann zuletzt eine Eingabe "
+                 "kam.");
+    FCb1AutoAbwesend->setAccessibleDescription(why);
+    FCb1AutoAbwesend->setToolTip(why);
+    FEd1AbwesendMin->setEnabled(FAutoAbwesendMoeglichS && FCb1AutoAbwesend->isChecked());
     FUd1AbwesendMin->setEnabled(FEd1AbwesendMin->isEnabled());
 }
 

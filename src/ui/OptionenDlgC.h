@@ -38,6 +38,9 @@ public:
     QString OldName;
     // Whether the name may be edited; when not, the reset keeps OldName.
     void SetNameEditable(bool AValue);
+    // Whether the session tells its idle time: where it does not, automatic away stays off
+    // whatever the setting says, and the check box's description and tip say why.
+    void SetAutoAbwesendMoeglich(bool AValue);
 
     TSpeech& Speech() { return *FSpeech; }
     const QStringList& StimmenSl() const { return FStimmenSl; }
@@ -107,6 +110,7 @@ private:
     static constexpr int SelectNameDelayMs = 400;
     const QObject* FLastFocused = nullptr;
     bool FShown = false;
+    bool FAutoAbwesendMoeglichS = true;
     QTimer FTimer1Speak;
 
     QLabel* FLe1NameLabel = nullptr;

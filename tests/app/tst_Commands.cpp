@@ -223,10 +223,30 @@ private Q_SLOTS:
         QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
         QVERIFY(!f.Form->isVisible());
         f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("/x")));
-        QVERIFY(f.Form->IsInTray()); // parameters have no effect
-        f.Form->ChannelCommand(TRegistrySettings::rsSetFocus());
+        QVERIFY(f.Form->IsInTray()); // parameters other than the desktop's actions do nothing
+        // The actions a desktop's own shortcuts hand over: the unread count, stopping speech.
+        f.Form->Einstellungen().Stimme = QStringLiteral("Eins Deutsch");
+        f.Form->SetStimme();
+        f.Events.clear();
+        f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("--unread")));
+        QCOMPARE(f.Of(QStringLiteral("speak")).value(0).value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Ungelesen: 0"));
+        f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("--stop-speech")));
+        QCOMPARE(f.Of(QStringLiteral("speech-stopped")).size(), 1);
+        QVERIFY(f.Form->IsInTray());
+        f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("--show")));
+        QVERIFY(!f.Form->IsInTray());
+        f.Form->ChannelCommand(TRegistrySettings::rsParameters(QStringLiteral("--hide")));
+        QVERIFY(f.Form->IsInTray());
+        // A second start's request, with or without the desktop's activation token.
+        f.Form->ChannelCommand(TRegistrySettings::rsSetFocus(QStringLiteral("token-7")));
         QVERIFY(!f.Form->IsInTray());
         QVERIFY(f.Form->isVisible());
+        QCOMPARE(f.Windows->Tokens, QStringList{QStringLiteral("token-7")});
+        QVERIFY(Trigger(*f.Form, "MenuDateiMinimieren"));
+        f.Form->ChannelCommand(TRegistrySettings::rsSetFocus());
+        QVERIFY(!f.Form->IsInTray());
+        QCOMPARE(f.Windows->Tokens.size(), 1);
         f.Form->Einstellungen().BeendenSichernS = true;
         f.Form->ChannelCommand(TRegistrySettings::rsClose());
         QVERIFY(f.Closed()); // closes without asking

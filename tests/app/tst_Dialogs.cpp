@@ -71,6 +71,35 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Einstellungen().Name, QStringLiteral("Später"));
     }
 
+    // In a session that does not tell its idle time the option stays as set, its minutes
+    // cannot be changed, and the check box says why to whoever reaches it.
+    void AutomaticAwayWithoutIdleTimeSaysWhy()
+    {
+        TFormFixture f;
+        ShowActive(f);
+        f.Form->Einstellungen().AutoAbwesendS = true;
+        f.Idle->Tells = false;
+        QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+        TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->Cb1AutoAbwesend()->isChecked());
+        QVERIFY(dialog->Cb1AutoAbwesend()->isEnabled());
+        QVERIFY(!dialog->Ed1AbwesendMin()->isEnabled());
+        QVERIFY(dialog->Cb1AutoAbwesend()->accessibleDescription().contains(
+            QStringLiteral("In dieser Sitzung aus")));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
+        // Where it does tell, nothing is said against it.
+        f.Idle->Tells = true;
+        QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+        dialog = OpenDialog<TOptionenDlg>();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->Ed1AbwesendMin()->isEnabled());
+        QVERIFY(dialog->Cb1AutoAbwesend()->accessibleDescription().isEmpty());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
+    }
+
     void OptionsOkTakesEffect()
     {
         TFormFixture f;

@@ -70,7 +70,9 @@ T* OpenDialog()
 class TFakeIdle final : public TIdleSource {
 public:
     std::optional<quint32> Last;
+    bool Tells = true; // false: the session does not tell its idle time
     std::optional<quint32> LastInputTick() override { return Last; }
+    bool CanTell() const override { return Tells; }
 };
 
 // One main window on loopback with free ports, a fake clock, a temporary home and a record of
@@ -124,6 +126,7 @@ public:
         env.HotKeys = [this] {
             return std::make_unique<TFakeHotKeys>(HotKeys);
         };
+        env.Windows = Windows;
         env.TrayAvailable = [this] {
             return Tray;
         };
@@ -230,6 +233,7 @@ public:
         MakeNetworkInterface(0x7F000001u, 0xFF000000u, 0, true, false, true, false, false)};
     std::shared_ptr<TFakeClock> Clock;
     TFakeIdle* Idle = nullptr;
+    std::shared_ptr<TFakeDesktopWindows> Windows = std::make_shared<TFakeDesktopWindows>();
     std::unique_ptr<TMainWindow> Form;
     std::unique_ptr<TTestProbe> Probe;
     QList<QJsonObject> Events;

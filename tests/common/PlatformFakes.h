@@ -3,6 +3,9 @@
 // The platform's null backends with handles for the test: keys pressed, suspend, resume and
 // unlock reported when the test says so.
 #include "NullPlatform.h"
+#include "Windows.h"
+
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,6 +57,13 @@ public:
 };
 
 // Suspend, resume and unlock as the test says.
+// A desktop without windows to find that records the activation tokens handed to it.
+class TFakeDesktopWindows : public TNoDesktopWindows {
+public:
+    void TakeActivationToken(const QString& AToken) const override { Tokens << AToken; }
+    mutable QStringList Tokens;
+};
+
 class TFakePowerEvents : public TNullPowerEvents {
 public:
     int Handled = 0;

@@ -9,7 +9,9 @@ namespace {
 class TFakeIdle final : public TIdleSource {
 public:
     std::optional<quint32> Last;
+    bool Tells = true;
     std::optional<quint32> LastInputTick() override { return Last; }
+    bool CanTell() const override { return Tells; }
 };
 } // namespace
 
@@ -101,6 +103,22 @@ private Q_SLOTS:
         idle.Last.reset();
         clock.Advance(30000);
         QCOMPARE(own.LastInput(), clock.TickValue - 30000); // the last good reading is kept
+    }
+
+    void NoAutomaticAwayWhereTheSessionCannotTell()
+    {
+        TFakeClock clock;
+        TFakeIdle idle;
+        TOwnStatus own(clock, &idle);
+        own.Choose(TOwnStatus::TChoice::Online);
+        clock.Advance(10 * 60000);
+        QVERIFY(own.IsAbwesend(true, 1));
+        // Once it is clear that nobody tells the session's idle time, a user typing in other
+        // programs must not be set away.
+        idle.Tells = false;
+        QVERIFY(!own.IsAbwesend(true, 1));
+        QCOMPARE(own.Evaluate(true, 1), TOwnStatus::TAway::NotAway);
+        QCOMPARE(own.StatusNr(), 0);
     }
 
     void OnlineListStatusText()

@@ -1,4 +1,5 @@
 #include "Parameter.h"
+#include "ProcessValues.h"
 #include "TestRegistry.h"
 
 #include <QTest>
@@ -71,6 +72,25 @@ private Q_SLOTS:
         const TParamClass param(WithSlashSwitches({"--silent"}, known), {QLatin1Char('/')}, true);
         QVERIFY(param.HasParameter(QStringLiteral("/silent")));
         QCOMPARE(param.DateienCount(), 0);
+    }
+
+    // The actions a desktop's shortcut may ask of the running instance, and the activation
+    // tokens a second start hands on.
+    void DesktopActionsAndTokens()
+    {
+        const auto action = [](std::vector<const char*> AArgs) {
+            AArgs.insert(AArgs.begin(), "Quillon");
+            return DesktopAction(static_cast<int>(AArgs.size()), const_cast<char**>(AArgs.data()));
+        };
+        QCOMPARE(action({}), QString());
+        QCOMPARE(action({"--unread"}), QStringLiteral("unread"));
+        QCOMPARE(action({"/silent", "--stop-speech"}), QStringLiteral("stop-speech"));
+        QCOMPARE(action({"--show", "--hide"}), QStringLiteral("hide"));
+        QCOMPARE(action({"-unread", "--unread=1", "unread", "--Unread"}), QString());
+        QVERIFY(IsActivationToken(QStringLiteral("kwin-12_ab:CD/x")));
+        for (const QString& bad : {QString(), QStringLiteral("a b"), QStringLiteral("a\nb"),
+                                   QStringLiteral("tö"), QString(257, QLatin1Char('x'))})
+            QVERIFY2(!IsActivationToken(bad), qPrintable(bad));
     }
 
     void WithoutUpperCasing()

@@ -3,6 +3,7 @@
 // This desktop's backends of the program's platform layers: the X server's idle time and keys,
 // the login manager's suspend and unlock, and Orca as the screen reader. Each stands behind an
 // interface of the layer that uses it; the program's owner picks them here.
+#include "Clock.h"
 #include "IdleSource.h"
 #include "KeyboardPlatform.h"
 #include "PowerEvents.h"
@@ -12,6 +13,16 @@
 #include <memory>
 
 class QObject;
+
+// A Wayland session: the Qt platform, WAYLAND_DISPLAY or the login manager's session type say
+// so. The X server of such a session (Xwayland) sees only the keys and input of X programs.
+bool IsWaylandSession();
+// The desktop's idle time in a Wayland session: GNOME's idle monitor, else the screen saver
+// interface of KDE Plasma, asked on the session bus; it cannot tell where neither answers.
+std::unique_ptr<TIdleSource> MakeWaylandIdleSource(const TClock& AClock);
+// The windows of a Wayland session: none are found; an activation token handed over lets the
+// program's own window take the focus.
+std::shared_ptr<const TDesktopWindows> MakeWaylandDesktopWindows();
 
 // The X server's screen-saver extension: input in every program of the session counts.
 // Nothing is returned where there is no X display or no such extension.
