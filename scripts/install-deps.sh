@@ -11,13 +11,13 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n man-db
-  libbenchmark-dev libx11-dev libxss-dev libxtst-dev
+  libbenchmark-dev libx11-dev libxss-dev libxtst-dev libwayland-dev wayland-protocols
   qt6-multimedia-dev libespeak-ng-dev libspeechd-dev libsodium-dev
   # speech and sound
   espeak-ng speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good sox
-  # running under a desktop or a virtual display
-  xvfb xauth dbus dbus-x11 libxcb-cursor0
+  # running under a desktop (X11 or Wayland) or a virtual display
+  xvfb xauth dbus dbus-x11 libxcb-cursor0 qt6-wayland
   # tests: network namespaces and the harness
   python3 iproute2 nftables util-linux procps xdotool x11-utils fonts-liberation fonts-dejavu-core
   trayer python3-dbusmock
@@ -27,7 +27,9 @@ if [ "${1:-}" = "--tests" ]; then
     # the Debian package and the distribution's checks of it
     lintian desktop-file-utils appstream
     # what a blind user hears: the real Orca on a virtual display with a window manager
-    orca openbox at-spi2-core)
+    orca openbox at-spi2-core gir1.2-atspi-2.0
+    # a Wayland desktop: weston's headless compositor
+    weston)
 fi
 
 missing=()

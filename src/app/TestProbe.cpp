@@ -261,6 +261,7 @@ void TTestProbe::ReportState()
                        ? QApplication::focusWidget()->objectName()
                        : QString()},
          {"tray_available", QSystemTrayIcon::isSystemTrayAvailable()},
+         {"platform", QGuiApplication::platformName()},
          {"tray_geometry", Rect(tray->geometry())}}));
 }
 

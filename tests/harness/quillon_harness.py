@@ -351,12 +351,18 @@ class Workstation:
             extra["QUILLON_TEST_ENTRY"] = entry_path
         argv = list(wrapper) + [program] + list(args)
         if session_services:
+            # A template is one of python-dbusmock's or a file of the project's; its log is named
+            # after it.
             mocks = "".join("%s -m dbusmock --session --template %s -l %s & "
-                            % (sys.executable, name, os.path.join(self.root, name + ".log"))
+                            % (sys.executable, name,
+                               os.path.join(self.root, os.path.splitext(os.path.basename(name))[0] + ".log"))
                             for name in session_services)
             argv = ["sh", "-c", mocks + 'sleep 1; exec "$@"', "quillon"] + argv
         if session_bus and shutil.which("dbus-run-session"):
-            argv = ["dbus-run-session", "--"] + argv
+            # The bus's address is left for session_call.
+            argv = ["dbus-run-session", "--", "sh", "-c",
+                    'echo "$DBUS_SESSION_BUS_ADDRESS" > "%s"; exec "$@"' % self.session_bus_file,
+                    "quillon"] + argv
         if user:
             argv = ["setpriv", "--reuid=" + user, "--regid=" + user, "--init-groups", "--"] + argv
         log = open(self.log_path, "ab")
@@ -366,6 +372,23 @@ class Workstation:
         if wait and self.entry:
             self.entry.wait_event("started", timeout=30)
         return self.process
+
+    @property
+    def session_bus_file(self):
+        return os.path.join(self.root, "session_bus")
+
+    def session_call(self, script, timeout=10):
+        """Runs a Python script (with dbus-python or GObject introspection) on the private
+        session bus of the running program, inside this workstation's namespace; returns its
+        output."""
+        with open(self.session_bus_file) as f:
+            address = f.read().strip()
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address)
+        out = subprocess.run(self.command([sys.executable, "-c", script]), env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, timeout=timeout)
+        if out.returncode != 0:
+            raise AssertionError("session bus call failed: %s" % out.stderr.decode(errors="replace"))
+        return out.stdout.decode()
 
     def run_once(self, args=(), env=None, timeout=10, program=None):
         """Runs a second program here and waits for it to end; returns (exit code, seconds, entry)."""

@@ -154,5 +154,6 @@ std::unique_ptr<TIdleSource> MakeWaylandIdleSource(const TClock& AClock)
     std::vector<std::unique_ptr<TIdleQuestion>> ways;
     ways.push_back(MakeMutterIdleQuestion(QDBusConnection::sessionBus()));
     ways.push_back(MakeScreenSaverIdleQuestion(QDBusConnection::sessionBus()));
+    ways.push_back(MakeExtIdleQuestion(AClock));
     return std::make_unique<TDesktopIdleSource>(AClock, std::move(ways));
 }

@@ -58,3 +58,6 @@ std::unique_ptr<TIdleQuestion> MakeMutterIdleQuestion(const QDBusConnection& ABu
 // The screen saver of KDE Plasma and others (org.freedesktop.ScreenSaver, GetSessionIdleTime,
 // which KDE answers in milliseconds).
 std::unique_ptr<TIdleQuestion> MakeScreenSaverIdleQuestion(const QDBusConnection& ABus);
+// The compositor's idle notifications (ext-idle-notify-v1: KWin, sway and other wlroots
+// compositors), on a Wayland connection of its own to WAYLAND_DISPLAY.
+std::unique_ptr<TIdleQuestion> MakeExtIdleQuestion(const TClock& AClock);

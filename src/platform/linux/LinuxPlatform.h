@@ -18,7 +18,8 @@ class QObject;
 // so. The X server of such a session (Xwayland) sees only the keys and input of X programs.
 bool IsWaylandSession();
 // The desktop's idle time in a Wayland session: GNOME's idle monitor, else the screen saver
-// interface of KDE Plasma, asked on the session bus; it cannot tell where neither answers.
+// interface of KDE Plasma, asked on the session bus, else the compositor's idle notifications;
+// it cannot tell where none answers.
 std::unique_ptr<TIdleSource> MakeWaylandIdleSource(const TClock& AClock);
 // The windows of a Wayland session: none are found; an activation token handed over lets the
 // program's own window take the focus.
