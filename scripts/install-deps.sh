@@ -28,8 +28,8 @@ if [ "${1:-}" = "--tests" ]; then
     lintian desktop-file-utils appstream
     # what a blind user hears: the real Orca on a virtual display with a window manager
     orca openbox at-spi2-core gir1.2-atspi-2.0
-    # a Wayland desktop: weston's headless compositor
-    weston)
+    # a Wayland desktop: weston's headless compositor; GNOME's settings tool
+    weston libglib2.0-bin)
 fi
 
 missing=()

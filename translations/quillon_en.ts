@@ -205,6 +205,33 @@ Continue anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TDesktopShortcutOffer</name>
+    <message>
+        <source>Quillon-Fenster zurückholen</source>
+        <translation>Bring back the Quillon window</translation>
+    </message>
+    <message>
+        <source>Quillon: Ungelesene ansagen</source>
+        <translation>Quillon: say the unread messages</translation>
+    </message>
+    <message>
+        <source>Quillon: Sprachausgabe stoppen</source>
+        <translation>Quillon: stop speech</translation>
+    </message>
+    <message>
+        <source>Quillon legt in den Tastenkürzeln der Arbeitsfläche an: Strg+Alt+BildAb holt das Fenster zurück, Strg+Alt+BildAuf sagt die ungelesenen Nachrichten an, Strg+Alt+Einfg stoppt die Sprachausgabe. In den Tastatureinstellungen lassen sie sich ändern oder entfernen. Einverstanden?</source>
+        <translation>Quillon adds to the desktop's keyboard shortcuts: Ctrl+Alt+PgDown brings the window back, Ctrl+Alt+PgUp says the number of unread messages, Ctrl+Alt+Insert stops speech. They can be changed or removed in the keyboard settings. Agreed?</translation>
+    </message>
+    <message>
+        <source>Die Tastenkürzel sind eingerichtet.</source>
+        <translation>The keyboard shortcuts are set up.</translation>
+    </message>
+    <message>
+        <source>Die Arbeitsfläche hat die Tastenkürzel nicht angenommen. In ihren Tastatureinstellungen lassen sie sich von Hand anlegen, siehe „man quillon“.</source>
+        <translation>The desktop did not take the keyboard shortcuts. They can be added by hand in its keyboard settings, see “man quillon”.</translation>
+    </message>
+</context>
+<context>
     <name>TIdentity</name>
     <message>
         <source>Der Schlüssel dieses Benutzers (%1) war nicht lesbar und wurde durch einen neuen ersetzt; die alte Datei liegt als %2 daneben. Die Gesprächspartner sehen einen geänderten Schlüssel.</source>
@@ -882,6 +909,10 @@ Built with C++20 and Qt 6.4.</translation>
         <source>In dieser Sitzung aus: Die Arbeitsfläche sagt nicht, wann zuletzt eine Eingabe kam.</source>
         <translation>Off in this session: the desktop does not tell when the last input came.</translation>
     </message>
+    <message>
+        <source>Tastenkür&amp;zel der Arbeitsfläche einrichten...</source>
+        <translation>Set up desktop key&amp;board shortcuts...</translation>
+    </message>
 </context>
 <context>
     <name>TPortalShortcuts</name>
@@ -1004,7 +1035,7 @@ Built with C++20 and Qt 6.4.</translation>
     </message>
     <message>
         <source>Wayland-Sitzung: Die Arbeitsfläche bietet keine globalen Tasten, zweimal Strg wirkt nicht. Tastenkürzel der Arbeitsfläche können „quillon --show“, „quillon --unread“ und „quillon --stop-speech“ aufrufen.</source>
-        <translation>Wayland session: the desktop offers no global keys, and Ctrl pressed twice does nothing. The desktop's keyboard shortcuts can run “quillon --show”, “quillon --unread” and “quillon --stop-speech”.</translation>
+        <translation>Wayland session: the desktop offers no global keys, and Ctrl pressed twice does nothing. The desktop&apos;s keyboard shortcuts can run “quillon --show”, “quillon --unread” and “quillon --stop-speech”.</translation>
     </message>
     <message>
         <source>Automatisch abwesend ist aus: Die Arbeitsfläche sagt nicht, wann zuletzt eine Eingabe kam.</source>

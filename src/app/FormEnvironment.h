@@ -41,6 +41,9 @@ struct TFormEnvironment {
     // A session whose keys no program may observe (Wayland): hands what its desktop offers
     // instead to the function, once known; nothing: the keys are observed, nothing to tell.
     std::function<void(std::function<void(const TDesktopKeys&)>)> DesktopKeys;
+    // The desktop's own shortcuts that run commands, offered in the options where the desktop
+    // has no global keys for programs; nothing: none are offered.
+    std::function<std::unique_ptr<TDesktopShortcutCommands>()> DesktopShortcutCommands;
     // Yes-or-no questions ("Bestätigen"); nothing: a message box asks the user.
     std::function<bool(QWidget*, const QString&)> Ask;
     // The desktop's top-level windows: an editor to bring forward, the program's own windows

@@ -60,6 +60,9 @@ TFormEnvironment MakeLinuxEnvironment()
         environment.HotKeys = [portal] {
             return std::unique_ptr<THotKeys>(std::make_unique<TPortalHotKeys>(portal));
         };
+        environment.DesktopShortcutCommands = [] {
+            return MakeGnomeShortcutCommands();
+        };
         environment.DesktopKeys = [portal](std::function<void(const TDesktopKeys&)> AHand) {
             const auto hand = [portal, AHand] {
                 TDesktopKeys keys;

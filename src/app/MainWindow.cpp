@@ -9,6 +9,7 @@
 
 #include "Administration.h"
 #include "DesktopNotifier.h"
+#include "DesktopShortcuts.h"
 #include "Fields.h"
 #include "IncomingNotice.h"
 #include "PrivateFiles.h"
@@ -107,7 +108,10 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
         FSessionNotice = new TSessionNotice(*FAnnouncer, this);
         connect(FSessionNotice, &TSessionNotice::Notice, this, &TMainWindow::ShowNotice);
         const QPointer<TSessionNotice> notice = FSessionNotice;
-        AEnvironment.DesktopKeys([notice](const TDesktopKeys& AKeys) {
+        const QPointer<TMainWindow> window = this;
+        AEnvironment.DesktopKeys([notice, window](const TDesktopKeys& AKeys) {
+            if (window)
+                window->FDesktopKeysAvailable = AKeys.Available;
             if (notice)
                 notice->KeysKnown(AKeys);
         });
@@ -163,6 +167,27 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
                                   FAktBackColorStored, [this] { return FIsClosing; });
     FDialogs->SetApplyLanguage(AEnvironment.ApplyLanguage);
     FDialogs->SetAutoAwayPossible([this] { return FOwnStatus->CanTellIdle(); });
+    // Where the desktop has no global keys for programs, the options offer its own shortcuts,
+    // set up only when the user agrees.
+    FMakeShortcutCommands = AEnvironment.DesktopShortcutCommands;
+    FDialogs->SetDesktopShortcuts(
+        [this] {
+            if (FDesktopKeysAvailable || !FMakeShortcutCommands)
+                return false;
+            if (!FShortcutCommandsAvailable) {
+                FShortcutCommands = FMakeShortcutCommands();
+                FShortcutCommandsAvailable = FShortcutCommands && FShortcutCommands->Available();
+            }
+            return *FShortcutCommandsAvailable;
+        },
+        [this] {
+            if (!FShortcutCommands || !Ask(TDesktopShortcutOffer::Question()))
+                return;
+            ShowInfo(
+                FShortcutCommands->Install(TDesktopShortcutOffer::Shortcuts(FValues.ProgramFile))
+                    ? TDesktopShortcutOffer::Done()
+                    : TDesktopShortcutOffer::Failed());
+        });
     connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TMainWindow::OptionenClosed);
     connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TMainWindow::FontsClosed);
     if (AEnvironment.PowerEvents) {

@@ -339,6 +339,11 @@ private:
     THiddenKeys* FKeys = nullptr;
     TSessionNotice* FSessionNotice = nullptr;
     QString FWaylandHinweis; // as read; kept where no notice is told
+    // The desktop's own shortcuts that run commands, and whether its global keys are there.
+    std::function<std::unique_ptr<TDesktopShortcutCommands>()> FMakeShortcutCommands;
+    std::unique_ptr<TDesktopShortcutCommands> FShortcutCommands;
+    std::optional<bool> FShortcutCommandsAvailable;
+    bool FDesktopKeysAvailable = true;
     std::unique_ptr<TAutostart> FAutostart;
     TDesktopNotifier* FNotifier = nullptr;
     QTimer* FTimer0Start = nullptr;

@@ -63,6 +63,11 @@ void TWindowDialogs::OpenOptions(const QElapsedTimer& ATook)
     dialog->SetEinstellungen(FSettings);
     dialog->SetNameEditable(true);
     dialog->SetAutoAbwesendMoeglich(!FAutoAwayPossible || FAutoAwayPossible());
+    dialog->SetTastenkuerzelAngeboten(FShortcutsOffered && FSetUpShortcuts && FShortcutsOffered());
+    connect(dialog, &TOptionenDlg::TastenkuerzelRequested, this, [this] {
+        if (FSetUpShortcuts)
+            FSetUpShortcuts();
+    });
     dialog->OldName = FSettings.Name;
     connect(dialog, &TOptionenDlg::LanguageChosen, this, [this](const QString& AChoice) {
         if (FApplyLanguage)

@@ -45,6 +45,13 @@ public:
     {
         FAutoAwayPossible = std::move(APossible);
     }
+    // Whether the options offer the desktop's own shortcuts (asked when they open), and what
+    // sets them up.
+    void SetDesktopShortcuts(std::function<bool()> AOffered, std::function<void()> ASetUp)
+    {
+        FShortcutsOffered = std::move(AOffered);
+        FSetUpShortcuts = std::move(ASetUp);
+    }
     // Opens the options dialog; ATook runs since the user asked for it.
     void OpenOptions(const QElapsedTimer& ATook);
     // Makes the next options dialog now (hidden, without an owner) unless one exists.
@@ -80,6 +87,8 @@ private:
     std::function<bool()> FClosing;
     std::function<void(const QString&)> FApplyLanguage;
     std::function<bool()> FAutoAwayPossible;
+    std::function<bool()> FShortcutsOffered;
+    std::function<void()> FSetUpShortcuts;
     QPointer<TOptionenDlg> FOptionenDlg;
     std::unique_ptr<TOptionenDlg> FSpareOptionenDlg;
     TStoredFont FSpareFont;

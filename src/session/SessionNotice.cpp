@@ -3,6 +3,7 @@
 #include "Announcer.h"
 
 #include <QStringList>
+#include <QTimer>
 
 TSessionNotice::TSessionNotice(TAnnouncer& AAnnouncer, QObject* AParent)
     : QObject(AParent)
@@ -44,8 +45,13 @@ QString TSessionNotice::Text(const TDesktopKeys& AKeys, bool AIdleS)
 
 void TSessionNotice::SayWhenKnown()
 {
-    if (!FKeys || !FIdleS)
-        return;
+    // Said from the event loop: the answers may come while the program is still being built.
+    if (FKeys && FIdleS)
+        QTimer::singleShot(0, this, &TSessionNotice::Say);
+}
+
+void TSessionNotice::Say()
+{
     // Remembered by what holds, not by its words: a change of language says nothing again.
     const QString said = QStringList{QStringLiteral("keys=") + (FKeys->Available ? u'1' : u'0'),
                                      QStringLiteral("stop=") + FKeys->StopSpeech,

@@ -35,6 +35,7 @@ Q_SIGNALS:
 
 private:
     void SayWhenKnown();
+    void Say();
 
     TAnnouncer& FAnnouncer;
     QString FSaid;

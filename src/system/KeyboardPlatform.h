@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -47,4 +49,25 @@ public:
 struct TDesktopKeys {
     bool Available = false;
     QString Show, Unread, StopSpeech;
+};
+
+// One of the program's actions as a shortcut of the desktop's own that runs a command.
+struct TShortcutCommand {
+    QString Id;          // stays the same across versions: the shortcut is renewed, not doubled
+    QString Name;        // what the desktop's keyboard settings show
+    QStringList Command; // the program and its arguments
+    QString Binding;     // the keys in the desktop's notation ("<Control><Alt>Page_Down")
+};
+
+// The desktop's own keyboard shortcuts that run commands (GNOME's custom shortcuts), to which
+// the program adds its actions when the user agrees: the way to keys while hidden on a Wayland
+// desktop without the portal's global shortcuts.
+class TDesktopShortcutCommands {
+public:
+    virtual ~TDesktopShortcutCommands() = default;
+    // Whether this desktop keeps such shortcuts where the program may add to them.
+    virtual bool Available() = 0;
+    // Adds the shortcuts, or renews those added before (same Id); the user's others stay. False
+    // when the desktop did not take them.
+    virtual bool Install(const QList<TShortcutCommand>& AShortcuts) = 0;
 };

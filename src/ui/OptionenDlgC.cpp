@@ -182,6 +182,10 @@ void TOptionenDlg::CreateControls()
         return b;
     };
     FBtn1Reset = button(QT_TRANSLATE_NOOP("TOptionenDlg", "Standa&rd"), "Btn1Reset");
+    FBtn1Tastenkuerzel =
+        button(QT_TRANSLATE_NOOP("TOptionenDlg", "Tastenkür&zel der Arbeitsfläche einrichten..."),
+               "Btn1Tastenkuerzel");
+    FBtn1Tastenkuerzel->setVisible(false);
     FBtn1OK = button(QT_TRANSLATE_NOOP("TOptionenDlg", "O&K"), "Btn1OK");
     FBtn1OK->setDefault(true);
     FBtn1Abbrechen = button(QT_TRANSLATE_NOOP("TOptionenDlg", "&Abbrechen"), "Btn1Abbrechen");
@@ -200,6 +204,7 @@ void TOptionenDlg::CreateControls()
                                    FCb1NachrichtLesen,
                                    FLv1Stimmen,
                                    FCb1Sprache,
+                                   FBtn1Tastenkuerzel,
                                    FBtn1Reset,
                                    FBtn1OK,
                                    FBtn1Abbrechen};
@@ -223,6 +228,7 @@ void TOptionenDlg::CreateControls()
         FLastSoundSaid = said;
     });
     connect(FBtn1Reset, &QPushButton::clicked, this, &TOptionenDlg::Btn1ResetClick);
+    connect(FBtn1Tastenkuerzel, &QPushButton::clicked, this, &TOptionenDlg::TastenkuerzelRequested);
     connect(FBtn1OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(FBtn1Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     for (QObject* watched : {static_cast<QObject*>(FLe1NameLabel), static_cast<QObject*>(FLe1Name),
@@ -234,6 +240,11 @@ void TOptionenDlg::CreateControls()
 void TOptionenDlg::SetNameEditable(bool AValue)
 {
     FLe1Name->setReadOnly(!AValue);
+}
+
+void TOptionenDlg::SetTastenkuerzelAngeboten(bool AValue)
+{
+    FBtn1Tastenkuerzel->setVisible(AValue);
 }
 
 void TOptionenDlg::SetAutoAbwesendMoeglich(bool AValue)
@@ -500,7 +511,7 @@ void TOptionenDlg::FormShow()
           static_cast<QWidget*>(FLv1Stimmen), static_cast<QWidget*>(FCb1SpracheLabel),
           static_cast<QWidget*>(FCb1Sprache)})
         ApplyViewLook(w, font, text, back);
-    for (QPushButton* b : {FBtn1Reset, FBtn1OK, FBtn1Abbrechen})
+    for (QPushButton* b : {FBtn1Reset, FBtn1OK, FBtn1Abbrechen, FBtn1Tastenkuerzel})
         b->setFont(font);
     SchalterEinrichten();
     CenterOverOwner(this, parentWidget());
@@ -595,6 +606,10 @@ void TOptionenDlg::SchalterEinrichten()
                                  checkHeight);
     FCb1NachrichtLesen->setGeometry(10, Bottom(FLv1Stimmen) - d - checkHeight,
                                     captionWidth(FCb1NachrichtLesen), checkHeight);
+    // The desktop's shortcuts, where offered: left of the language, as wide as its caption.
+    FBtn1Tastenkuerzel->setGeometry(10, languageTop - (buttonHeight - editHeight) / 2,
+                                    qMin(captionWidth(FBtn1Tastenkuerzel), qMax(0, listLeft - 30)),
+                                    buttonHeight);
     setFixedSize(clientWidth, clientHeight);
 }
 

@@ -41,6 +41,9 @@ public:
     // Whether the session tells its idle time: where it does not, automatic away stays off
     // whatever the setting says, and the check box's description and tip say why.
     void SetAutoAbwesendMoeglich(bool AValue);
+    // Whether the desktop's own shortcuts may be set up from here (a Wayland desktop without
+    // global keys for programs): the button for it is shown.
+    void SetTastenkuerzelAngeboten(bool AValue);
 
     TSpeech& Speech() { return *FSpeech; }
     const QStringList& StimmenSl() const { return FStimmenSl; }
@@ -63,6 +66,7 @@ public:
     QTableWidget* Lv1Stimmen() const { return FLv1Stimmen; }
     QComboBox* Cb1Sprache() const { return FCb1Sprache; }
     QPushButton* Btn1Reset() const { return FBtn1Reset; }
+    QPushButton* Btn1Tastenkuerzel() const { return FBtn1Tastenkuerzel; }
     QPushButton* Btn1OK() const { return FBtn1OK; }
     QPushButton* Btn1Abbrechen() const { return FBtn1Abbrechen; }
 
@@ -71,6 +75,8 @@ public:
 Q_SIGNALS:
     // The user chose a language in the list ("de", "en"; empty: the desktop's).
     void LanguageChosen(const QString& AChoice);
+    // The user asked for the program's keys among the desktop's own shortcuts.
+    void TastenkuerzelRequested();
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
@@ -133,6 +139,7 @@ private:
     QString FSprache;
     TUiTexts* FTexts = nullptr;
     QPushButton* FBtn1Reset = nullptr;
+    QPushButton* FBtn1Tastenkuerzel = nullptr;
     QPushButton* FBtn1OK = nullptr;
     QPushButton* FBtn1Abbrechen = nullptr;
 };

@@ -71,6 +71,72 @@ private Q_SLOTS:
         QCOMPARE(f.Form->Einstellungen().Name, QStringLiteral("Später"));
     }
 
+    // A Wayland desktop without global keys for programs: the options offer its own
+    // shortcuts, and they are set up only after the user agreed.
+    void DesktopShortcutsWithConsent()
+    {
+        auto shortcuts = std::make_shared<TFakeShortcutCommands::TShared>();
+        for (const bool agree : {false, true}) {
+            TFormFixture f;
+            f.Env.DesktopKeys = [](std::function<void(const TDesktopKeys&)> AHand) {
+                AHand(TDesktopKeys{});
+            };
+            f.Env.DesktopShortcutCommands = [shortcuts] {
+                return std::make_unique<TFakeShortcutCommands>(shortcuts);
+            };
+            f.Restart();
+            ShowActive(f);
+            f.Answer = agree;
+            QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+            TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
+            QVERIFY(dialog != nullptr);
+            QVERIFY(dialog->Btn1Tastenkuerzel()->isVisible());
+            QVERIFY(dialog->Btn1Tastenkuerzel()
+                        ->geometry()
+                        .intersected(dialog->Cb1Sprache()->geometry())
+                        .isEmpty());
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Z, Qt::AltModifier);
+            QTRY_COMPARE(f.Questions.size(), 1);
+            QVERIFY(f.Questions.first().contains(QStringLiteral("Strg+Alt+Einfg")));
+            if (!agree) {
+                QVERIFY(shortcuts->Installed.isEmpty());
+                QVERIFY(f.Of(QStringLiteral("info")).isEmpty());
+            } else {
+                QTRY_COMPARE(shortcuts->Installed.size(), 3);
+                QCOMPARE(shortcuts->Installed.at(0).Command,
+                         (QStringList{f.Form->Values().ProgramFile, QStringLiteral("--show")}));
+                QCOMPARE(shortcuts->Installed.at(2).Binding,
+                         QStringLiteral("<Control><Alt>Insert"));
+                QCOMPARE(
+                    f.Of(QStringLiteral("info")).value(0).value(QStringLiteral("text")).toString(),
+                    QStringLiteral("Die Tastenkürzel sind eingerichtet."));
+            }
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
+        }
+        // Where the desktop has global keys, or keeps no shortcuts, nothing is offered.
+        for (const bool keys : {true, false}) {
+            TFormFixture f;
+            shortcuts->Available = keys;
+            f.Env.DesktopKeys = [keys](std::function<void(const TDesktopKeys&)> AHand) {
+                TDesktopKeys offered;
+                offered.Available = keys;
+                AHand(offered);
+            };
+            f.Env.DesktopShortcutCommands = [shortcuts] {
+                return std::make_unique<TFakeShortcutCommands>(shortcuts);
+            };
+            f.Restart();
+            ShowActive(f);
+            QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
+            TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
+            QVERIFY(dialog != nullptr);
+            QVERIFY(!dialog->Btn1Tastenkuerzel()->isVisible());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTRY_VERIFY(OpenDialog<TOptionenDlg>() == nullptr);
+        }
+    }
+
     // In a session that does not tell its idle time the option stays as set, its minutes
     // cannot be changed, and the check box says why to whoever reaches it.
     void AutomaticAwayWithoutIdleTimeSaysWhy()

@@ -64,6 +64,30 @@ public:
     mutable QStringList Tokens;
 };
 
+// The desktop's own shortcuts, recording what the program adds.
+class TFakeShortcutCommands : public TDesktopShortcutCommands {
+public:
+    struct TShared {
+        bool Available = true;
+        bool Takes = true;
+        QList<TShortcutCommand> Installed;
+    };
+    explicit TFakeShortcutCommands(std::shared_ptr<TShared> AShared)
+        : FShared(std::move(AShared))
+    {
+    }
+    bool Available() override { return FShared->Available; }
+    bool Install(const QList<TShortcutCommand>& AShortcuts) override
+    {
+        if (FShared->Takes)
+            FShared->Installed = AShortcuts;
+        return FShared->Takes;
+    }
+
+private:
+    std::shared_ptr<TShared> FShared;
+};
+
 class TFakePowerEvents : public TNullPowerEvents {
 public:
     int Handled = 0;

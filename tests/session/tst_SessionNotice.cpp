@@ -24,6 +24,7 @@ private Q_SLOTS:
             notice.KeysKnown(keys);
             QCOMPARE(shown.count(), 0); // the idle time is not known yet
             notice.IdleKnown(true);
+            QVERIFY(shown.wait(1000));
             QCOMPARE(shown.count(), 1);
             const QString text = shown.at(0).at(0).toString();
             QVERIFY2(text.contains(QStringLiteral("Statt zweimal Strg stoppt Ctrl+Alt+Insert die "
@@ -39,7 +40,7 @@ private Q_SLOTS:
             QSignalSpy shown(&notice, &TSessionNotice::Notice);
             notice.KeysKnown(keys);
             notice.IdleKnown(true);
-            QCOMPARE(shown.count(), 0);
+            QVERIFY(!shown.wait(200));
             QCOMPARE(f.Spoken.size(), 1);
         }
         {
@@ -50,6 +51,7 @@ private Q_SLOTS:
             QSignalSpy shown(&notice, &TSessionNotice::Notice);
             notice.IdleKnown(true);
             notice.KeysKnown(keys);
+            QVERIFY(shown.wait(1000));
             QCOMPARE(shown.count(), 1);
             QVERIFY(notice.Said() != said);
         }

@@ -21,6 +21,9 @@ bool IsWaylandSession();
 // interface of KDE Plasma, asked on the session bus, else the compositor's idle notifications;
 // it cannot tell where none answers.
 std::unique_ptr<TIdleSource> MakeWaylandIdleSource(const TClock& AClock);
+// GNOME's custom keyboard shortcuts, through its settings tool (gsettings); nothing where the
+// tool is missing. Available() tells whether the desktop keeps them.
+std::unique_ptr<TDesktopShortcutCommands> MakeGnomeShortcutCommands();
 // The windows of a Wayland session: none are found; an activation token handed over lets the
 // program's own window take the focus.
 std::shared_ptr<const TDesktopWindows> MakeWaylandDesktopWindows();
