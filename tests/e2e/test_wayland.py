@@ -153,6 +153,11 @@ class WaylandDesktop(unittest.TestCase):
             state = a.entry.request({"cmd": "state"}, "state")
             self.assertEqual(state.get("platform"), "wayland", state)
             self.assertTrue(state["visible"])
+            # Weston offers neither global keys for programs nor an idle time: said once.
+            notice = a.entry.seen(lambda ev: ev.get("event") == "speak-request"
+                                  and "Wayland-Sitzung" in ev["text"], 10, "the session notice")
+            self.assertIn("keine globalen Tasten", notice["text"])
+            self.assertIn("Automatisch abwesend ist aus", notice["text"])
             h.wait_all_see(2)
             # Its window's controls have names a screen reader can say.
             controls = json.loads(a.session_call(CONTROLS, timeout=30))
