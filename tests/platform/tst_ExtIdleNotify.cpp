@@ -108,7 +108,8 @@ class TestExtIdleNotify : public QObject {
 private Q_SLOTS:
     void TheCompositorTellsIdleAndBack()
     {
-        TFakeCompositor compositor(true);
+        auto owned = std::make_unique<TFakeCompositor>(true);
+        TFakeCompositor& compositor = *owned;
         TFakeClock clock;
         clock.TickValue = 1000000;
         auto question = MakeExtIdleQuestion(clock);
@@ -123,6 +124,9 @@ private Q_SLOTS:
         QCOMPARE(AskOnce(*question), TAnswer(quint64(65000)));
         compositor.Resumed();
         QTRY_COMPARE_WITH_TIMEOUT(AskOnce(*question), TAnswer(quint64(0)), 5000);
+        // A compositor that goes away leaves no answer, and nothing waits for it.
+        owned.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(AskOnce(*question), TAnswer(std::optional<quint64>()), 5000);
     }
 
     void WithoutTheNotifierOrACompositorNoAnswer()

@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <cstring>
 #include <wayland-client.h>
 
@@ -84,9 +85,19 @@ private:
     {
         if (!FWorks)
             return;
-        const int result =
-            AReadable ? wl_display_dispatch(FDisplay) : wl_display_dispatch_pending(FDisplay);
-        if (result < 0 || wl_display_flush(FDisplay) < 0) {
+        bool failed = false;
+        if (AReadable) {
+            // Reads only what has arrived (the read never waits), so that a wake-up without data
+            // cannot hold the program.
+            bool prepared = false;
+            while (!(prepared = wl_display_prepare_read(FDisplay) == 0))
+                if (wl_display_dispatch_pending(FDisplay) < 0)
+                    break;
+            failed = !prepared || wl_display_read_events(FDisplay) < 0;
+        }
+        failed = failed || wl_display_dispatch_pending(FDisplay) < 0;
+        // A full buffer (EAGAIN) is sent later; any other failure is a lost compositor.
+        if (failed || (wl_display_flush(FDisplay) < 0 && errno != EAGAIN)) {
             // The compositor is gone: this way no longer answers.
             FWorks = false;
             FReadable->setEnabled(false);
