@@ -220,7 +220,7 @@ Continue anyway?</translation>
     </message>
     <message>
         <source>Quillon legt in den Tastenkürzeln der Arbeitsfläche an: Strg+Alt+BildAb holt das Fenster zurück, Strg+Alt+BildAuf sagt die ungelesenen Nachrichten an, Strg+Alt+Einfg stoppt die Sprachausgabe. In den Tastatureinstellungen lassen sie sich ändern oder entfernen. Einverstanden?</source>
-        <translation>Quillon adds to the desktop's keyboard shortcuts: Ctrl+Alt+PgDown brings the window back, Ctrl+Alt+PgUp says the number of unread messages, Ctrl+Alt+Insert stops speech. They can be changed or removed in the keyboard settings. Agreed?</translation>
+        <translation>Quillon adds to the desktop&apos;s keyboard shortcuts: Ctrl+Alt+PgDown brings the window back, Ctrl+Alt+PgUp says the number of unread messages, Ctrl+Alt+Insert stops speech. They can be changed or removed in the keyboard settings. Agreed?</translation>
     </message>
     <message>
         <source>Die Tastenkürzel sind eingerichtet.</source>
@@ -229,6 +229,21 @@ Continue anyway?</translation>
     <message>
         <source>Die Arbeitsfläche hat die Tastenkürzel nicht angenommen. In ihren Tastatureinstellungen lassen sie sich von Hand anlegen, siehe „man quillon“.</source>
         <translation>The desktop did not take the keyboard shortcuts. They can be added by hand in its keyboard settings, see “man quillon”.</translation>
+    </message>
+</context>
+<context>
+    <name>TGroupSend</name>
+    <message>
+        <source>An alle %1 zugestellt</source>
+        <translation>Delivered to all %1</translation>
+    </message>
+    <message>
+        <source>An %1 von %2 zugestellt; %3 nicht erreicht</source>
+        <translation>Delivered to %1 of %2; %3 not reached</translation>
+    </message>
+    <message>
+        <source>[An %1 Empfänger]</source>
+        <translation>[To %1 recipients]</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "Einstellungen.h"
 #include "FakeClock.h"
 #include "FreePorts.h"
+#include "GroupSend.h"
 #include "LaterDelivery.h"
 #include "LogListe.h"
 #include "NameResolver.h"
@@ -65,6 +66,7 @@ public:
     {
         Conversation.ReceiptWork(AItem);
         Later.ReceiptWork(AItem);
+        Group.ReceiptWork(AItem);
     }
     void CommandWork(const TCommandItem&) override {}
 
@@ -156,6 +158,7 @@ public:
                        }};
     TConversation Conversation{Parts, Presence, Config.PortText};
     TLaterDelivery Later{Parts, Presence, Config.PortText};
+    TGroupSend Group{Parts, Presence, Config.PortText};
     QUdpSocket PeerBefehl, PeerListe, PeerText, PeerEmpfang;
     QStringList Sounds;
     QStringList Spoken;

@@ -1,0 +1,184 @@
+#include "GroupSend.h"
+
+#include "Announcer.h"
+#include "Einstellungen.h"
+#include "LogListe.h"
+#include "MessageSender.h"
+#include "Presence.h"
+#include "ProcessValues.h"
+#include "Protocol.h"
+#include "Sealing.h"
+#include "TextUtils.h"
+#include "UdpEndpoints.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+TGroupSend::TGroupSend(const TSessionParts& AParts, const TPresence& APresence, quint16 APortText,
+                       QObject* AParent)
+    : QObject(AParent)
+    , FParts(AParts)
+    , FPresence(APresence)
+    , FPortText(APortText)
+    , FReceiptWaitMs(TMessageSender::ReceiptTimeoutMs)
+{
+}
+
+TGroupSend::~TGroupSend() = default;
+
+QString TGroupSend::Summary(int ADelivered, int ATotal)
+{
+    if (ADelivered == ATotal)
+        return QCoreApplication::translate("TGroupSend", "An alle %1 zugestellt").arg(ATotal);
+    return QCoreApplication::translate("TGroupSend", "An %1 von %2 zugestellt; %3 nicht erreicht")
+        .arg(ADelivered)
+        .arg(ATotal)
+        .arg(ATotal - ADelivered);
+}
+
+QString TGroupSend::Marker(int ACount)
+{
+    return QCoreApplication::translate("TGroupSend", "[An %1 Empfänger]").arg(ACount);
+}
+
+bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AText)
+{
+    if (FRunning || FPresence.StandByS())
+        return false;
+    QString text = TrimBlanksAndControls(AText);
+    if (text.isEmpty())
+        return false;
+    // Line breaks travel and are logged as CR LF, as in a message to one.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    FText = Protocol::CleanMessageText(text);
+    FResults.clear();
+    FWaiting.clear();
+    QSet<QString> seen;
+    const quint32 tick = FParts.Clock.Tick();
+    for (const TUserListeRec& user : ARecipients) {
+        const QString key = user.PC.toUpper() + u'|' + user.UserName.toLower();
+        if (user.PC.isEmpty() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        TResult result;
+        result.User = user;
+        result.Text = FText;
+        // An identifier of its own for each: two recipients may share a computer.
+        result.MsgID = Protocol::MsgIdFromTick(tick + static_cast<quint32>(FResults.size()));
+        FWaiting.push_back(static_cast<int>(FResults.size()));
+        FResults << result;
+    }
+    if (FResults.isEmpty())
+        return false;
+    FRunning = true;
+    FDone = 0;
+    const int slots = qMin(Parallel, static_cast<int>(FResults.size()));
+    while (FSenders.size() < slots) {
+        auto* sender = new TMessageSender(FParts.Endpoints.UdpS1Text(), FParts.Resolver,
+                                          FParts.Clock, FPortText, this);
+        const int slot = static_cast<int>(FSenders.size());
+        connect(sender, &TMessageSender::Finished, this,
+                [this, slot](bool ADelivered) { Ended(slot, ADelivered); });
+        FSenders << sender;
+        FSlotOf << -1;
+    }
+    for (TMessageSender* sender : std::as_const(FSenders))
+        sender->SetReceiptWaitMs(FReceiptWaitMs);
+    StartNext();
+    return true;
+}
+
+void TGroupSend::StartNext()
+{
+    for (int slot = 0; slot < FSenders.size() && FRunning; ++slot) {
+        while (FSlotOf.at(slot) < 0 && !FWaiting.empty() && FRunning) {
+            const int index = FWaiting.front();
+            FWaiting.pop_front();
+            TResult& result = FResults[index];
+            const TUserListeRec& user = result.User;
+            // The own workstation needs no network.
+            if (user.PC == FParts.Values.PCName &&
+                (user.UserName.isEmpty() || user.UserName == FParts.Values.LoginName)) {
+                result.Delivered = true;
+                FParts.Logs.AddMessage(user, true,
+                                       Marker(FResults.size()) + QLatin1String("\r\n") + FText,
+                                       FParts.Clock.Now());
+                ++FDone;
+                Q_EMIT Progress(FDone, FResults.size());
+                continue;
+            }
+            const TSealing::TOutgoing out =
+                FParts.Sealing.Outgoing({FParts.Values.LoginName, FParts.Settings.Name,
+                                         FParts.Values.PCName, FText, result.MsgID},
+                                        user.UserName, user.PC, user.Name);
+            if (!out.Refusal.isEmpty()) {
+                result.Why = out.Refusal;
+                ++FDone;
+                Q_EMIT Progress(FDone, FResults.size());
+                continue;
+            }
+            FSlotOf[slot] = index;
+            FSenders.at(slot)->Start({user.PC, user.UserName, result.MsgID, out.Datagram,
+                                      FPresence.DropsCopies(user), out.ReceiptProof});
+        }
+    }
+    if (FRunning && FWaiting.empty() && FDone == FResults.size())
+        Finish();
+}
+
+void TGroupSend::Ended(int ASlot, bool ADelivered)
+{
+    const int index = FSlotOf.value(ASlot, -1);
+    if (index < 0)
+        return;
+    FSlotOf[ASlot] = -1;
+    TResult& result = FResults[index];
+    result.Delivered = ADelivered;
+    if (ADelivered)
+        FParts.Logs.AddMessage(result.User, false,
+                               Marker(FResults.size()) + QLatin1String("\r\n") + FText,
+                               FParts.Clock.Now());
+    ++FDone;
+    Q_EMIT Progress(FDone, FResults.size());
+    // The next one goes from the event loop: a sender that ended must not start again inside
+    // its own signal.
+    QMetaObject::invokeMethod(this, &TGroupSend::StartNext, Qt::QueuedConnection);
+}
+
+void TGroupSend::ReceiptWork(const TReceiptItem& AItem)
+{
+    if (!FRunning)
+        return;
+    for (int slot = 0; slot < FSenders.size(); ++slot)
+        if (FSlotOf.at(slot) >= 0)
+            FSenders.at(slot)->Receipt(AItem.AckPC, AItem.AckID, AItem.Seal);
+}
+
+void TGroupSend::Abort()
+{
+    if (!FRunning)
+        return;
+    for (const int index : FWaiting) {
+        Q_UNUSED(index);
+        ++FDone;
+    }
+    FWaiting.clear();
+    for (int slot = 0; slot < FSenders.size(); ++slot)
+        if (FSlotOf.at(slot) >= 0)
+            FSenders.at(slot)->Abort(); // each ends as not delivered
+    if (FRunning && FDone == FResults.size())
+        Finish();
+}
+
+void TGroupSend::Finish()
+{
+    FRunning = false;
+    int delivered = 0;
+    for (const TResult& result : std::as_const(FResults))
+        delivered += result.Delivered ? 1 : 0;
+    const QString summary = Summary(delivered, FResults.size());
+    FParts.Announcer.SpeakText(summary, true);
+    Q_EMIT Finished(FResults, summary);
+}

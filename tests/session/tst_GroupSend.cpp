@@ -1,0 +1,156 @@
+#include "GroupSend.h"
+#include "Protocol.h"
+#include "SessionFixture.h"
+#include "TestRegistry.h"
+
+#include <QSignalSpy>
+#include <memory>
+
+namespace {
+
+// Workstations on 127.0.0.x that answer every message with a receipt, or stay silent (a
+// workstation that is switched off); each counts the messages it got.
+class TFakeRecipients {
+public:
+    TFakeRecipients(TSessionFixture& AFixture, int ACount)
+    {
+        for (int i = 0; i < ACount; ++i) {
+            auto peer = std::make_unique<TPeer>();
+            peer->Address = QStringLiteral("127.0.0.%1").arg(20 + i);
+            if (!peer->Socket.bind(QHostAddress(peer->Address), AFixture.BasePort + 2))
+                qFatal("cannot bind %s", qPrintable(peer->Address));
+            TPeer* p = peer.get();
+            const quint16 receipts = AFixture.BasePort + 3;
+            QObject::connect(&peer->Socket, &QUdpSocket::readyRead, [p, receipts] {
+                while (p->Socket.hasPendingDatagrams()) {
+                    const QNetworkDatagram datagram = p->Socket.receiveDatagram();
+                    const Protocol::TMessage message =
+                        Protocol::ParseMessage(QString::fromUtf8(datagram.data()));
+                    p->Texts << message.Text;
+                    p->Ids << message.MsgID;
+                    if (p->Answers)
+                        p->Socket.writeDatagram(
+                            Protocol::BuildReceipt(p->Address, message.MsgID).toUtf8(),
+                            QHostAddress::LocalHost, receipts);
+                }
+            });
+            Peers.push_back(std::move(peer));
+        }
+    }
+    struct TPeer {
+        QString Address;
+        QUdpSocket Socket;
+        bool Answers = true;
+        QStringList Texts;
+        QStringList Ids;
+    };
+    QList<TUserListeRec> Records() const
+    {
+        QList<TUserListeRec> records;
+        for (const auto& peer : Peers) {
+            TUserListeRec rec;
+            rec.PC = peer->Address; // the address stands for the computer's name
+            rec.UserName = QStringLiteral("user") + peer->Address.section(u'.', 3);
+            rec.Name = QStringLiteral("User ") + peer->Address.section(u'.', 3);
+            records << rec;
+        }
+        return records;
+    }
+    std::vector<std::unique_ptr<TPeer>> Peers;
+};
+
+} // namespace
+
+class TestGroupSend : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Twenty recipients, three of them switched off: each of the others gets one message of
+    // its own and files it once; the sender learns who got it and who did not, and files the
+    // delivered ones marked as a message to several.
+    void EachRecipientGetsItsOwnMessage()
+    {
+        TSessionFixture f;
+        TFakeRecipients recipients(f, 20);
+        for (int i : {3, 9, 17})
+            recipients.Peers.at(i)->Answers = false;
+        f.Group.SetReceiptWaitMs(600);
+        QSignalSpy finished(&f.Group, &TGroupSend::Finished);
+        QList<TUserListeRec> to = recipients.Records();
+        to << to.first(); // named twice: sent once
+        QVERIFY(f.Group.Send(to, QStringLiteral("  Mittagessen | heute 12 Uhr \n")));
+        QVERIFY(f.Group.IsSending());
+        QVERIFY(!f.Group.Send(to, QStringLiteral("noch einmal")));
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!f.Group.IsSending());
+        const auto results = finished.at(0).at(0).value<QList<TGroupSend::TResult>>();
+        QCOMPARE(results.size(), 20);
+        QStringList ids;
+        for (int i = 0; i < 20; ++i) {
+            const bool answers = recipients.Peers.at(i)->Answers;
+            QCOMPARE(results.at(i).Delivered, answers);
+            QCOMPARE(results.at(i).User.PC, recipients.Peers.at(i)->Address);
+            QVERIFY(!recipients.Peers.at(i)->Texts.isEmpty());
+            QCOMPARE(recipients.Peers.at(i)->Texts.first(),
+                     QStringLiteral("Mittagessen / heute 12 Uhr"));
+            ids << results.at(i).MsgID;
+            const QString log = f.Logs.Find(results.at(i).User, false).Text;
+            QCOMPARE(
+                log.contains(QStringLiteral("[An 20 Empfänger]\r\nMittagessen / heute 12 Uhr")),
+                answers);
+        }
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 20); // an identifier each
+        QCOMPARE(finished.at(0).at(1).toString(),
+                 QStringLiteral("An 17 von 20 zugestellt; 3 nicht erreicht"));
+        QCOMPARE(f.Spoken.last(), QStringLiteral("An 17 von 20 zugestellt; 3 nicht erreicht"));
+    }
+
+    // Never more than the allowed number in flight: the others wait for a free place.
+    void FlightsArePaced()
+    {
+        TSessionFixture f;
+        TFakeRecipients recipients(f, TGroupSend::Parallel + 8);
+        for (const auto& peer : recipients.Peers)
+            peer->Answers = false;
+        f.Group.SetReceiptWaitMs(800);
+        QVERIFY(f.Group.Send(recipients.Records(), QStringLiteral("Hallo")));
+        QTest::qWait(400);
+        int reached = 0;
+        for (const auto& peer : recipients.Peers)
+            reached += peer->Texts.isEmpty() ? 0 : 1;
+        QCOMPARE(reached, TGroupSend::Parallel);
+        QSignalSpy finished(&f.Group, &TGroupSend::Finished);
+        QVERIFY(finished.wait(10000));
+        for (const auto& peer : recipients.Peers)
+            QVERIFY(!peer->Texts.isEmpty());
+        QCOMPARE(finished.at(0).at(1).toString(),
+                 QStringLiteral("An 0 von 40 zugestellt; 40 nicht erreicht"));
+    }
+
+    void AbortEndsEverythingAtOnce()
+    {
+        TSessionFixture f;
+        TFakeRecipients recipients(f, TGroupSend::Parallel + 3);
+        for (const auto& peer : recipients.Peers)
+            peer->Answers = false;
+        QSignalSpy finished(&f.Group, &TGroupSend::Finished);
+        QVERIFY(f.Group.Send(recipients.Records(), QStringLiteral("Hallo")));
+        f.Group.Abort();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!f.Group.IsSending());
+        const auto results = finished.at(0).at(0).value<QList<TGroupSend::TResult>>();
+        QCOMPARE(results.size(), TGroupSend::Parallel + 3);
+        for (const auto& result : results)
+            QVERIFY(!result.Delivered);
+    }
+
+    void NothingToSend()
+    {
+        TSessionFixture f;
+        QVERIFY(!f.Group.Send({}, QStringLiteral("Hallo")));
+        QVERIFY(!f.Group.Send({TSessionFixture::BertRecord()}, QStringLiteral(" \r\n ")));
+        QVERIFY(!f.Group.IsSending());
+    }
+};
+
+QUILLON_TEST(TestGroupSend)
+#include "tst_GroupSend.moc"
