@@ -1475,5 +1475,13 @@ Built with C++20 and Qt 6.4.</translation>
         <source>Gefundene Ursachen:</source>
         <translation>Causes found:</translation>
     </message>
+    <message>
+        <source>Niemand ist angemeldet.</source>
+        <translation>Nobody is signed in.</translation>
+    </message>
+    <message>
+        <source>An %1 von %2 zugestellt; %3 nicht erreicht.</source>
+        <translation>Delivered to %1 of %2; %3 not reached.</translation>
+    </message>
 </context>
 </TS>

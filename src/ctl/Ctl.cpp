@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ struct TOptions {
     QString KeyFile;
     QString Name;
     bool Broadcast = false;
+    bool All = false; // send: to every workstation online
     QStringList Words;
     QString Error;
 };
@@ -83,6 +85,8 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
             options.Keys = true;
         } else if (arg == QLatin1String("--broadcast")) {
             options.Broadcast = true;
+        } else if (arg == QLatin1String("--all")) {
+            options.All = true;
         } else if (arg == QLatin1String("--seconds")) {
             bool ok = false;
             options.Seconds = value("--seconds").toInt(&ok);
@@ -206,14 +210,20 @@ int Who(TContext& C, const TOptions& AOptions)
 
 int Send(TContext& C, const TOptions& AOptions)
 {
-    if (AOptions.Words.size() < 2) {
+    // The recipients: one or several PCs or logins, separated by commas, or with --all every
+    // workstation online; the text follows.
+    if (AOptions.Words.size() < (AOptions.All ? 1 : 2)) {
         C.Err << QCoreApplication::translate("quillonctl",
                                              "send braucht einen Empfänger (PC oder Login).")
               << Qt::endl;
         return ExitUsage;
     }
-    const QString target = AOptions.Words.at(1);
-    QString text = AOptions.Words.mid(2).join(QLatin1Char(' '));
+    QStringList targets;
+    if (!AOptions.All)
+        for (const QString& target : AOptions.Words.at(1).split(u',', Qt::SkipEmptyParts))
+            if (!targets.contains(target.trimmed(), Qt::CaseInsensitive))
+                targets << target.trimmed();
+    QString text = AOptions.Words.mid(AOptions.All ? 1 : 2).join(QLatin1Char(' '));
     if (text.isEmpty() || text == QLatin1String("-"))
         text = C.ReadInput ? C.ReadInput() : QString();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -221,6 +231,12 @@ int Send(TContext& C, const TOptions& AOptions)
     text = Protocol::FitMessageLength(Protocol::CleanMessageText(text));
     if (text.isEmpty()) {
         C.Err << QCoreApplication::translate("quillonctl", "Der Text ist leer.") << Qt::endl;
+        return ExitUsage;
+    }
+    if (!AOptions.All && targets.isEmpty()) {
+        C.Err << QCoreApplication::translate("quillonctl",
+                                             "send braucht einen Empfänger (PC oder Login).")
+              << Qt::endl;
         return ExitUsage;
     }
 
@@ -231,58 +247,124 @@ int Send(TContext& C, const TOptions& AOptions)
         C.Err << PortBusy(C.Ports.Empfang) << Qt::endl;
         return ExitPortBusy;
     }
-    // Where the recipient is: from its presence, else its computer name through the resolver.
+    // Where the recipients are: from their presence, else their computer names through the
+    // resolver. For everyone, the whole time given is listened to.
     TNameResolver resolver;
     bool bound = false;
     const QList<TStation> stations =
         ListenPresence(C, AOptions.Seconds * 1000, bound, [&](const QList<TStation>& AHeard) {
-            return Find(AHeard, target) != nullptr;
+            if (AOptions.All)
+                return false;
+            for (const QString& target : std::as_const(targets))
+                if (Find(AHeard, target) == nullptr)
+                    return false;
+            return true;
         });
-    QString pc = target;
-    QString login;
-    QString shown = target;
-    bool copies = false;
-    if (const TStation* station = Find(stations, target)) {
-        pc = station->PC;
-        login = station->Login;
-        shown = QStringLiteral("%1 (%2)").arg(station->Name, station->PC);
-        copies = station->DropsCopies;
-        resolver.Remember(station->PC, station->Login, station->Address);
+    struct TRecipient {
+        QString PC, Login, Shown;
+        bool Copies = false;
+        bool Delivered = false;
+        quint32 RoundTrip = 0;
+    };
+    QList<TRecipient> recipients;
+    if (AOptions.All)
+        for (const TStation& station : stations)
+            targets << station.PC;
+    for (const QString& target : std::as_const(targets)) {
+        TRecipient recipient{target, {}, target};
+        if (const TStation* station = Find(stations, target)) {
+            recipient = {station->PC, station->Login,
+                         QStringLiteral("%1 (%2)").arg(station->Name, station->PC),
+                         station->DropsCopies};
+            resolver.Remember(station->PC, station->Login, station->Address);
+        }
+        recipients << recipient;
+    }
+    if (recipients.isEmpty()) {
+        C.Err << QCoreApplication::translate("quillonctl", "Niemand ist angemeldet.") << Qt::endl;
+        return ExitNotDone;
     }
 
+    // Each recipient gets a message of its own; at most 32 are in flight at a time.
     TSystemClock clock;
-    TMessageSender sender(endpoint, resolver, clock, C.Ports.Text);
+    const QString name = AOptions.Name.isEmpty() ? C.LoginName : AOptions.Name;
+    const quint32 tick = clock.Tick();
+    const int parallel = qMin(32, static_cast<int>(recipients.size()));
+    QList<TMessageSender*> senders;
+    QList<int> working(parallel, -1);
+    QList<QString> ids;
+    for (int i = 0; i < recipients.size(); ++i)
+        ids << Protocol::MsgIdFromTick(tick + static_cast<quint32>(i));
     QObject::connect(&endpoint, &TUdpEndpoint::DatagramReceived, [&](const TDatagram& AIn) {
         if (const auto receipt = Protocol::ParseReceipt(QString::fromUtf8(AIn.Data)))
-            sender.Receipt(receipt->AckPC, receipt->AckID, receipt->Seal);
+            for (int slot = 0; slot < senders.size(); ++slot)
+                if (working.at(slot) >= 0)
+                    senders.at(slot)->Receipt(receipt->AckPC, receipt->AckID, receipt->Seal);
     });
-    const QString name = AOptions.Name.isEmpty() ? C.LoginName : AOptions.Name;
-    const QString msgId = Protocol::MsgIdFromTick(clock.Tick());
-    const QString datagram = Protocol::BuildMessage({C.LoginName, name, C.PCName, text, msgId});
     QEventLoop loop;
-    bool delivered = false;
-    QObject::connect(&sender, &TMessageSender::Finished, &loop, [&](bool ADelivered) {
-        delivered = ADelivered;
-        loop.quit();
-    });
-    sender.Start({pc, login, msgId, datagram, copies});
-    if (sender.IsSending())
-        loop.exec();
-    if (delivered) {
-        C.Out << QCoreApplication::translate("quillonctl", "Zugestellt an %1 nach %2 ms.")
-                     .arg(shown)
-                     .arg(sender.LastRoundTripMs())
-              << Qt::endl;
-        return ExitDone;
+    int next = 0;
+    int done = 0;
+    std::function<void(int)> startOn = [&](int ASlot) {
+        if (next >= recipients.size())
+            return;
+        const int index = next++;
+        working[ASlot] = index;
+        const TRecipient& r = recipients.at(index);
+        senders.at(ASlot)->Start(
+            {r.PC, r.Login, ids.at(index),
+             Protocol::BuildMessage({C.LoginName, name, C.PCName, text, ids.at(index)}), r.Copies});
+    };
+    for (int slot = 0; slot < parallel; ++slot) {
+        auto* sender = new TMessageSender(endpoint, resolver, clock, C.Ports.Text, &loop);
+        senders << sender;
+        QObject::connect(sender, &TMessageSender::Finished, &loop, [&, slot](bool ADelivered) {
+            const int index = working.at(slot);
+            working[slot] = -1;
+            recipients[index].Delivered = ADelivered;
+            recipients[index].RoundTrip = senders.at(slot)->LastRoundTripMs();
+            if (++done == recipients.size())
+                loop.quit();
+            else
+                QMetaObject::invokeMethod(
+                    &loop, [&startOn, slot] { startOn(slot); }, Qt::QueuedConnection);
+        });
     }
-    C.Err << QCoreApplication::translate(
-                 "quillonctl",
-                 "Nicht zugestellt: %1 hat den Empfang nicht innerhalb von %2 Sekunden "
-                 "bestätigt.")
-                 .arg(shown, QString::number(TMessageSender::ReceiptTimeoutMs / 1000.0, 'f', 1)
-                                 .replace(QLatin1Char('.'), QLatin1Char(',')))
-          << Qt::endl;
-    return ExitNotDone;
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            for (int slot = 0; slot < parallel; ++slot)
+                startOn(slot);
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+
+    const QString wait = QString::number(TMessageSender::ReceiptTimeoutMs / 1000.0, 'f', 1)
+                             .replace(QLatin1Char('.'), QLatin1Char(','));
+    int delivered = 0;
+    for (const TRecipient& r : std::as_const(recipients)) {
+        if (r.Delivered) {
+            ++delivered;
+            C.Out << QCoreApplication::translate("quillonctl", "Zugestellt an %1 nach %2 ms.")
+                         .arg(r.Shown)
+                         .arg(r.RoundTrip)
+                  << Qt::endl;
+        } else {
+            C.Err << QCoreApplication::translate(
+                         "quillonctl",
+                         "Nicht zugestellt: %1 hat den Empfang nicht innerhalb von %2 Sekunden "
+                         "bestätigt.")
+                         .arg(r.Shown, wait)
+                  << Qt::endl;
+        }
+    }
+    if (recipients.size() > 1)
+        C.Out << QCoreApplication::translate("quillonctl",
+                                             "An %1 von %2 zugestellt; %3 nicht erreicht.")
+                     .arg(delivered)
+                     .arg(recipients.size())
+                     .arg(recipients.size() - delivered)
+              << Qt::endl;
+    return delivered == recipients.size() ? ExitDone : ExitNotDone;
 }
 
 // The administrator's private key from AFileName: the seed in Base64 on its first line, in a

@@ -137,6 +137,75 @@ private Q_SLOTS:
         QVERIFY(silent.ErrText.startsWith(QStringLiteral("Nicht zugestellt")));
     }
 
+    // One text to several workstations, or to everyone online: a message of its own to each,
+    // a line for each and a summary, and a status that says whether all got it.
+    void SendToSeveral()
+    {
+        TCtlRig rig;
+        struct TPeer {
+            QString Address;
+            QUdpSocket Socket;
+            bool Answers = true;
+            QStringList Ids;
+        };
+        std::vector<std::unique_ptr<TPeer>> peers;
+        for (int i = 0; i < 3; ++i) {
+            auto peer = std::make_unique<TPeer>();
+            peer->Address = QStringLiteral("127.0.0.%1").arg(i + 1);
+            QVERIFY(peer->Socket.bind(QHostAddress(peer->Address), rig.Base + 2));
+            TPeer* p = peer.get();
+            connect(&peer->Socket, &QUdpSocket::readyRead, this, [p, &rig] {
+                while (p->Socket.hasPendingDatagrams()) {
+                    const Protocol::TMessage m = Protocol::ParseMessage(
+                        QString::fromUtf8(p->Socket.receiveDatagram().data()));
+                    p->Ids << m.MsgID;
+                    if (p->Answers)
+                        p->Socket.writeDatagram(
+                            Protocol::BuildReceipt(p->Address, m.MsgID).toUtf8(),
+                            QHostAddress::LocalHost, rig.Base + 3);
+                }
+            });
+            peers.push_back(std::move(peer));
+        }
+        peers.at(1)->Answers = false;
+        QCOMPARE(
+            rig.Run({QStringLiteral("send"),
+                     QStringLiteral("127.0.0.1,127.0.0.2,127.0.0.3,127.0.0.1"),
+                     QStringLiteral("Hallo"), QStringLiteral("--seconds"), QStringLiteral("1")}),
+            Ctl::ExitNotDone);
+        QCOMPARE(peers.at(0)->Ids.size(), 1); // named twice, sent once
+        QCOMPARE(peers.at(2)->Ids.size(), 1);
+        QVERIFY(peers.at(0)->Ids.first() != peers.at(2)->Ids.first());
+        QVERIFY2(rig.OutText.contains(QStringLiteral("Zugestellt an 127.0.0.3 nach ")),
+                 qPrintable(rig.OutText));
+        QVERIFY(rig.OutText.endsWith(QStringLiteral("An 2 von 3 zugestellt; 1 nicht erreicht.\n")));
+        QVERIFY(rig.ErrText.startsWith(QStringLiteral("Nicht zugestellt: 127.0.0.2 ")));
+
+        // Everyone online: the workstations heard announcing themselves.
+        peers.at(1)->Answers = true;
+        QUdpSocket presence;
+        QVERIFY(presence.bind(QHostAddress::LocalHost, 0));
+        QTimer announce;
+        connect(&announce, &QTimer::timeout, this, [&] {
+            presence.writeDatagram(QByteArrayLiteral("QL1|anna|Anna|127.0.0.1|0|1|08:00:00|1|2"),
+                                   QHostAddress::LocalHost, rig.Base + 1);
+            presence.writeDatagram(QByteArrayLiteral("QL1|bert|Bert|127.0.0.2|0|1|08:00:00|1|2"),
+                                   QHostAddress::LocalHost, rig.Base + 1);
+        });
+        announce.start(100);
+        TCtlRig all;
+        all.Base = rig.Base;
+        QCOMPARE(
+            all.Run({QStringLiteral("send"), QStringLiteral("--all"), QStringLiteral("Feierabend"),
+                     QStringLiteral("--seconds"), QStringLiteral("1")}),
+            Ctl::ExitDone);
+        QVERIFY2(all.OutText.contains(QStringLiteral("Zugestellt an Anna (127.0.0.1)")),
+                 qPrintable(all.OutText));
+        QVERIFY(all.OutText.contains(QStringLiteral("Zugestellt an Bert (127.0.0.2)")));
+        QVERIFY(all.OutText.endsWith(QStringLiteral("An 2 von 2 zugestellt; 0 nicht erreicht.\n")));
+        QCOMPARE(peers.at(2)->Ids.size(), 1); // not online: not sent to
+    }
+
     // keygen makes a key file only its owner may read and never overwrites one; command signs
     // with it for the named workstation, which the workstation's check accepts, and refuses a
     // key file others may read and an address in place of a name.
