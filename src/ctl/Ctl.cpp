@@ -269,7 +269,8 @@ int Send(TContext& C, const TOptions& AOptions)
     QList<TRecipient> recipients;
     if (AOptions.All)
         for (const TStation& station : stations)
-            targets << station.PC;
+            if (!targets.contains(station.PC, Qt::CaseInsensitive))
+                targets << station.PC;
     for (const QString& target : std::as_const(targets)) {
         TRecipient recipient{target, {}, target};
         if (const TStation* station = Find(stations, target)) {

@@ -191,6 +191,9 @@ private Q_SLOTS:
                                    QHostAddress::LocalHost, rig.Base + 1);
             presence.writeDatagram(QByteArrayLiteral("QL1|bert|Bert|127.0.0.2|0|1|08:00:00|1|2"),
                                    QHostAddress::LocalHost, rig.Base + 1);
+            // A second login announced from the same computer gets no second copy.
+            presence.writeDatagram(QByteArrayLiteral("QL1|carl|Carl|127.0.0.2|0|1|08:00:00|1|2"),
+                                   QHostAddress::LocalHost, rig.Base + 1);
         });
         announce.start(100);
         TCtlRig all;
@@ -204,6 +207,7 @@ private Q_SLOTS:
         QVERIFY(all.OutText.contains(QStringLiteral("Zugestellt an Bert (127.0.0.2)")));
         QVERIFY(all.OutText.endsWith(QStringLiteral("An 2 von 2 zugestellt; 0 nicht erreicht.\n")));
         QCOMPARE(peers.at(2)->Ids.size(), 1); // not online: not sent to
+        QCOMPARE(peers.at(1)->Ids.size(), 2); // once before, once now
     }
 
     // keygen makes a key file only its owner may read and never overwrites one; command signs
