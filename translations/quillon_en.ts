@@ -1483,5 +1483,9 @@ Built with C++20 and Qt 6.4.</translation>
         <source>An %1 von %2 zugestellt; %3 nicht erreicht.</source>
         <translation>Delivered to %1 of %2; %3 not reached.</translation>
     </message>
+    <message>
+        <source>--all gilt nur für send.</source>
+        <translation>--all is only for send.</translation>
+    </message>
 </context>
 </TS>

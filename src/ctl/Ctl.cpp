@@ -713,6 +713,13 @@ int Run(TContext& AContext, const QStringList& AArguments)
         return ExitDone;
     }
     const QString command = options.Words.value(0);
+    // --all belongs to send: a command to every workstation is --broadcast.
+    if (options.All && command != QLatin1String("send")) {
+        AContext.Err << QCoreApplication::translate("quillonctl", "--all gilt nur für send.")
+                     << Qt::endl
+                     << HelpText();
+        return ExitUsage;
+    }
     if (command == QLatin1String("who"))
         return Who(AContext, options);
     if (command == QLatin1String("send"))

@@ -54,6 +54,10 @@ private Q_SLOTS:
         QTest::newRow("seconds") << QStringList{QStringLiteral("who"), QStringLiteral("--seconds"),
                                                 QStringLiteral("0")};
         QTest::newRow("send without recipient") << QStringList{QStringLiteral("send")};
+        QTest::newRow("send to nobody")
+            << QStringList{QStringLiteral("send"), QStringLiteral(","), QStringLiteral("Hallo")};
+        QTest::newRow("all for a command") << QStringList{
+            QStringLiteral("command"), QStringLiteral("--all"), QStringLiteral("kick")};
         QTest::newRow("update without delay") << QStringList{
             QStringLiteral("command"), QStringLiteral("127.0.0.1"), QStringLiteral("update")};
         // Delays the workstation or its restart helper would not take as they stand.
