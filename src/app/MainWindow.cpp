@@ -104,6 +104,9 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FAnnouncer = new TAnnouncer(AEnvironment.Speech(), FindSoundDir(FValues.ProgramDir),
                                 FEinstellungen, *FOwnStatus, this);
     FKeys = new THiddenKeys(AEnvironment.KeyboardObserver(), AEnvironment.HotKeys, this);
+    // Where the desktop has no global keys for programs, the options offer its own shortcuts.
+    FShortcutOffer = std::make_unique<TDesktopShortcutOffer>(AEnvironment.DesktopShortcutCommands,
+                                                             FValues.ProgramFile);
     if (AEnvironment.DesktopKeys) {
         FSessionNotice = new TSessionNotice(*FAnnouncer, this);
         connect(FSessionNotice, &TSessionNotice::Notice, this, &TMainWindow::ShowNotice);
@@ -111,7 +114,7 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
         const QPointer<TMainWindow> window = this;
         AEnvironment.DesktopKeys([notice, window](const TDesktopKeys& AKeys) {
             if (window)
-                window->FDesktopKeysAvailable = AKeys.Available;
+                window->FShortcutOffer->SetDesktopKeys(AKeys.Available);
             if (notice)
                 notice->KeysKnown(AKeys);
         });
@@ -167,26 +170,13 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
                                   FAktBackColorStored, [this] { return FIsClosing; });
     FDialogs->SetApplyLanguage(AEnvironment.ApplyLanguage);
     FDialogs->SetAutoAwayPossible([this] { return FOwnStatus->CanTellIdle(); });
-    // Where the desktop has no global keys for programs, the options offer its own shortcuts,
-    // set up only when the user agrees.
-    FMakeShortcutCommands = AEnvironment.DesktopShortcutCommands;
     FDialogs->SetDesktopShortcuts(
+        [this] { return FShortcutOffer->Offered(); },
         [this] {
-            if (FDesktopKeysAvailable || !FMakeShortcutCommands)
-                return false;
-            if (!FShortcutCommandsAvailable) {
-                FShortcutCommands = FMakeShortcutCommands();
-                FShortcutCommandsAvailable = FShortcutCommands && FShortcutCommands->Available();
-            }
-            return *FShortcutCommandsAvailable;
-        },
-        [this] {
-            if (!FShortcutCommands || !Ask(TDesktopShortcutOffer::Question()))
-                return;
-            ShowInfo(
-                FShortcutCommands->Install(TDesktopShortcutOffer::Shortcuts(FValues.ProgramFile))
-                    ? TDesktopShortcutOffer::Done()
-                    : TDesktopShortcutOffer::Failed());
+            const auto told =
+                FShortcutOffer->SetUp([this](const QString& AQuestion) { return Ask(AQuestion); });
+            if (told)
+                ShowInfo(*told);
         });
     connect(FDialogs, &TWindowDialogs::OptionsClosed, this, &TMainWindow::OptionenClosed);
     connect(FDialogs, &TWindowDialogs::FontsClosed, this, &TMainWindow::FontsClosed);

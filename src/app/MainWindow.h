@@ -46,6 +46,7 @@ class QAction;
 class QListWidget;
 class TDesktopNotifier;
 class TSessionNotice;
+class TDesktopShortcutOffer;
 class TMessageViews;
 
 // The main window: it owns the program's long-lived objects, wires what they signal to its
@@ -339,11 +340,7 @@ private:
     THiddenKeys* FKeys = nullptr;
     TSessionNotice* FSessionNotice = nullptr;
     QString FWaylandHinweis; // as read; kept where no notice is told
-    // The desktop's own shortcuts that run commands, and whether its global keys are there.
-    std::function<std::unique_ptr<TDesktopShortcutCommands>()> FMakeShortcutCommands;
-    std::unique_ptr<TDesktopShortcutCommands> FShortcutCommands;
-    std::optional<bool> FShortcutCommandsAvailable;
-    bool FDesktopKeysAvailable = true;
+    std::unique_ptr<TDesktopShortcutOffer> FShortcutOffer;
     std::unique_ptr<TAutostart> FAutostart;
     TDesktopNotifier* FNotifier = nullptr;
     QTimer* FTimer0Start = nullptr;

@@ -54,16 +54,12 @@ TConversation::TSend TConversation::Send(const TUserListeRec& AUser, const QStri
         return TSend::Refused;
     if (FPresence.StandByS())
         return TSend::Ignored;
-    QString text = TrimBlanksAndControls(AText);
+    const QString text = OutgoingText(AText);
     if (text.isEmpty() || AUser.PC.isEmpty())
         return TSend::Refused;
-    // Line breaks travel and are logged as CR LF.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     FIsSending = true;
     FSendUser = AUser;
-    FSendText = Protocol::CleanMessageText(text);
+    FSendText = text;
     FSendMsgID = Protocol::MsgIdFromTick(FParts.Clock.Tick());
     if (IsOwnWorkstation(FSendUser)) {
         Finished(true); // a message to the own computer needs no network
@@ -93,9 +89,24 @@ void TConversation::Abort()
 
 bool TConversation::IsOwnWorkstation(const TUserListeRec& AUser) const
 {
+    return ::IsOwnWorkstation(FParts.Values, AUser);
+}
+
+bool IsOwnWorkstation(const TProcessValues& AValues, const TUserListeRec& AUser)
+{
     // Another user on a computer of the same name is somebody else, somewhere else.
-    return AUser.PC == FParts.Values.PCName &&
-           (AUser.UserName.isEmpty() || AUser.UserName == FParts.Values.LoginName);
+    return AUser.PC == AValues.PCName &&
+           (AUser.UserName.isEmpty() || AUser.UserName == AValues.LoginName);
+}
+
+QString OutgoingText(const QString& AText)
+{
+    QString text = TrimBlanksAndControls(AText);
+    // Line breaks travel and are logged as CR LF.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return Protocol::CleanMessageText(text);
 }
 
 void TConversation::Finished(bool ADelivered)

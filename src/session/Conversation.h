@@ -10,6 +10,7 @@
 #include <QString>
 
 class TMessageSender;
+struct TProcessValues;
 class TReceiptDesk;
 struct TAcceptedMessage;
 class TPresence;
@@ -130,3 +131,9 @@ private:
     bool FCommandsSignedS = false;
     QList<QHostAddress> FCommandSources;
 };
+
+// Whether a message to AUser is a note to this workstation's own user.
+bool IsOwnWorkstation(const TProcessValues& AValues, const TUserListeRec& AUser);
+// A text as it goes out: outer blanks and control characters gone, line breaks as CR LF, every
+// "|" made "/". Empty when nothing is left to send.
+QString OutgoingText(const QString& AText);

@@ -2,6 +2,33 @@
 
 #include <QCoreApplication>
 
+TDesktopShortcutOffer::TDesktopShortcutOffer(
+    std::function<std::unique_ptr<TDesktopShortcutCommands>()> AMakeCommands, QString AProgram)
+    : FMakeCommands(std::move(AMakeCommands))
+    , FProgram(std::move(AProgram))
+{
+}
+
+TDesktopShortcutOffer::~TDesktopShortcutOffer() = default;
+
+bool TDesktopShortcutOffer::Offered()
+{
+    if (FDesktopKeysS || !FMakeCommands)
+        return false;
+    if (!FAvailable) {
+        FCommands = FMakeCommands();
+        FAvailable = FCommands && FCommands->Available();
+    }
+    return *FAvailable;
+}
+
+std::optional<QString> TDesktopShortcutOffer::SetUp(const std::function<bool(const QString&)>& AAsk)
+{
+    if (!Offered() || !AAsk(Question()))
+        return std::nullopt;
+    return FCommands->Install(Shortcuts(FProgram)) ? Done() : Failed();
+}
+
 QList<TShortcutCommand> TDesktopShortcutOffer::Shortcuts(const QString& AProgram)
 {
     const auto text = [](const char* ASource) {

@@ -1,6 +1,7 @@
 #include "GroupSend.h"
 
 #include "Announcer.h"
+#include "Conversation.h"
 #include "Einstellungen.h"
 #include "LogListe.h"
 #include "MessageSender.h"
@@ -8,7 +9,6 @@
 #include "ProcessValues.h"
 #include "Protocol.h"
 #include "Sealing.h"
-#include "TextUtils.h"
 #include "UdpEndpoints.h"
 
 #include <QCoreApplication>
@@ -45,14 +45,10 @@ bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AT
 {
     if (FRunning || FPresence.StandByS())
         return false;
-    QString text = TrimBlanksAndControls(AText);
+    const QString text = OutgoingText(AText);
     if (text.isEmpty())
         return false;
-    // Line breaks travel and are logged as CR LF, as in a message to one.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    FText = Protocol::CleanMessageText(text);
+    FText = text;
     FResults.clear();
     FWaiting.clear();
     QSet<QString> seen;
@@ -90,6 +86,11 @@ bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AT
     return true;
 }
 
+QString TGroupSend::FiledText() const
+{
+    return Marker(FResults.size()) + QLatin1String("\r\n") + FText;
+}
+
 void TGroupSend::StartNext()
 {
     for (int slot = 0; slot < FSenders.size() && FRunning; ++slot) {
@@ -99,12 +100,9 @@ void TGroupSend::StartNext()
             TResult& result = FResults[index];
             const TUserListeRec& user = result.User;
             // The own workstation needs no network.
-            if (user.PC == FParts.Values.PCName &&
-                (user.UserName.isEmpty() || user.UserName == FParts.Values.LoginName)) {
+            if (IsOwnWorkstation(FParts.Values, user)) {
                 result.Delivered = true;
-                FParts.Logs.AddMessage(user, true,
-                                       Marker(FResults.size()) + QLatin1String("\r\n") + FText,
-                                       FParts.Clock.Now());
+                FParts.Logs.AddMessage(user, true, FiledText(), FParts.Clock.Now());
                 ++FDone;
                 Q_EMIT Progress(FDone, FResults.size());
                 continue;
@@ -137,9 +135,7 @@ void TGroupSend::Ended(int ASlot, bool ADelivered)
     TResult& result = FResults[index];
     result.Delivered = ADelivered;
     if (ADelivered)
-        FParts.Logs.AddMessage(result.User, false,
-                               Marker(FResults.size()) + QLatin1String("\r\n") + FText,
-                               FParts.Clock.Now());
+        FParts.Logs.AddMessage(result.User, false, FiledText(), FParts.Clock.Now());
     ++FDone;
     Q_EMIT Progress(FDone, FResults.size());
     // The next one goes from the event loop: a sender that ended must not start again inside
@@ -160,10 +156,7 @@ void TGroupSend::Abort()
 {
     if (!FRunning)
         return;
-    for (const int index : FWaiting) {
-        Q_UNUSED(index);
-        ++FDone;
-    }
+    FDone += static_cast<int>(FWaiting.size());
     FWaiting.clear();
     for (int slot = 0; slot < FSenders.size(); ++slot)
         if (FSlotOf.at(slot) >= 0)

@@ -60,6 +60,8 @@ Q_SIGNALS:
     void Finished(const QList<TGroupSend::TResult>& AResults, const QString& ASummary);
 
 private:
+    // The text as each conversation files it: marked as a message to several.
+    QString FiledText() const;
     void StartNext();
     void Ended(int ASlot, bool ADelivered);
     void Finish();

@@ -10,25 +10,6 @@
 
 namespace {
 
-struct TFakeShortcut {
-    QString Id;
-    QVariantMap Properties;
-};
-QDBusArgument& operator<<(QDBusArgument& AArgument, const TFakeShortcut& AShortcut)
-{
-    AArgument.beginStructure();
-    AArgument << AShortcut.Id << AShortcut.Properties;
-    AArgument.endStructure();
-    return AArgument;
-}
-const QDBusArgument& operator>>(const QDBusArgument& AArgument, TFakeShortcut& AShortcut)
-{
-    AArgument.beginStructure();
-    AArgument >> AShortcut.Id >> AShortcut.Properties;
-    AArgument.endStructure();
-    return AArgument;
-}
-
 const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
@@ -37,7 +18,7 @@ const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts
 struct TFakePortal {
     enum class TKind { Working, WithoutShortcuts, Declining } Kind = TKind::Working;
     QString Session = PortalPath + QStringLiteral("/session/1_1/quillon1");
-    QList<TFakeShortcut> Bound;
+    QList<TPortalShortcut> Bound;
     QDBusConnection Bus;
     TFakeDBusObject Object;
 
@@ -59,7 +40,7 @@ struct TFakePortal {
         } else if (AMessage.member() == QLatin1String("BindShortcuts")) {
             if (AMessage.arguments().value(0).value<QDBusObjectPath>().path() != Session)
                 return false;
-            Bound = qdbus_cast<QList<TFakeShortcut>>(AMessage.arguments().value(1));
+            Bound = qdbus_cast<QList<TPortalShortcut>>(AMessage.arguments().value(1));
             options = qdbus_cast<QVariantMap>(AMessage.arguments().value(3));
         } else {
             return false;
@@ -79,8 +60,8 @@ struct TFakePortal {
         } else if (Kind == TKind::Declining) {
             code = 1;
         } else {
-            QList<TFakeShortcut> assigned = Bound;
-            for (TFakeShortcut& shortcut : assigned)
+            QList<TPortalShortcut> assigned = Bound;
+            for (TPortalShortcut& shortcut : assigned)
                 shortcut.Properties = {{QStringLiteral("description"),
                                         shortcut.Properties.value(QStringLiteral("description"))},
                                        {QStringLiteral("trigger_description"),
@@ -104,8 +85,6 @@ struct TFakePortal {
 
 } // namespace
 
-Q_DECLARE_METATYPE(TFakeShortcut)
-
 class TestPortalShortcuts : public QObject {
     Q_OBJECT
 
@@ -122,8 +101,8 @@ class TestPortalShortcuts : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qDBusRegisterMetaType<TFakeShortcut>();
-        qDBusRegisterMetaType<QList<TFakeShortcut>>();
+        qDBusRegisterMetaType<TPortalShortcut>();
+        qDBusRegisterMetaType<TPortalShortcutList>();
     }
 
     void BoundKeysReachTheProgramWhileArmed()

@@ -16,12 +16,7 @@ const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString ShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
-// One shortcut as the portal passes it: its id and its properties (a(sa{sv})).
-struct TPortalShortcut {
-    QString Id;
-    QVariantMap Properties;
-};
-using TPortalShortcutList = QList<TPortalShortcut>;
+} // namespace
 
 QDBusArgument& operator<<(QDBusArgument& AArgument, const TPortalShortcut& AShortcut)
 {
@@ -38,10 +33,6 @@ const QDBusArgument& operator>>(const QDBusArgument& AArgument, TPortalShortcut&
     AArgument.endStructure();
     return AArgument;
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(TPortalShortcut)
 
 TPortalShortcuts::TPortalShortcuts(const QDBusConnection& ABus, QString AAppId,
                                    QList<TShortcut> AShortcuts, QObject* AParent)

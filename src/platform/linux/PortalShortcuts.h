@@ -8,7 +8,20 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <memory>
+
+class QDBusArgument;
+
+// One shortcut as the portal passes it: its id and its properties (a(sa{sv})).
+struct TPortalShortcut {
+    QString Id;
+    QVariantMap Properties;
+};
+using TPortalShortcutList = QList<TPortalShortcut>;
+QDBusArgument& operator<<(QDBusArgument& AArgument, const TPortalShortcut& AShortcut);
+const QDBusArgument& operator>>(const QDBusArgument& AArgument, TPortalShortcut& AShortcut);
+Q_DECLARE_METATYPE(TPortalShortcut)
 
 // The desktop portal's global shortcuts (org.freedesktop.portal.GlobalShortcuts), the way a
 // Wayland session lets a program have keys while another program has the focus. One portal
