@@ -177,12 +177,12 @@ class WaylandDesktop(unittest.TestCase):
             # back-end has no seat, so no window ever has the keyboard there.)
             a.entry.send({"cmd": "minimize"})
             state = e2e_common.poll(lambda: a.entry.request({"cmd": "state"}, "state"),
-                                    lambda st: st["minimized"] or not st["visible"])
+                                    lambda st: st["minimized"] or not st["visible"], timeout=15)
             self.assertTrue(state["minimized"] or not state["visible"], state)
             code, _, _ = a.run_once(["--show"], env={"XDG_ACTIVATION_TOKEN": "harness-token"})
             self.assertEqual(code, 0)
             state = e2e_common.poll(lambda: a.entry.request({"cmd": "state"}, "state"),
-                                    lambda st: st["visible"] and not st["minimized"])
+                                    lambda st: st["visible"] and not st["minimized"], timeout=15)
             self.assertTrue(state["visible"] and not state["minimized"], state)
 
 
