@@ -175,15 +175,17 @@ class WaylandDesktop(unittest.TestCase):
             # Without a tray the window goes to the task bar; a desktop shortcut's --show, with
             # the token the desktop hands to what it starts, brings it back. (Weston's headless
             # back-end has no seat, so no window ever has the keyboard there.)
+            # xdg-shell never tells a program that its window was minimised (Qt clears the state
+            # again at once), so the program's own record of being hidden is what is asked.
             a.entry.send({"cmd": "minimize"})
             state = e2e_common.poll(lambda: a.entry.request({"cmd": "state"}, "state"),
-                                    lambda st: st["minimized"] or not st["visible"], timeout=15)
-            self.assertTrue(state["minimized"] or not state["visible"], state)
+                                    lambda st: st["tray"], timeout=15)
+            self.assertTrue(state["tray"], state)
             code, _, _ = a.run_once(["--show"], env={"XDG_ACTIVATION_TOKEN": "harness-token"})
             self.assertEqual(code, 0)
             state = e2e_common.poll(lambda: a.entry.request({"cmd": "state"}, "state"),
-                                    lambda st: st["visible"] and not st["minimized"], timeout=15)
-            self.assertTrue(state["visible"] and not state["minimized"], state)
+                                    lambda st: st["visible"] and not st["tray"], timeout=15)
+            self.assertTrue(state["visible"] and not state["tray"] and not state["minimized"], state)
 
 
 if __name__ == "__main__":
