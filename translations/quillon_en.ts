@@ -232,18 +232,76 @@ Continue anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TGroupMessages</name>
+    <message>
+        <source>Nur die &amp;offene Unterhaltung</source>
+        <translation>Only the &amp;open conversation</translation>
+    </message>
+    <message>
+        <source>&amp;Alle (%1 online)</source>
+        <translation>&amp;Everyone (%1 online)</translation>
+    </message>
+    <message>
+        <source>Abteilung %1 (%2 online)</source>
+        <translation>Department %1 (%2 online)</translation>
+    </message>
+</context>
+<context>
+    <name>TGroupResultDialog</name>
+    <message>
+        <source>Nachricht an mehrere: %1</source>
+        <translation>Message to several: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Empfänger:</source>
+        <translation>&amp;Recipients:</translation>
+    </message>
+    <message>
+        <source>&amp;Später zustellen</source>
+        <translation>Deliver &amp;later</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1: zugestellt</source>
+        <translation>%1: delivered</translation>
+    </message>
+    <message>
+        <source>%1: nicht gesendet, %2</source>
+        <translation>%1: not sent, %2</translation>
+    </message>
+    <message>
+        <source>%1: nicht angemeldet</source>
+        <translation>%1: not logged on</translation>
+    </message>
+    <message>
+        <source>%1: nicht erreicht</source>
+        <translation>%1: not reached</translation>
+    </message>
+</context>
+<context>
     <name>TGroupSend</name>
     <message>
         <source>An alle %1 zugestellt</source>
         <translation>Delivered to all %1</translation>
     </message>
     <message>
-        <source>An %1 von %2 zugestellt; %3 nicht erreicht</source>
-        <translation>Delivered to %1 of %2; %3 not reached</translation>
-    </message>
-    <message>
         <source>[An %1 Empfänger]</source>
         <translation>[To %1 recipients]</translation>
+    </message>
+    <message>
+        <source>%1 nicht angemeldet</source>
+        <translation>%1 not logged on</translation>
+    </message>
+    <message>
+        <source>%1 nicht erreicht</source>
+        <translation>%1 not reached</translation>
+    </message>
+    <message>
+        <source>An %1 von %2 zugestellt; %3</source>
+        <translation>Delivered to %1 of %2; %3</translation>
     </message>
 </context>
 <context>
@@ -770,6 +828,22 @@ Built with C++20 and Qt 6.4.</translation>
         <source>Bestätigen</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>Gesendet: %1 von %2</source>
+        <translation>Sent: %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 Nachrichten konnten nicht gespeichert werden!</source>
+        <translation>%1 messages could not be saved!</translation>
+    </message>
+    <message>
+        <source>%1 Nachrichten warten auf ihre Empfänger.</source>
+        <translation>%1 messages wait for their recipients.</translation>
+    </message>
+    <message>
+        <source>&amp;Empfänger wählen...</source>
+        <translation>Choose &amp;recipients...</translation>
+    </message>
 </context>
 <context>
     <name>TMessageViews</name>
@@ -994,6 +1068,47 @@ Built with C++20 and Qt 6.4.</translation>
     <message>
         <source>Quillon kann empfangene Nachrichten nicht speichern: In den Ordner %1 lässt sich nicht schreiben (voll oder schreibgeschützt). Bis das behoben ist, werden Nachrichten nicht bestätigt; die Absender versuchen es später wieder.</source>
         <translation>Quillon cannot save received messages: the folder %1 cannot be written to (full or read-only). Until this is fixed, messages are not confirmed; the senders will try again later.</translation>
+    </message>
+</context>
+<context>
+    <name>TRecipientChoice</name>
+    <message>
+        <source>Markierungen aufgehoben</source>
+        <translation>Marks removed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Empfänger</source>
+        <translation>
+            <numerusform>%n recipient</numerusform>
+            <numerusform>%n recipients</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 markiert, %2</source>
+        <translation>%1 marked, %2</translation>
+    </message>
+    <message>
+        <source>%1 nicht markiert, %2</source>
+        <translation>%1 not marked, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n markiert</source>
+        <translation>
+            <numerusform>%n marked</numerusform>
+            <numerusform>%n marked</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Abteilung %1, %2</source>
+        <translation>Department %1, %2</translation>
+    </message>
+    <message>
+        <source>Abteilung %1, %2, %3 nicht angemeldet</source>
+        <translation>Department %1, %2, %3 not logged on</translation>
+    </message>
+    <message>
+        <source>Alle, %1</source>
+        <translation>Everyone, %1</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
+#include "GroupMessages.h"
 #include "KeyDialog.h"
 #include "MainWindowUi.h"
 #include "MessageViews.h"
+#include "RecipientChoice.h"
 #include "WaitingDialog.h"
 
 #include "ViewLook.h"
@@ -161,6 +163,8 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FConversation->ReadMessagesApart();
     FOpen = new TOpenConversation(parts, this);
     FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
+    FChoice = new TRecipientChoice(*FUserListe, *FPCListe, FValues, this);
+    FGroup = new TGroupSend(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
     FTrayAvailable = AEnvironment.TrayAvailable;
     FWindows =
@@ -230,6 +234,8 @@ void TMainWindow::SetupWindow()
         std::make_unique<TMessageViews>(FUi.Lb1Liste, FUi.Lb1Eingang, FUi.Lb1Verlauf, FUi.Re1Log,
                                         *FUserListe, *FLogListe, *FPCListe, *FSharedScreenReaders);
     FViews->SetWaiting([this](const TUserListeRec& ALog) { return FLater->CountFor(ALog); });
+    FGroupView =
+        new TGroupMessages(FUi.Lb1Liste, *FChoice, *FUserListe, *FAnnouncer, *FLater, this);
     TMainWindowUi::SetupMenus(*this);
     ConnectSession();
     // No voice yet: the speech keys do nothing until one is chosen; no conversation, no text.
@@ -394,7 +400,7 @@ void TMainWindow::ShowConversation(const TUserListeRec& AUser)
     if (AUser.PC.isEmpty())
         FUi.Memo1Text->clear();
     // A correspondent who is not online can be written to as well: the message then waits.
-    FUi.Memo1Text->setReadOnly(AUser.PC.isEmpty());
+    FUi.Memo1Text->setReadOnly(AUser.PC.isEmpty() && !FChoice->IsActive());
     UpdateCommandStates();
     ShowRecipient(AUser.Name);
     FViews->ShowLog(AUser.Text);
@@ -402,6 +408,11 @@ void TMainWindow::ShowConversation(const TUserListeRec& AUser)
 
 void TMainWindow::ShowRecipient(const QString& AName)
 {
+    // A choice of several recipients is named instead of the open conversation.
+    if (FChoice->IsActive()) {
+        FUi.Le1Name->setText(FChoice->Caption());
+        return;
+    }
     // A correspondent without a key is written to in plain text: the recipient field says so,
     // quietly, where the user looks or moves to, not with every message.
     const QString shown =
@@ -421,7 +432,10 @@ void TMainWindow::ShowRecipient(const QString& AName)
 void TMainWindow::ResetLb1Liste(const QString& APC)
 {
     FUserListe->Sort();
-    FViews->ShowListe(FPresence->SoundS() ? APC : FValues.PCName);
+    FViews->ShowListe(
+        FPresence->SoundS() ? APC : FValues.PCName,
+        [this](const TUserListeRec& AUser) { return FGroupView->ShowsMarked(AUser); });
+    FChoice->Refresh();
     FUserListe->ChangeS = false;
     // The slots as they are: Update passes over the free ones.
     const int changed = FLogListe->Update(FUserListe->Slots());
@@ -499,6 +513,7 @@ void TMainWindow::LeaveNetwork()
 {
     if (FPresence->Leave()) {
         FConversation->Abort();
+        FGroup->Abort();
         FLater->Abort();
     }
 }
@@ -545,6 +560,7 @@ void TMainWindow::PowerSuspend()
     Speech().Stop();
     FPresence->Suspend();
     FConversation->Abort();
+    FGroup->Abort();
     FLater->Abort();
     FKeys->Suspend();
     FTimer1DemoOrvek->stop();
@@ -628,6 +644,14 @@ void TMainWindow::ReadSettings()
 
 void TMainWindow::Btn1SendenClick()
 {
+    // A choice of several recipients takes the text; otherwise the open conversation does.
+    if (FChoice->IsActive()) {
+        if (FConversation->IsSending() ||
+            !FGroup->Send(FChoice->Recipients(), FUi.Memo1Text->toPlainText(), FChoice->Absent()))
+            Beep();
+        UpdateCommandStates();
+        return;
+    }
     switch (FConversation->Send(AktUserName(), FUi.Memo1Text->toPlainText())) {
     case TConversation::TSend::Refused:
         Beep();
@@ -651,6 +675,20 @@ void TMainWindow::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
         FTimer1Minimieren->start(1000);
     else
         FTimer1Minimieren->stop();
+}
+
+void TMainWindow::GroupSent(const QList<TGroupSend::TResult>& AResults, const QString& ASummary)
+{
+    ResetEingangVerlauf(TLogListe::Eingang);
+    ResetEingangVerlauf(TLogListe::Verlauf);
+    FOpen->Refresh();
+    ShowNotice(ASummary);
+    // The text is done with once it reached someone; otherwise it stays to be sent again.
+    if (std::any_of(AResults.cbegin(), AResults.cend(),
+                    [](const TGroupSend::TResult& AResult) { return AResult.Delivered; }))
+        FUi.Memo1Text->clear();
+    UpdateCommandStates();
+    FGroupView->ShowResult(AResults, ASummary);
 }
 
 void TMainWindow::SendFailed(const TUserListeRec& AUser, const QString& AText,
@@ -777,6 +815,7 @@ void TMainWindow::MessageReceived(const TUserListeRec& AUser, const TIncomingNot
 void TMainWindow::ReceiptWork(const TReceiptItem& AItem)
 {
     FConversation->ReceiptWork(AItem);
+    FGroup->ReceiptWork(AItem);
     FLater->ReceiptWork(AItem);
 }
 
@@ -1120,6 +1159,27 @@ void TMainWindow::ConnectSession()
     connect(FOpen, &TOpenConversation::LogsChanged, this, &TMainWindow::ResetEingangVerlauf);
     connect(FLater, &TLaterDelivery::Balloon, this, &TMainWindow::ShowBalloon);
     connect(FLater, &TLaterDelivery::Notice, this, &TMainWindow::ShowNotice);
+
+    // A choice of several recipients: the recipient field names it, the text field takes text.
+    connect(FChoice, &TRecipientChoice::Changed, this, [this] {
+        FUi.Memo1Text->setReadOnly(AktUserName().PC.isEmpty() && !FChoice->IsActive());
+        if (FUi.Memo1Text->isReadOnly())
+            FUi.Memo1Text->clear();
+        ShowRecipient(AktUserName().Name);
+        UpdateCommandStates();
+    });
+    connect(FGroup, &TGroupSend::Progress, this, [this](int ADone, int ATotal) {
+        if (ADone < ATotal)
+            ShowNotice(tr("Gesendet: %1 von %2").arg(ADone).arg(ATotal));
+    });
+    connect(FGroup, &TGroupSend::Finished, this, &TMainWindow::GroupSent);
+    connect(FGroupView, &TGroupMessages::ResultShown, this, &TMainWindow::GroupResultShown);
+    connect(FGroupView, &TGroupMessages::KeptForLater, this, [this](int AKept, int AFailed) {
+        if (AFailed > 0)
+            ShowInfo(tr("%1 Nachrichten konnten nicht gespeichert werden!").arg(AFailed));
+        else if (AKept > 0)
+            ShowNotice(tr("%1 Nachrichten warten auf ihre Empfänger.").arg(AKept));
+    });
 
     connect(FKeys, &THiddenKeys::DoubleCtrl, this, &TMainWindow::MenuSpracheStoppenClick);
     connect(FKeys, &THiddenKeys::HotKey, this, &TMainWindow::HotKeyPressed);

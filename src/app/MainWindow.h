@@ -6,6 +6,7 @@
 #include "Conversation.h"
 #include "Einstellungen.h"
 #include "FormEnvironment.h"
+#include "GroupSend.h"
 #include "HiddenKeys.h"
 #include "IdleSource.h"
 #include "KeyCheck.h"
@@ -47,6 +48,9 @@ class QListWidget;
 class TDesktopNotifier;
 class TSessionNotice;
 class TDesktopShortcutOffer;
+class TGroupMessages;
+class TGroupSend;
+class TRecipientChoice;
 class TMessageViews;
 
 // The main window: it owns the program's long-lived objects, wires what they signal to its
@@ -218,6 +222,8 @@ public:
     TConversation& Conversation() { return *FConversation; }
     TOpenConversation& OpenConversation() { return *FOpen; }
     TLaterDelivery& Later() { return *FLater; }
+    TRecipientChoice& RecipientChoice() { return *FChoice; }
+    TGroupSend& GroupSend() { return *FGroup; }
     TRemoteCommands& RemoteCommands() { return *FRemoteCommands; }
     THiddenKeys& HiddenKeys() { return *FKeys; }
     // "Wartende Nachrichten": the messages waiting for their recipients, to take one back.
@@ -240,6 +246,8 @@ Q_SIGNALS:
     // The box after a failed send offers delivery later.
     void SendFailedShown(const QString& AText);
     void WaitingShown();
+    // The result of a send to several is shown.
+    void GroupResultShown(QDialog* ADialog);
     void HotKeyHandled(int AId);
     void QuestionAsked(const QString& AText);
     // A control took the focus; AAnnouncedS: the program said it, not the screen reader.
@@ -282,6 +290,8 @@ private:
     void MessageSent(const TUserListeRec& AUser, bool AOwnPCS);
     void MessageReceived(const TUserListeRec& AUser, const TIncomingNotice& ANotice,
                          const QString& AText, bool AInTrayS);
+    // A send to several ended: the views show what was filed, the result its lines.
+    void GroupSent(const QList<TGroupSend::TResult>& AResults, const QString& ASummary);
     // The send failed: the box says so and offers delivery when the recipient is back.
     void SendFailed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID);
     // A waiting message was taken back: its conversation opens with its text in the input.
@@ -337,6 +347,9 @@ private:
     TConversation* FConversation = nullptr;
     TOpenConversation* FOpen = nullptr;
     TLaterDelivery* FLater = nullptr;
+    TRecipientChoice* FChoice = nullptr;
+    TGroupSend* FGroup = nullptr;
+    TGroupMessages* FGroupView = nullptr;
     THiddenKeys* FKeys = nullptr;
     TSessionNotice* FSessionNotice = nullptr;
     QString FWaylandHinweis; // as read; kept where no notice is told

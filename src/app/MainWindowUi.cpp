@@ -1,6 +1,7 @@
 #include "MainWindowUi.h"
 
 #include "AccessibleViews.h"
+#include "GroupMessages.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "Settings.h"
@@ -242,6 +243,10 @@ void TMainWindowUi::SetupMenus(TMainWindow& F)
                          QT_TRANSLATE_NOOP("TMainWindow", "Angezeigte Nachricht &gelesen"),
                          QKeySequence(Qt::CTRL | Qt::Key_G)),
                      &QAction::triggered, &F, &TMainWindow::Btn1GelesenClick);
+    QObject::connect(
+        add(akt, "MenuAktEmpfaenger", QT_TRANSLATE_NOOP("TMainWindow", "&Empfänger wählen..."),
+            QKeySequence(Qt::CTRL | Qt::Key_E)),
+        &QAction::triggered, &F, [&F] { F.FGroupView->ShowChoiceMenu(F.FUi.Le1Name); });
     QObject::connect(add(akt, "MenuAktWartend",
                          QT_TRANSLATE_NOOP("TMainWindow", "&Wartende Nachrichten..."),
                          QKeySequence(Qt::CTRL | Qt::Key_U)),

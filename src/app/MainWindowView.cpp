@@ -4,6 +4,7 @@
 
 #include "AccessibleViews.h"
 #include "ProgramIcon.h"
+#include "RecipientChoice.h"
 #include "Settings.h"
 #include "ViewLook.h"
 #include <QElapsedTimer>
@@ -274,9 +275,12 @@ void TMainWindow::ShowNotice(const QString& AText)
 void TMainWindow::UpdateCommandStates()
 {
     // The open conversation's commands: read, next and previous unread, close, send.
-    const bool sending = FConversation->IsSending();
-    const TOpenConversation::TCommands commands =
-        FOpen->Commands(!TrimBlanksAndControls(FUi.Memo1Text->toPlainText()).isEmpty(), sending);
+    const bool sending = FConversation->IsSending() || FGroup->IsSending();
+    const bool text = !TrimBlanksAndControls(FUi.Memo1Text->toPlainText()).isEmpty();
+    TOpenConversation::TCommands commands = FOpen->Commands(text, sending);
+    // A choice of several recipients sends to those of it who are online.
+    if (FChoice->IsActive())
+        commands.Send = text && !sending && !FChoice->Recipients().isEmpty();
     FUi.Btn1Gelesen->setEnabled(commands.Read);
     ActionNamed("MenuDateiClose")->setEnabled(commands.Close);
     ActionNamed("MenuAktGelesen")->setEnabled(commands.Read);
@@ -307,6 +311,8 @@ void TMainWindow::OpenFromList(QListWidget* AList)
     // The log takes the focus first and then shows the conversation, so that a screen reader
     // names the log and then reads the conversation's first line.
     const int row = AList->currentRow();
+    // Opening a conversation ends a choice of several recipients.
+    FChoice->Clear();
     if (AList == FUi.Lb1Liste) {
         FUi.Re1Log->setFocus();
         if (row >= 0)
@@ -535,7 +541,10 @@ bool TMainWindow::eventFilter(QObject* AWatched, QEvent* AEvent)
              key->key() == Qt::Key_Space) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             // Enter or the blank opens; in the online list the log takes the focus in any case.
-            if (list == FUi.Lb1Liste && list->currentRow() < 0)
+            // With several marked there, the text for them is written next.
+            if (list == FUi.Lb1Liste && FChoice->Kind() == TRecipientChoice::TKind::Marked)
+                FUi.Memo1Text->setFocus();
+            else if (list == FUi.Lb1Liste && list->currentRow() < 0)
                 FUi.Re1Log->setFocus();
             else
                 OpenFromList(list);
@@ -551,9 +560,13 @@ bool TMainWindow::eventFilter(QObject* AWatched, QEvent* AEvent)
                 label->buddy()->setFocus();
             return true;
         }
-        // A left press on a list opens the line under the mouse.
+        // A left press on a list opens the line under the mouse; in the online list, with Ctrl
+        // or Shift, it marks.
         for (QListWidget* list : {FUi.Lb1Liste, FUi.Lb1Eingang, FUi.Lb1Verlauf}) {
             if (AWatched == list->viewport() && mouse->button() == Qt::LeftButton) {
+                if (list == FUi.Lb1Liste &&
+                    (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+                    break;
                 if (QListWidgetItem* item = list->itemAt(mouse->position().toPoint()))
                     list->setCurrentItem(item);
                 list->setFocus();

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextCursor>
 
 TMessageViews::TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWidget* AVerlauf,
@@ -24,10 +25,14 @@ TMessageViews::TMessageViews(QListWidget* AListe, QListWidget* AEingang, QListWi
 {
 }
 
-void TMessageViews::ShowListe(const QString& APC)
+void TMessageViews::ShowListe(const QString& APC,
+                              const std::function<bool(const TUserListeRec&)>& AMarked)
 {
+    // Drawing again is no choice of the user's: the list says nothing of it.
+    const QSignalBlocker blocker(FListe);
     FListe->setUpdatesEnabled(false);
     FListe->clearSelection();
+    QList<int> marked;
     // The lines are rewritten in place: only those whose text changed are touched, and only
     // the difference in number is added or taken away. With thousands of users, building every
     // line anew at each change was most of the cost of a change.
@@ -42,6 +47,8 @@ void TMessageViews::ShowListe(const QString& APC)
             continue;
         if (user.PC == APC)
             selectRow = row;
+        if (AMarked && AMarked(user))
+            marked << row;
         FShownPCs << user.PC;
         const QString text = format.arg(user.Name, FDirectory.GetAbteilungText(user.PC), user.PC,
                                         OnlineStatusText(user.StatusNr, user.Onlinezeit, words));
@@ -56,8 +63,13 @@ void TMessageViews::ShowListe(const QString& APC)
     }
     while (FListe->count() > row)
         delete FListe->takeItem(FListe->count() - 1);
-    if (FListe->count() > 0)
+    if (marked.size() >= 2) {
+        FListe->setCurrentRow(selectRow, QItemSelectionModel::NoUpdate);
+        for (const int r : std::as_const(marked))
+            FListe->item(r)->setSelected(true);
+    } else if (FListe->count() > 0) {
         FListe->setCurrentRow(selectRow);
+    }
     FListe->setUpdatesEnabled(true);
 }
 

@@ -21,8 +21,10 @@ public:
                   QPlainTextEdit* ALog, const TUserListe& AUsers, const TLogListe& ALogs,
                   const TPCListe& ADirectory, TScreenReaders& AScreenReaders);
 
-    // The online list in the user list's order, with the line of APC selected.
-    void ShowListe(const QString& APC);
+    // The online list in the user list's order, with the line of APC current; the lines of the
+    // users AMarked says are marked are selected beside it, otherwise that line alone.
+    void ShowListe(const QString& APC,
+                   const std::function<bool(const TUserListeRec&)>& AMarked = {});
     // The PC that the online list's line ARow shows, as last drawn.
     QString ShownPC(int ARow) const { return FShownPCs.value(ARow); }
     // The inbox (TLogListe::Eingang) or the history, keeping the selected line where it can. A

@@ -1,5 +1,7 @@
 #include "TestProbe.h"
 
+#include "RecipientChoice.h"
+
 #include "MainWindow.h"
 #include "OptionenDlgC.h"
 #include "TestEntry.h"
@@ -162,6 +164,16 @@ TTestProbe::TTestProbe(TMainWindow& AForm, QObject* AParent)
                                           QMetaEnum::fromType<TConversation::TRefusal>().valueToKey(
                                               static_cast<int>(AWhy)))}}));
             });
+    connect(&AForm.GroupSend(), &TGroupSend::Finished, this,
+            [this](const QList<TGroupSend::TResult>& AResults, const QString& ASummary) {
+                QJsonArray results;
+                for (const TGroupSend::TResult& result : AResults)
+                    results.append(QJsonObject{{QStringLiteral("pc"), result.User.PC},
+                                               {QStringLiteral("delivered"), result.Delivered},
+                                               {QStringLiteral("absent"), result.Absent},
+                                               {QStringLiteral("id"), result.MsgID}});
+                Report(Event("group-result", {{"results", results}, {"summary", ASummary}}));
+            });
     connect(&conversation, &TConversation::ReceiptHeard, this, [this](const TReceiptItem& AItem) {
         Report(Event("receipt", {{"pc", AItem.AckPC},
                                  {"id", AItem.AckID},
@@ -315,6 +327,27 @@ void TTestProbe::Command(const QJsonObject& ACommand)
         // Enter comes a moment after the typing, as it does from a person: the window has drawn
         // the opened conversation and the text by then.
         QTimer::singleShot(20, &FForm, &TMainWindow::Btn1SendenClick);
+    } else if (cmd == QLatin1String("group-send")) {
+        // Chooses the recipients as the user does (the PCs marked in the online list, a
+        // department or everyone) and sends the text to them.
+        TRecipientChoice& choice = FForm.RecipientChoice();
+        if (ACommand.value(QStringLiteral("all")).toBool()) {
+            choice.ChooseAll();
+        } else if (ACommand.contains(QStringLiteral("department"))) {
+            choice.ChooseDepartment(ACommand.value(QStringLiteral("department")).toString());
+        } else {
+            QList<TUserListeRec> marked;
+            for (const QJsonValue pc : ACommand.value(QStringLiteral("pcs")).toArray())
+                marked << FForm.UserListe().FindUser(pc.toString());
+            choice.SetMarked(marked, true);
+        }
+        auto* memo = FForm.findChild<QPlainTextEdit*>(QStringLiteral("Memo1Text"));
+        memo->setPlainText(ACommand.value(QStringLiteral("text")).toString());
+        QTimer::singleShot(20, &FForm, &TMainWindow::Btn1SendenClick);
+    } else if (cmd == QLatin1String("group-later")) {
+        // "Später zustellen" in the result of a send to several.
+        if (auto* later = FForm.findChild<QAbstractButton*>(QStringLiteral("GroupLater")))
+            QTimer::singleShot(0, later, &QAbstractButton::click);
     } else if (cmd == QLatin1String("ruhezustand")) {
         auto* list = FForm.findChild<QListWidget*>(QStringLiteral("Lb1Liste"));
         for (int i = 0; i < list->count(); ++i)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 TPCListe::TPCListe(const QString& AUserFileName)
     : FUserFileName(AUserFileName)
@@ -50,4 +51,16 @@ QString TPCListe::GetAbteilungText(const QString& APC) const
     if (it == FAbteilungByPC.cend() || it.value().isEmpty())
         return {};
     return QStringLiteral("(%1) ").arg(it.value());
+}
+
+QStringList TPCListe::Abteilungen() const
+{
+    QStringList names;
+    for (const TPCUserAbteilungListeRec& row : FPCUserAbteilungListe)
+        if (!row.Abteilung.isEmpty() && !names.contains(row.Abteilung, Qt::CaseInsensitive))
+            names << row.Abteilung;
+    std::sort(names.begin(), names.end(), [](const QString& A, const QString& B) {
+        return QString::localeAwareCompare(A, B) < 0;
+    });
+    return names;
 }

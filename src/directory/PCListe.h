@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One row of the user directory: who works at which PC in which department.
 struct TPCUserAbteilungListeRec {
@@ -28,6 +29,11 @@ public:
     }
     // "(department) " of the first row for APC (exact), or empty.
     QString GetAbteilungText(const QString& APC) const;
+    // The department of the first row for APC (exact), or empty.
+    QString Abteilung(const QString& APC) const { return FAbteilungByPC.value(APC); }
+    // Every department named in the directory once (the first spelling of those that differ
+    // only in case), in the order of the language.
+    QStringList Abteilungen() const;
 
     // The rows of a directory text.
     static TPCUserAbteilungListeListe ParseUserText(const QString& AText);

@@ -3,6 +3,7 @@
 #include "Announcer.h"
 #include "Conversation.h"
 #include "Einstellungen.h"
+#include "LaterDelivery.h"
 #include "LogListe.h"
 #include "MessageSender.h"
 #include "Presence.h"
@@ -26,14 +27,20 @@ TGroupSend::TGroupSend(const TSessionParts& AParts, const TPresence& APresence, 
 
 TGroupSend::~TGroupSend() = default;
 
-QString TGroupSend::Summary(int ADelivered, int ATotal)
+QString TGroupSend::Summary(int ADelivered, int ATotal, int AAbsent)
 {
     if (ADelivered == ATotal)
         return QCoreApplication::translate("TGroupSend", "An alle %1 zugestellt").arg(ATotal);
-    return QCoreApplication::translate("TGroupSend", "An %1 von %2 zugestellt; %3 nicht erreicht")
+    QStringList missed;
+    if (AAbsent > 0)
+        missed << QCoreApplication::translate("TGroupSend", "%1 nicht angemeldet").arg(AAbsent);
+    if (ATotal - ADelivered - AAbsent > 0)
+        missed << QCoreApplication::translate("TGroupSend", "%1 nicht erreicht")
+                      .arg(ATotal - ADelivered - AAbsent);
+    return QCoreApplication::translate("TGroupSend", "An %1 von %2 zugestellt; %3")
         .arg(ADelivered)
         .arg(ATotal)
-        .arg(ATotal - ADelivered);
+        .arg(missed.join(QStringLiteral(", ")));
 }
 
 QString TGroupSend::Marker(int ACount)
@@ -41,7 +48,18 @@ QString TGroupSend::Marker(int ACount)
     return QCoreApplication::translate("TGroupSend", "[An %1 Empfänger]").arg(ACount);
 }
 
-bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AText)
+int TGroupSend::KeepForLater(const QList<TResult>& AResults, TLaterDelivery& ALater)
+{
+    int failed = 0;
+    for (const TResult& result : AResults)
+        if (!result.Delivered && result.Why.isEmpty() &&
+            !ALater.Add(result.User, result.Text, result.MsgID))
+            ++failed;
+    return failed;
+}
+
+bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AText,
+                      const QList<TUserListeRec>& AAbsent)
 {
     if (FRunning || FPresence.StandByS())
         return false;
@@ -53,23 +71,29 @@ bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AT
     FWaiting.clear();
     QSet<QString> seen;
     const quint32 tick = FParts.Clock.Tick();
-    for (const TUserListeRec& user : ARecipients) {
-        const QString key = user.PC.toUpper() + u'|' + user.UserName.toLower();
-        if (user.PC.isEmpty() || seen.contains(key))
-            continue;
-        seen.insert(key);
-        TResult result;
-        result.User = user;
-        result.Text = FText;
-        // An identifier of its own for each: two recipients may share a computer.
-        result.MsgID = Protocol::MsgIdFromTick(tick + static_cast<quint32>(FResults.size()));
-        FWaiting.push_back(static_cast<int>(FResults.size()));
-        FResults << result;
-    }
-    if (FResults.isEmpty())
+    int absent = 0;
+    for (const QList<TUserListeRec>* list : {&ARecipients, &AAbsent})
+        for (const TUserListeRec& user : *list) {
+            const QString key = user.PC.toUpper() + u'|' + user.UserName.toLower();
+            if (user.PC.isEmpty() || seen.contains(key))
+                continue;
+            seen.insert(key);
+            TResult result;
+            result.User = user;
+            result.Text = FText;
+            // An identifier of its own for each: two recipients may share a computer.
+            result.MsgID = Protocol::MsgIdFromTick(tick + static_cast<quint32>(FResults.size()));
+            result.Absent = list == &AAbsent;
+            if (result.Absent)
+                ++absent;
+            else
+                FWaiting.push_back(static_cast<int>(FResults.size()));
+            FResults << result;
+        }
+    if (FResults.size() == absent)
         return false;
     FRunning = true;
-    FDone = 0;
+    FDone = absent;
     const int slots = qMin(Parallel, static_cast<int>(FResults.size()));
     while (FSenders.size() < slots) {
         auto* sender = new TMessageSender(FParts.Endpoints.UdpS1Text(), FParts.Resolver,
@@ -169,9 +193,12 @@ void TGroupSend::Finish()
 {
     FRunning = false;
     int delivered = 0;
-    for (const TResult& result : std::as_const(FResults))
+    int absent = 0;
+    for (const TResult& result : std::as_const(FResults)) {
         delivered += result.Delivered ? 1 : 0;
-    const QString summary = Summary(delivered, FResults.size());
+        absent += result.Absent ? 1 : 0;
+    }
+    const QString summary = Summary(delivered, FResults.size(), absent);
     FParts.Announcer.SpeakText(summary, true);
     Q_EMIT Finished(FResults, summary);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <deque>
 
+class TLaterDelivery;
 class TMessageSender;
 class TPresence;
 struct TReceiptItem;
@@ -31,15 +32,18 @@ public:
     struct TResult {
         TUserListeRec User;
         bool Delivered = false;
-        QString Text;  // as it went out
-        QString MsgID; // for delivery later under the same identifier
-        QString Why;   // why it was not sent at all (a changed key); empty otherwise
+        QString Text;        // as it went out
+        QString MsgID;       // for delivery later under the same identifier
+        QString Why;         // why it was not sent at all (a changed key); empty otherwise
+        bool Absent = false; // not logged on: nothing was sent
     };
 
     // Starts sending AText to every recipient once (a recipient named twice gets it once);
     // false, and nothing happens, while a group send runs, while standing by, or when there is
-    // nothing to send or nobody to send it to.
-    bool Send(const QList<TUserListeRec>& ARecipients, const QString& AText);
+    // nothing to send or nobody to send it to. AAbsent: recipients who are not logged on; they
+    // count among the recipients, get nothing now and may wait in the outbox.
+    bool Send(const QList<TUserListeRec>& ARecipients, const QString& AText,
+              const QList<TUserListeRec>& AAbsent = {});
     bool IsSending() const { return FRunning; }
     // A receipt: completes the message it answers.
     void ReceiptWork(const TReceiptItem& AItem);
@@ -48,10 +52,14 @@ public:
     // How long each message waits for its receipt (tests shorten it).
     void SetReceiptWaitMs(int AMs) { FReceiptWaitMs = AMs; }
 
-    // "An 12 von 14 zugestellt; 2 nicht erreicht" in the language of the moment.
-    static QString Summary(int ADelivered, int ATotal);
+    // "An 12 von 14 zugestellt; 2 nicht angemeldet" in the language of the moment.
+    static QString Summary(int ADelivered, int ATotal, int AAbsent = 0);
     // The line that marks a filed message as one to ACount recipients.
     static QString Marker(int ACount);
+    // Those of AResults that were not delivered wait in ALater's outbox under the identifier
+    // they were sent with (so a copy that arrived after all is filed once); a message refused
+    // for a changed key does not. Returns how many could not be written down.
+    static int KeepForLater(const QList<TResult>& AResults, TLaterDelivery& ALater);
 
 Q_SIGNALS:
     // Each message's end, as it comes.

@@ -102,6 +102,18 @@ private Q_SLOTS:
         QCOMPARE(finished.at(0).at(1).toString(),
                  QStringLiteral("An 17 von 20 zugestellt; 3 nicht erreicht"));
         QCOMPARE(f.Spoken.last(), QStringLiteral("An 17 von 20 zugestellt; 3 nicht erreicht"));
+        // The three not reached wait in the outbox under the identifiers they were sent with.
+        QVERIFY(f.Later.Load());
+        QCOMPARE(TGroupSend::KeepForLater(results, f.Later), 0);
+        QCOMPARE(f.Later.Count(), 3);
+        for (int i : {3, 9, 17}) {
+            QCOMPARE(f.Later.CountFor(results.at(i).User), 1);
+            const auto entries = f.Later.Outbox().Entries();
+            QVERIFY(std::any_of(entries.cbegin(), entries.cend(), [&](const TOutboxEntry& AEntry) {
+                return AEntry.MsgID == results.at(i).MsgID &&
+                       AEntry.Text == QStringLiteral("Mittagessen / heute 12 Uhr");
+            }));
+        }
     }
 
     // Never more than the allowed number in flight: the others wait for a free place.
@@ -148,7 +160,35 @@ private Q_SLOTS:
         TSessionFixture f;
         QVERIFY(!f.Group.Send({}, QStringLiteral("Hallo")));
         QVERIFY(!f.Group.Send({TSessionFixture::BertRecord()}, QStringLiteral(" \r\n ")));
+        // Nobody logged on: nothing to send now.
+        QVERIFY(!f.Group.Send({}, QStringLiteral("Hallo"), {TSessionFixture::BertRecord()}));
         QVERIFY(!f.Group.IsSending());
+    }
+
+    // Those not logged on count among the recipients and get nothing now; the summary names
+    // them apart from those who did not answer, and they too may wait in the outbox.
+    void NotLoggedOnCountApart()
+    {
+        TSessionFixture f;
+        TFakeRecipients recipients(f, 3);
+        recipients.Peers.at(2)->Answers = false;
+        f.Group.SetReceiptWaitMs(400);
+        QSignalSpy finished(&f.Group, &TGroupSend::Finished);
+        QVERIFY(f.Group.Send(recipients.Records(), QStringLiteral("Hallo"),
+                             {TSessionFixture::BertRecord()}));
+        QVERIFY(finished.wait(5000));
+        const auto results = finished.at(0).at(0).value<QList<TGroupSend::TResult>>();
+        QCOMPARE(results.size(), 4);
+        QVERIFY(results.at(3).Absent && !results.at(3).Delivered);
+        QCOMPARE(finished.at(0).at(1).toString(),
+                 QStringLiteral("An 2 von 4 zugestellt; 1 nicht angemeldet, 1 nicht erreicht"));
+        QVERIFY(f.Logs.Find(TSessionFixture::BertRecord(), false).Text.isEmpty());
+        QVERIFY(f.Later.Load());
+        QCOMPARE(TGroupSend::KeepForLater(results, f.Later), 0);
+        QCOMPARE(f.Later.Count(), 2);
+        QCOMPARE(f.Later.CountFor(TSessionFixture::BertRecord()), 1);
+        QCOMPARE(TGroupSend::Summary(5, 6, 1),
+                 QStringLiteral("An 5 von 6 zugestellt; 1 nicht angemeldet"));
     }
 };
 

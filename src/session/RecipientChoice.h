@@ -1,0 +1,75 @@
+#pragma once
+
+#include "UserListeRec.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class TPCListe;
+class TUserListe;
+struct TProcessValues;
+
+// Whom the next message goes to when it goes to several: the users marked in the online list,
+// a department of the user directory, or everyone online. Without such a choice the message
+// goes to the open conversation, as always. The recipients are those of the choice who are
+// online when the message is sent.
+class TRecipientChoice : public QObject {
+    Q_OBJECT
+public:
+    enum class TKind { None, Marked, Department, All };
+
+    TRecipientChoice(const TUserListe& AUsers, const TPCListe& ADirectory,
+                     const TProcessValues& AValues, QObject* AParent = nullptr);
+
+    // The users marked in the online list now. Two or more make the choice; when fewer are left
+    // of a marked choice, it ends. AByMarkKey: the user marked or unmarked with the keys or the
+    // mouse that mark (not by moving on). Returns the words that say what changed ("Anna markiert,
+    // 3 Empfänger"); empty when there is nothing to say.
+    QString SetMarked(const QList<TUserListeRec>& AMarked, bool AByMarkKey);
+    // A department of the directory, or everyone online; each ends the marks.
+    void ChooseDepartment(const QString& AName);
+    void ChooseAll();
+    // Back to the open conversation.
+    void Clear();
+
+    TKind Kind() const { return FKind; }
+    bool IsActive() const { return FKind != TKind::None; }
+    QString Department() const { return FDepartment; }
+    // Whether the online list shows AUser marked.
+    bool IsMarked(const TUserListeRec& AUser) const;
+    // Those of the choice who are online now, in the online list's order. A department and
+    // everyone leave out this workstation's own user.
+    QList<TUserListeRec> Recipients() const;
+    // The departments of the directory.
+    QStringList Departments() const;
+    // The members of the chosen department, as the directory names them, whose computer is not
+    // online: they count among its recipients and can only wait for the message.
+    QList<TUserListeRec> Absent() const;
+    // How many of ADepartment (empty: everyone) are online now.
+    int OnlineCount(const QString& ADepartment) const;
+    // What the recipient field shows: "3 Empfänger", "Abteilung Einkauf, 7 Empfänger" (and ",
+    // 2 nicht angemeldet" when some are not), "Alle, 12 Empfänger"; empty without a choice.
+    QString Caption() const;
+    // The online list changed: Changed follows when the caption is not what it was.
+    void Refresh();
+
+Q_SIGNALS:
+    // The choice or its number of recipients changed.
+    void Changed();
+
+private:
+    static QString Key(const TUserListeRec& AUser);
+    bool InChoice(const TUserListeRec& AUser) const;
+    void Set(TKind AKind, const QString& ADepartment);
+
+    const TUserListe& FUsers;
+    const TPCListe& FDirectory;
+    const TProcessValues& FValues;
+    TKind FKind = TKind::None;
+    QString FDepartment;
+    QSet<QString> FMarked; // PC|login of the marked users
+    QString FCaption;      // as last told
+};
