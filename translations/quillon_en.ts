@@ -1599,8 +1599,28 @@ Built with C++20 and Qt 6.4.</translation>
         <translation>Delivered to %1 of %2; %3 not reached.</translation>
     </message>
     <message>
-        <source>--all gilt nur für send.</source>
-        <translation>--all is only for send.</translation>
+        <source>--department braucht den Namen einer Abteilung.</source>
+        <translation>--department needs the name of a department.</translation>
+    </message>
+    <message>
+        <source>--all und --department schließen einander aus.</source>
+        <translation>--all and --department exclude each other.</translation>
+    </message>
+    <message>
+        <source>Die Abteilung &quot;%1&quot; steht nicht im Benutzerverzeichnis %2.</source>
+        <translation>The department &quot;%1&quot; is not in the user directory %2.</translation>
+    </message>
+    <message>
+        <source>Nicht zugestellt: %1 ist nicht angemeldet.</source>
+        <translation>Not delivered: %1 is not logged on.</translation>
+    </message>
+    <message>
+        <source>An %1 von %2 zugestellt; %3 nicht angemeldet, %4 nicht erreicht.</source>
+        <translation>Delivered to %1 of %2; %3 not logged on, %4 not reached.</translation>
+    </message>
+    <message>
+        <source>--all und --department gelten nur für send.</source>
+        <translation>--all and --department are only for send.</translation>
     </message>
 </context>
 </TS>

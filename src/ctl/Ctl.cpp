@@ -7,6 +7,7 @@
 #include "Doctor.h"
 #include "MessageSender.h"
 #include "NameResolver.h"
+#include "PCListe.h"
 #include "ProcessValues.h"
 #include "Protocol.h"
 #include "QuillonCtlHelp.h"
@@ -47,7 +48,8 @@ struct TOptions {
     QString KeyFile;
     QString Name;
     bool Broadcast = false;
-    bool All = false; // send: to every workstation online
+    bool All = false;   // send: to every workstation online
+    QString Department; // send: to every workstation of the directory's department
     QStringList Words;
     QString Error;
 };
@@ -87,6 +89,11 @@ TOptions Parse(const QStringList& AArguments, TPorts& APorts)
             options.Broadcast = true;
         } else if (arg == QLatin1String("--all")) {
             options.All = true;
+        } else if (arg == QLatin1String("--department")) {
+            options.Department = value("--department");
+            if (options.Error.isEmpty() && options.Department.trimmed().isEmpty())
+                options.Error = QCoreApplication::translate(
+                    "quillonctl", "--department braucht den Namen einer Abteilung.");
         } else if (arg == QLatin1String("--seconds")) {
             bool ok = false;
             options.Seconds = value("--seconds").toInt(&ok);
@@ -211,19 +218,43 @@ int Who(TContext& C, const TOptions& AOptions)
 int Send(TContext& C, const TOptions& AOptions)
 {
     // The recipients: one or several PCs or logins, separated by commas, or with --all every
-    // workstation online; the text follows.
-    if (AOptions.Words.size() < (AOptions.All ? 1 : 2)) {
+    // workstation online, or with --department every computer of that department of the user
+    // directory; the text follows.
+    const bool department = !AOptions.Department.isEmpty();
+    const bool named = !AOptions.All && !department;
+    if (AOptions.All && department) {
+        C.Err << QCoreApplication::translate("quillonctl",
+                                             "--all und --department schließen einander aus.")
+              << Qt::endl;
+        return ExitUsage;
+    }
+    if (AOptions.Words.size() < (named ? 2 : 1)) {
         C.Err << QCoreApplication::translate("quillonctl",
                                              "send braucht einen Empfänger (PC oder Login).")
               << Qt::endl;
         return ExitUsage;
     }
     QStringList targets;
-    if (!AOptions.All)
+    if (named)
         for (const QString& target : AOptions.Words.at(1).split(u',', Qt::SkipEmptyParts))
             if (!targets.contains(target.trimmed(), Qt::CaseInsensitive))
                 targets << target.trimmed();
-    QString text = AOptions.Words.mid(AOptions.All ? 1 : 2).join(QLatin1Char(' '));
+    if (department) {
+        const TPCListe directory(C.UserFile);
+        for (const TPCUserAbteilungListeRec& row : directory.GetPCUserAbteilungListe())
+            if (row.Abteilung.compare(AOptions.Department.trimmed(), Qt::CaseInsensitive) == 0 &&
+                !targets.contains(row.PC, Qt::CaseInsensitive))
+                targets << row.PC;
+        if (targets.isEmpty()) {
+            C.Err << QCoreApplication::translate(
+                         "quillonctl",
+                         "Die Abteilung \"%1\" steht nicht im Benutzerverzeichnis %2.")
+                         .arg(AOptions.Department.trimmed(), C.UserFile)
+                  << Qt::endl;
+            return ExitNotDone;
+        }
+    }
+    QString text = AOptions.Words.mid(named ? 2 : 1).join(QLatin1Char(' '));
     if (text.isEmpty() || text == QLatin1String("-"))
         text = C.ReadInput ? C.ReadInput() : QString();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -233,7 +264,7 @@ int Send(TContext& C, const TOptions& AOptions)
         C.Err << QCoreApplication::translate("quillonctl", "Der Text ist leer.") << Qt::endl;
         return ExitUsage;
     }
-    if (!AOptions.All && targets.isEmpty()) {
+    if (named && targets.isEmpty()) {
         C.Err << QCoreApplication::translate("quillonctl",
                                              "send braucht einen Empfänger (PC oder Login).")
               << Qt::endl;
@@ -265,6 +296,7 @@ int Send(TContext& C, const TOptions& AOptions)
         bool Copies = false;
         bool Delivered = false;
         quint32 RoundTrip = 0;
+        bool Absent = false; // of the department, not heard: nothing is sent
     };
     QList<TRecipient> recipients;
     if (AOptions.All)
@@ -278,6 +310,8 @@ int Send(TContext& C, const TOptions& AOptions)
                          QStringLiteral("%1 (%2)").arg(station->Name, station->PC),
                          station->DropsCopies};
             resolver.Remember(station->PC, station->Login, station->Address);
+        } else if (department) {
+            recipient.Absent = true;
         }
         recipients << recipient;
     }
@@ -290,7 +324,10 @@ int Send(TContext& C, const TOptions& AOptions)
     TSystemClock clock;
     const QString name = AOptions.Name.isEmpty() ? C.LoginName : AOptions.Name;
     const quint32 tick = clock.Tick();
-    const int parallel = qMin(32, static_cast<int>(recipients.size()));
+    const int absent = static_cast<int>(
+        std::count_if(recipients.cbegin(), recipients.cend(),
+                      [](const TRecipient& ARecipient) { return ARecipient.Absent; }));
+    const int parallel = qMin(32, static_cast<int>(recipients.size()) - absent);
     QList<TMessageSender*> senders;
     QList<int> working(parallel, -1);
     QList<QString> ids;
@@ -306,6 +343,8 @@ int Send(TContext& C, const TOptions& AOptions)
     int next = 0;
     int done = 0;
     std::function<void(int)> startOn = [&](int ASlot) {
+        while (next < recipients.size() && recipients.at(next).Absent)
+            ++next;
         if (next >= recipients.size())
             return;
         const int index = next++;
@@ -323,7 +362,7 @@ int Send(TContext& C, const TOptions& AOptions)
             working[slot] = -1;
             recipients[index].Delivered = ADelivered;
             recipients[index].RoundTrip = senders.at(slot)->LastRoundTripMs();
-            if (++done == recipients.size())
+            if (++done == recipients.size() - absent)
                 loop.quit();
             else
                 QMetaObject::invokeMethod(
@@ -337,13 +376,19 @@ int Send(TContext& C, const TOptions& AOptions)
                 startOn(slot);
         },
         Qt::QueuedConnection);
-    loop.exec();
+    if (parallel > 0)
+        loop.exec();
 
     const QString wait = QString::number(TMessageSender::ReceiptTimeoutMs / 1000.0, 'f', 1)
                              .replace(QLatin1Char('.'), QLatin1Char(','));
     int delivered = 0;
     for (const TRecipient& r : std::as_const(recipients)) {
-        if (r.Delivered) {
+        if (r.Absent) {
+            C.Err << QCoreApplication::translate("quillonctl",
+                                                 "Nicht zugestellt: %1 ist nicht angemeldet.")
+                         .arg(r.Shown)
+                  << Qt::endl;
+        } else if (r.Delivered) {
             ++delivered;
             C.Out << QCoreApplication::translate("quillonctl", "Zugestellt an %1 nach %2 ms.")
                          .arg(r.Shown)
@@ -358,12 +403,21 @@ int Send(TContext& C, const TOptions& AOptions)
                   << Qt::endl;
         }
     }
-    if (recipients.size() > 1)
+    if (recipients.size() > 1 && absent == 0)
         C.Out << QCoreApplication::translate("quillonctl",
                                              "An %1 von %2 zugestellt; %3 nicht erreicht.")
                      .arg(delivered)
                      .arg(recipients.size())
                      .arg(recipients.size() - delivered)
+              << Qt::endl;
+    else if (recipients.size() > 1)
+        C.Out << QCoreApplication::translate(
+                     "quillonctl",
+                     "An %1 von %2 zugestellt; %3 nicht angemeldet, %4 nicht erreicht.")
+                     .arg(delivered)
+                     .arg(recipients.size())
+                     .arg(absent)
+                     .arg(recipients.size() - delivered - absent)
               << Qt::endl;
     return delivered == recipients.size() ? ExitDone : ExitNotDone;
 }
@@ -630,7 +684,8 @@ TContext SystemContext(QTextStream& AOut, QTextStream& AErr)
                     },
                     values.ConfigDir,
                     values.LoginName,
-                    values.PCName};
+                    values.PCName,
+                    values.UserFileName};
 }
 
 QString HelpText()
@@ -714,8 +769,9 @@ int Run(TContext& AContext, const QStringList& AArguments)
     }
     const QString command = options.Words.value(0);
     // --all belongs to send: a command to every workstation is --broadcast.
-    if (options.All && command != QLatin1String("send")) {
-        AContext.Err << QCoreApplication::translate("quillonctl", "--all gilt nur für send.")
+    if ((options.All || !options.Department.isEmpty()) && command != QLatin1String("send")) {
+        AContext.Err << QCoreApplication::translate("quillonctl",
+                                                    "--all und --department gelten nur für send.")
                      << Qt::endl
                      << HelpText();
         return ExitUsage;

@@ -39,6 +39,7 @@ struct TContext {
     QString ConfigDir; // where Quillon.conf lies, with a trailing "/"
     QString LoginName;
     QString PCName;
+    QString UserFile; // the user directory "User.txt" beside the programs
 };
 
 // The context of the running system.

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
+#include <memory>
 
 namespace {
 // A tool on the loopback with its own ports, its output kept.
@@ -30,7 +31,8 @@ struct TCtlRig {
                           [] { return TNetworkInterfaceList{}; },
                           Config.path() + QLatin1Char('/'),
                           QStringLiteral("admin"),
-                          QStringLiteral("SERVER")};
+                          QStringLiteral("SERVER"),
+                          QString()};
 
     int Run(const QStringList& AArguments)
     {
@@ -212,6 +214,76 @@ private Q_SLOTS:
         QVERIFY(all.OutText.endsWith(QStringLiteral("An 2 von 2 zugestellt; 0 nicht erreicht.\n")));
         QCOMPARE(peers.at(2)->Ids.size(), 1); // not online: not sent to
         QCOMPARE(peers.at(1)->Ids.size(), 2); // once before, once now
+    }
+
+    // A department of the user directory: its computers that are heard get the message, those
+    // not heard are named as not logged on and get nothing; other departments get nothing.
+    void SendToDepartment()
+    {
+        TCtlRig rig;
+        QFile directory(rig.Config.filePath(QStringLiteral("User.txt")));
+        QVERIFY(directory.open(QIODevice::WriteOnly));
+        directory.write("anna|127.0.0.1|Einkauf\nbert|127.0.0.2|Einkauf\ncarl|127.0.0.3|Verkauf\n"
+                        "dora|PCD|einkauf\n");
+        directory.close();
+        rig.Context.UserFile = directory.fileName();
+        QList<std::shared_ptr<QUdpSocket>> peers;
+        QList<int> got;
+        for (int i = 0; i < 3; ++i) {
+            auto peer = std::make_shared<QUdpSocket>();
+            const QString address = QStringLiteral("127.0.0.%1").arg(i + 1);
+            QVERIFY(peer->bind(QHostAddress(address), rig.Base + 2));
+            got << 0;
+            QUdpSocket* p = peer.get();
+            connect(p, &QUdpSocket::readyRead, this, [p, address, i, &got, &rig] {
+                while (p->hasPendingDatagrams()) {
+                    const Protocol::TMessage m =
+                        Protocol::ParseMessage(QString::fromUtf8(p->receiveDatagram().data()));
+                    ++got[i];
+                    p->writeDatagram(Protocol::BuildReceipt(address, m.MsgID).toUtf8(),
+                                     QHostAddress::LocalHost, rig.Base + 3);
+                }
+            });
+            peers << peer;
+        }
+        QUdpSocket presence;
+        QVERIFY(presence.bind(QHostAddress::LocalHost, 0));
+        QTimer announce;
+        connect(&announce, &QTimer::timeout, this, [&] {
+            for (const char* who :
+                 {"anna|Anna|127.0.0.1", "bert|Bert|127.0.0.2", "carl|Carl|127.0.0.3"})
+                presence.writeDatagram(QByteArray("QL1|") + who + "|0|1|08:00:00|1|2",
+                                       QHostAddress::LocalHost, rig.Base + 1);
+        });
+        announce.start(100);
+        QCOMPARE(rig.Run({QStringLiteral("send"), QStringLiteral("--department"),
+                          QStringLiteral("Einkauf"), QStringLiteral("Sitzung"),
+                          QStringLiteral("--seconds"), QStringLiteral("1")}),
+                 Ctl::ExitNotDone);
+        QCOMPARE(got, (QList<int>{1, 1, 0}));
+        QVERIFY2(rig.OutText.endsWith(QStringLiteral(
+                     "An 2 von 3 zugestellt; 1 nicht angemeldet, 0 nicht erreicht.\n")),
+                 qPrintable(rig.OutText));
+        QVERIFY2(
+            rig.ErrText.contains(QStringLiteral("Nicht zugestellt: PCD ist nicht angemeldet.")),
+            qPrintable(rig.ErrText));
+
+        // A department the directory does not know sends nothing; --department is for send.
+        TCtlRig unknown;
+        unknown.Context.UserFile = directory.fileName();
+        QCOMPARE(unknown.Run({QStringLiteral("send"), QStringLiteral("--department"),
+                              QStringLiteral("Lager"), QStringLiteral("Hallo")}),
+                 Ctl::ExitNotDone);
+        QVERIFY(unknown.ErrText.contains(QStringLiteral("Die Abteilung \"Lager\" steht nicht")));
+        QCOMPARE(got, (QList<int>{1, 1, 0}));
+        TCtlRig wrong;
+        QCOMPARE(wrong.Run({QStringLiteral("who"), QStringLiteral("--department"),
+                            QStringLiteral("Einkauf")}),
+                 Ctl::ExitUsage);
+        QCOMPARE(wrong.Run({QStringLiteral("send"), QStringLiteral("--all"),
+                            QStringLiteral("--department"), QStringLiteral("Einkauf"),
+                            QStringLiteral("Hallo")}),
+                 Ctl::ExitUsage);
     }
 
     // keygen makes a key file only its owner may read and never overwrites one; command signs
