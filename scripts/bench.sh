@@ -17,6 +17,7 @@ if [ "$(id -u)" -eq 0 ]; then
   /usr/bin/python3 bench/message_rtt.py "$quillon" 300
   /usr/bin/python3 bench/options_dialog.py "$quillon" 5
   /usr/bin/python3 bench/presence_load.py "$quillon" 5000 60
+  /usr/bin/python3 bench/group_send.py "$quillon" 500
 else
-  echo "the harness benchmarks (start, receipts, options dialog, load) skipped: they need root"
+  echo "the harness benchmarks (start, receipts, options dialog, load, message to 500) skipped: they need root"
 fi
