@@ -49,15 +49,25 @@ bool TGroupMessages::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 bool TGroupMessages::ShowsMarked(const TUserListeRec& AUser) const
 {
-    return FChoice.Kind() == TRecipientChoice::TKind::Marked && FChoice.IsMarked(AUser);
+    return FChoice.IsMarked(AUser);
 }
 
-void TGroupMessages::SelectionChanged()
+QList<TUserListeRec> TGroupMessages::Selected() const
 {
     QList<TUserListeRec> marked;
     for (QListWidgetItem* item : FListe->selectedItems())
         marked << FUsers.FindItem(FListe->row(item));
-    const QString said = FChoice.SetMarked(marked, FMarkInput);
+    return marked;
+}
+
+void TGroupMessages::ListeShown()
+{
+    FChoice.SetMarked(Selected(), false);
+}
+
+void TGroupMessages::SelectionChanged()
+{
+    const QString said = FChoice.SetMarked(Selected(), FMarkInput);
     FMarkInput = false;
     if (!said.isEmpty())
         FAnnouncer.SpeakText(said, false);
@@ -65,14 +75,18 @@ void TGroupMessages::SelectionChanged()
 
 void TGroupMessages::ChoiceChanged()
 {
-    if (FChoice.Kind() == TRecipientChoice::TKind::Marked || FListe->selectedItems().size() < 2)
+    if (FChoice.Kind() == TRecipientChoice::TKind::Marked)
         return;
     // Another choice ends the marks: the list selects its current line alone again.
-    const QSignalBlocker blocker(FListe);
-    const int row = FListe->currentRow();
-    FListe->clearSelection();
-    if (row >= 0)
-        FListe->item(row)->setSelected(true);
+    if (FListe->selectedItems().size() >= 2) {
+        const QSignalBlocker blocker(FListe);
+        const int row = FListe->currentRow();
+        FListe->clearSelection();
+        if (row >= 0)
+            FListe->item(row)->setSelected(true);
+    }
+    // The next mark counts from the line the list shows selected.
+    ListeShown();
 }
 
 void TGroupMessages::ShowChoiceMenu(QWidget* AAnchor)

@@ -24,6 +24,9 @@ public:
 
     // Whether the online list shows AUser marked when it is drawn again.
     bool ShowsMarked(const TUserListeRec& AUser) const;
+    // The online list was drawn again: the choice knows what it shows selected now, and says
+    // nothing of it.
+    void ListeShown();
     // The choice of recipients as a menu at AAnchor: the open conversation alone, everyone
     // online, and each department with how many of it are online.
     void ShowChoiceMenu(QWidget* AAnchor);
@@ -41,6 +44,7 @@ protected:
 
 private:
     void SelectionChanged();
+    QList<TUserListeRec> Selected() const;
     void ChoiceChanged();
 
     QListWidget* FListe;

@@ -435,6 +435,7 @@ void TMainWindow::ResetLb1Liste(const QString& APC)
     FViews->ShowListe(
         FPresence->SoundS() ? APC : FValues.PCName,
         [this](const TUserListeRec& AUser) { return FGroupView->ShowsMarked(AUser); });
+    FGroupView->ListeShown();
     FChoice->Refresh();
     FUserListe->ChangeS = false;
     // The slots as they are: Update passes over the free ones.
@@ -1162,9 +1163,8 @@ void TMainWindow::ConnectSession()
 
     // A choice of several recipients: the recipient field names it, the text field takes text.
     connect(FChoice, &TRecipientChoice::Changed, this, [this] {
+        // (A text written for several stays when the choice ends, also where it cannot go.)
         FUi.Memo1Text->setReadOnly(AktUserName().PC.isEmpty() && !FChoice->IsActive());
-        if (FUi.Memo1Text->isReadOnly())
-            FUi.Memo1Text->clear();
         ShowRecipient(AktUserName().Name);
         UpdateCommandStates();
     });

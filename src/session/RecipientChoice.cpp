@@ -65,21 +65,19 @@ QString TRecipientChoice::SetMarked(const QList<TUserListeRec>& AMarked, bool AB
     return QCoreApplication::translate("TRecipientChoice", "%n markiert", nullptr, marked.size());
 }
 
+// The marks stay known as the list shows them; only a marked choice makes them recipients.
 void TRecipientChoice::ChooseDepartment(const QString& AName)
 {
-    FMarked.clear();
     Set(TKind::Department, AName);
 }
 
 void TRecipientChoice::ChooseAll()
 {
-    FMarked.clear();
     Set(TKind::All, {});
 }
 
 void TRecipientChoice::Clear()
 {
-    FMarked.clear();
     Set(TKind::None, {});
 }
 
@@ -97,7 +95,7 @@ void TRecipientChoice::Set(TKind AKind, const QString& ADepartment)
 
 bool TRecipientChoice::IsMarked(const TUserListeRec& AUser) const
 {
-    return FMarked.contains(Key(AUser));
+    return FKind == TKind::Marked && FMarked.contains(Key(AUser));
 }
 
 bool TRecipientChoice::InChoice(const TUserListeRec& AUser) const

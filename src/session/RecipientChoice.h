@@ -38,7 +38,7 @@ public:
     TKind Kind() const { return FKind; }
     bool IsActive() const { return FKind != TKind::None; }
     QString Department() const { return FDepartment; }
-    // Whether the online list shows AUser marked.
+    // Whether AUser is one of the marked recipients.
     bool IsMarked(const TUserListeRec& AUser) const;
     // Those of the choice who are online now, in the online list's order. A department and
     // everyone leave out this workstation's own user.

@@ -81,12 +81,20 @@ QStringList Spoken(const TFormFixture& f)
     return texts;
 }
 
-// Down with AModifiers until the online list's line of AName: alone it selects each line it
-// moves to, with Ctrl it moves on without marking.
+// Up or Down with AModifiers to the online list's line of AName: alone they select each line
+// moved to, with Ctrl they move on without marking.
 void MoveTo(QListWidget* AList, const QString& AName, Qt::KeyboardModifiers AModifiers)
 {
-    for (int i = 0; i < AList->count() && !AList->currentItem()->text().startsWith(AName); ++i)
-        QTest::keyClick(AList, Qt::Key_Down, AModifiers);
+    int target = -1;
+    for (int i = 0; i < AList->count(); ++i)
+        if (AList->item(i)->text().startsWith(AName))
+            target = i;
+    QVERIFY2(target >= 0, qPrintable(AName));
+    while (AList->currentRow() != target) {
+        const int before = AList->currentRow();
+        QTest::keyClick(AList, before < target ? Qt::Key_Down : Qt::Key_Up, AModifiers);
+        QVERIFY(AList->currentRow() != before);
+    }
     QVERIFY2(AList->currentItem()->text().startsWith(AName),
              qPrintable(AList->currentItem()->text()));
 }
@@ -214,6 +222,30 @@ private Q_SLOTS:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(recipient->text().startsWith(QStringLiteral("Carl")));
         QVERIFY(!f.Form->RecipientChoice().IsActive());
+        // The line stays selected: the next mark makes two.
+        MoveTo(list, QStringLiteral("Anna"), Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Anna markiert, 2 Empfänger"));
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Anna nicht markiert, 1 Empfänger"));
+        QVERIFY(!f.Form->RecipientChoice().IsActive());
+        // Opening Anna's conversation with no choice made leaves Carl's line selected.
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(recipient->text().startsWith(QStringLiteral("Anna")));
+        list->setFocus();
+        MoveTo(list, QStringLiteral("Bert"), Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Bert markiert, 2 Empfänger"));
+
+        // The window draws the list anew with its own line selected (as when it comes back
+        // from the tray): the next mark counts from what the list shows.
+        QTest::keyClick(list, Qt::Key_Home); // one line selected
+        f.Form->ResetLb1Liste({});
+        QCOMPARE(list->selectedItems().size(), 1);
+        list->setFocus();
+        MoveTo(list, QStringLiteral("Anna"), Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Anna markiert, 2 Empfänger"));
     }
 };
 

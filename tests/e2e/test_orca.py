@@ -311,6 +311,25 @@ class OrcaHears(unittest.TestCase):
             a.entry.wait_for(lambda e: e.get("event") == "tray" and e["hidden"] is False, 5, "restored")
             orca.wait_for(lambda t: t.startswith("Online"), 5, "the online list")
 
+            # One message to both lines of the online list: Ctrl+Space marks the second, the
+            # mark is said; Enter goes on to the text, Enter sends, and the summary is heard.
+            orca.settle(0.8)
+            desk.keys("Home", "ctrl+Down")
+            orca.settle(0.8)
+            orca.mark()
+            desk.keys("ctrl+space")
+            orca.wait_for(lambda t: "markiert, 2 Empfänger" in t, 5, "the mark")
+            orca.settle(0.8)
+            desk.keys("Return")
+            orca.settle(0.8)
+            desk.type("An beide")
+            orca.settle(0.8)
+            orca.mark()
+            desk.keys("Return")
+            a.entry.seen(lambda e: e.get("event") == "group-result", 10, "the result")
+            orca.wait_for(lambda t: "An alle 2 zugestellt" in t, 8, "the summary")
+            self.assertEqual(b.entry.wait_event("message", timeout=5)["text"], "An beide")
+
     def test_what_orca_says_in_english(self):
         """On an English desktop Orca says the English pane names and message headers; a log
         written earlier in German is read as it stands."""
