@@ -844,6 +844,14 @@ Built with C++20 and Qt 6.4.</translation>
         <source>&amp;Empfänger wählen...</source>
         <translation>Choose &amp;recipients...</translation>
     </message>
+    <message>
+        <source>Eine Nachricht konnte nicht gespeichert werden!</source>
+        <translation>A message could not be saved!</translation>
+    </message>
+    <message>
+        <source>Eine Nachricht wartet auf ihren Empfänger.</source>
+        <translation>A message waits for its recipient.</translation>
+    </message>
 </context>
 <context>
     <name>TMessageViews</name>

@@ -1176,9 +1176,12 @@ void TMainWindow::ConnectSession()
     connect(FGroupView, &TGroupMessages::ResultShown, this, &TMainWindow::GroupResultShown);
     connect(FGroupView, &TGroupMessages::KeptForLater, this, [this](int AKept, int AFailed) {
         if (AFailed > 0)
-            ShowInfo(tr("%1 Nachrichten konnten nicht gespeichert werden!").arg(AFailed));
+            ShowInfo(AFailed == 1
+                         ? tr("Eine Nachricht konnte nicht gespeichert werden!")
+                         : tr("%1 Nachrichten konnten nicht gespeichert werden!").arg(AFailed));
         else if (AKept > 0)
-            ShowNotice(tr("%1 Nachrichten warten auf ihre Empfänger.").arg(AKept));
+            ShowNotice(AKept == 1 ? tr("Eine Nachricht wartet auf ihren Empfänger.")
+                                  : tr("%1 Nachrichten warten auf ihre Empfänger.").arg(AKept));
     });
 
     connect(FKeys, &THiddenKeys::DoubleCtrl, this, &TMainWindow::MenuSpracheStoppenClick);

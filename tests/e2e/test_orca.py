@@ -147,6 +147,25 @@ class OrcaLog:
         return self.since()
 
 
+def press_heard(desk, orca, key, name):
+    """Presses key and waits for Orca to say something that starts with name. Under load the
+    accessibility registry may pass the letter of an Alt key on before the Alt itself, so that
+    the program sees Alt alone and opens its menu bar ("Datei"/"File"): the menu is closed and
+    the key pressed once more; any other miss fails."""
+    for attempt in (1, 2):
+        orca.mark()
+        desk.keys(key)
+        try:
+            return orca.wait_for(lambda t: t.startswith(name), 5, name)
+        except AssertionError:
+            said = orca.since()
+            if attempt == 2 or not any(t.rstrip(".") in ("Datei", "File") for t in said):
+                raise
+            print("%s reached the program as Alt alone (%r); pressed again" % (key, said))
+            desk.keys("Escape")
+            orca.settle(0.8)
+
+
 def write_log(ws, key, text):
     os.makedirs(ws.app_data_dir, exist_ok=True)
     with open(os.path.join(ws.app_data_dir, key + ".log"), "wb") as f:
@@ -179,15 +198,13 @@ class OrcaHears(unittest.TestCase):
             # Each pane, reached by its letter, is spoken once.
             for key, name in (("alt+o", "Online"), ("alt+e", "Nachrichteneingang"),
                               ("alt+v", "Nachrichtenverlauf"), ("alt+t", "Text")):
-                orca.mark()
-                desk.keys(key)
-                orca.wait_for(lambda t, n=name: t.startswith(n), 5, name)
+                press_heard(desk, orca, key, name)
                 said = orca.settle(0.8)
                 self.assertEqual(sum(1 for t in said if t.startswith(name)), 1, said)
                 self.assertFalse(any(t.startswith("notification") for t in said), said)
 
             # Presence changes while the focus is in the inbox: Orca says nothing.
-            desk.keys("alt+e")
+            press_heard(desk, orca, "alt+e", "Nachrichteneingang")
             orca.settle(0.8)
             orca.mark()
             b.start()
@@ -197,8 +214,7 @@ class OrcaHears(unittest.TestCase):
 
             # The conversation with B open and the log focused; B writes: Orca reads the new
             # message's first line, not the whole log.
-            orca.mark()
-            desk.keys("alt+v")
+            press_heard(desk, orca, "alt+v", "Nachrichtenverlauf")
             orca.settle(0.8)
             orca.mark()
             desk.keys("Return")
@@ -279,9 +295,7 @@ class OrcaHears(unittest.TestCase):
             orca.settle(0.8)
 
             # Alt+R opens the speech menu (Alt+S is "Senden" alone).
-            orca.mark()
-            desk.keys("alt+r")
-            orca.wait_for(lambda t: t.startswith("Wiedergabe stoppen"), 5, "the speech menu's first item")
+            press_heard(desk, orca, "alt+r", "Wiedergabe stoppen")
             orca.settle(0.6)
             desk.keys("Escape", "Escape")
             orca.settle(0.8)
@@ -343,17 +357,14 @@ class OrcaHears(unittest.TestCase):
             # Each pane by its English letter.
             for key, name in (("alt+o", "Online"), ("alt+i", "Inbox"), ("alt+y", "History"),
                               ("alt+t", "Text")):
-                orca.mark()
-                desk.keys(key)
-                orca.wait_for(lambda t, n=name: t.startswith(n), 5, name)
+                press_heard(desk, orca, key, name)
                 said = orca.settle(0.8)
                 self.assertEqual(sum(1 for t in said if t.startswith(name)), 1, said)
             b.start()
             a.entry.seen(lambda e: e.get("event") == "liste" and len(e["lines"]) >= 2, 15, "B online")
             # The conversation with B: its earlier German line as it was written, the pane's
             # English name, and B's new message under an English header.
-            orca.mark()
-            desk.keys("alt+y")
+            press_heard(desk, orca, "alt+y", "History")
             orca.settle(0.8)
             orca.mark()
             desk.keys("Return")
