@@ -246,6 +246,13 @@ private Q_SLOTS:
         MoveTo(list, QStringLiteral("Anna"), Qt::ControlModifier);
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
         QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Anna markiert, 2 Empfänger"));
+        // Shift with an arrow marks on from there: the line reached is said.
+        const int next = list->currentRow() + (list->currentRow() + 1 < list->count() ? 1 : -1);
+        QTest::keyClick(list, next > list->currentRow() ? Qt::Key_Down : Qt::Key_Up,
+                        Qt::ShiftModifier);
+        const QString reached = f.Form->UserListe().FindItem(next).Name;
+        QTRY_COMPARE(Spoken(f).last(), reached + QStringLiteral(" markiert, 3 Empfänger"));
+        QCOMPARE(recipient->text(), QStringLiteral("3 Empfänger"));
     }
 };
 
