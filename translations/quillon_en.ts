@@ -303,6 +303,10 @@ Continue anyway?</translation>
         <source>An %1 von %2 zugestellt; %3</source>
         <translation>Delivered to %1 of %2; %3</translation>
     </message>
+    <message>
+        <source>An den einen Empfänger zugestellt</source>
+        <translation>Delivered to the one recipient</translation>
+    </message>
 </context>
 <context>
     <name>TIdentity</name>

@@ -29,6 +29,8 @@ TGroupSend::~TGroupSend() = default;
 
 QString TGroupSend::Summary(int ADelivered, int ATotal, int AAbsent)
 {
+    if (ADelivered == ATotal && ATotal == 1)
+        return QCoreApplication::translate("TGroupSend", "An den einen Empfänger zugestellt");
     if (ADelivered == ATotal)
         return QCoreApplication::translate("TGroupSend", "An alle %1 zugestellt").arg(ATotal);
     QStringList missed;

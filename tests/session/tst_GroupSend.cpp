@@ -189,6 +189,7 @@ private Q_SLOTS:
         QCOMPARE(f.Later.CountFor(TSessionFixture::BertRecord()), 1);
         QCOMPARE(TGroupSend::Summary(5, 6, 1),
                  QStringLiteral("An 5 von 6 zugestellt; 1 nicht angemeldet"));
+        QCOMPARE(TGroupSend::Summary(1, 1), QStringLiteral("An den einen Empfänger zugestellt"));
     }
 };
 
