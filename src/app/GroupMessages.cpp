@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TGroupMessages::TGroupMessages(QListWidget* AListe, TRecipientChoice& AChoice,
                                const TUserListe& AUsers, TAnnouncer& AAnnouncer,
@@ -132,11 +133,9 @@ void TGroupMessages::ShowResult(const QList<TGroupSend::TResult>& AResults, cons
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &TGroupResultDialog::Later, this, [this, AResults] {
-        int kept = 0;
-        for (const TGroupSend::TResult& result : AResults)
-            kept += !result.Delivered && result.Why.isEmpty() ? 1 : 0;
+        const auto kept = std::ranges::count_if(AResults, &TGroupSend::TResult::MayWait);
         const int failed = TGroupSend::KeepForLater(AResults, FLater);
-        Q_EMIT KeptForLater(kept - failed, failed);
+        Q_EMIT KeptForLater(static_cast<int>(kept) - failed, failed);
     });
     dialog->open();
     Q_EMIT ResultShown(dialog);
@@ -163,7 +162,7 @@ TGroupResultDialog::TGroupResultDialog(const QList<TGroupSend::TResult>& AResult
         for (const TGroupSend::TResult& result : AResults)
             if (result.Delivered == delivered) {
                 list->addItem(Line(result));
-                waiting += !delivered && result.Why.isEmpty() ? 1 : 0;
+                waiting += result.MayWait() ? 1 : 0;
             }
     list->setCurrentRow(0);
     layout->addWidget(summary);

@@ -241,10 +241,8 @@ int Send(TContext& C, const TOptions& AOptions)
                 targets << target.trimmed();
     if (department) {
         const TPCListe directory(C.UserFile);
-        for (const TPCUserAbteilungListeRec& row : directory.GetPCUserAbteilungListe())
-            if (row.Abteilung.compare(AOptions.Department.trimmed(), Qt::CaseInsensitive) == 0 &&
-                !targets.contains(row.PC, Qt::CaseInsensitive))
-                targets << row.PC;
+        for (const TPCUserAbteilungListeRec& row : directory.Members(AOptions.Department.trimmed()))
+            targets << row.PC;
         if (targets.isEmpty()) {
             C.Err << QCoreApplication::translate(
                          "quillonctl",

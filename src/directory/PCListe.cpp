@@ -53,6 +53,19 @@ QString TPCListe::GetAbteilungText(const QString& APC) const
     return QStringLiteral("(%1) ").arg(it.value());
 }
 
+TPCUserAbteilungListeListe TPCListe::Members(const QString& ADepartment) const
+{
+    TPCUserAbteilungListeListe members;
+    QStringList pcs;
+    for (const TPCUserAbteilungListeRec& row : FPCUserAbteilungListe)
+        if (row.Abteilung.compare(ADepartment, Qt::CaseInsensitive) == 0 &&
+            !pcs.contains(row.PC, Qt::CaseInsensitive)) {
+            pcs << row.PC;
+            members << row;
+        }
+    return members;
+}
+
 QStringList TPCListe::Abteilungen() const
 {
     QStringList names;

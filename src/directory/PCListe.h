@@ -31,6 +31,8 @@ public:
     QString GetAbteilungText(const QString& APC) const;
     // The department of the first row for APC (exact), or empty.
     QString Abteilung(const QString& APC) const { return FAbteilungByPC.value(APC); }
+    // The first row of each PC in ADepartment (letter case ignored), in the directory's order.
+    TPCUserAbteilungListeListe Members(const QString& ADepartment) const;
     // Every department named in the directory once (the first spelling of those that differ
     // only in case), in the order of the language.
     QStringList Abteilungen() const;

@@ -23,6 +23,16 @@ struct TUserListeRec {
 };
 using TUserListeListe = QList<TUserListeRec>;
 
+// One user on one computer as a key of a set or map, whatever the letter case of either.
+inline QString UserKey(const QString& APC, const QString& AUserName)
+{
+    return APC.toUpper() + QChar(u'\x1f') + AUserName.toLower();
+}
+inline QString UserKey(const TUserListeRec& AUser)
+{
+    return UserKey(AUser.PC, AUser.UserName);
+}
+
 enum class TStatusMode { smOnline, smOffline, smAway, smBusy };
 
 // The word for a status ("Online", "Offline", "Abwesend", "Beschäftigt") as it stands in the

@@ -54,8 +54,7 @@ int TGroupSend::KeepForLater(const QList<TResult>& AResults, TLaterDelivery& ALa
 {
     int failed = 0;
     for (const TResult& result : AResults)
-        if (!result.Delivered && result.Why.isEmpty() &&
-            !ALater.Add(result.User, result.Text, result.MsgID))
+        if (result.MayWait() && !ALater.Add(result.User, result.Text, result.MsgID))
             ++failed;
     return failed;
 }
@@ -76,7 +75,7 @@ bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AT
     int absent = 0;
     for (const QList<TUserListeRec>* list : {&ARecipients, &AAbsent})
         for (const TUserListeRec& user : *list) {
-            const QString key = user.PC.toUpper() + u'|' + user.UserName.toLower();
+            const QString key = UserKey(user);
             if (user.PC.isEmpty() || seen.contains(key))
                 continue;
             seen.insert(key);
@@ -96,7 +95,7 @@ bool TGroupSend::Send(const QList<TUserListeRec>& ARecipients, const QString& AT
         return false;
     FRunning = true;
     FDone = absent;
-    const int slots = qMin(Parallel, static_cast<int>(FResults.size()));
+    const int slots = qMin(Parallel, static_cast<int>(FWaiting.size()));
     while (FSenders.size() < slots) {
         auto* sender = new TMessageSender(FParts.Endpoints.UdpS1Text(), FParts.Resolver,
                                           FParts.Clock, FPortText, this);

@@ -36,6 +36,8 @@ public:
         QString MsgID;       // for delivery later under the same identifier
         QString Why;         // why it was not sent at all (a changed key); empty otherwise
         bool Absent = false; // not logged on: nothing was sent
+        // Not delivered, and not held back for a changed key: it may wait in the outbox.
+        bool MayWait() const { return !Delivered && Why.isEmpty(); }
     };
 
     // Starts sending AText to every recipient once (a recipient named twice gets it once);
@@ -56,9 +58,9 @@ public:
     static QString Summary(int ADelivered, int ATotal, int AAbsent = 0);
     // The line that marks a filed message as one to ACount recipients.
     static QString Marker(int ACount);
-    // Those of AResults that were not delivered wait in ALater's outbox under the identifier
-    // they were sent with (so a copy that arrived after all is filed once); a message refused
-    // for a changed key does not. Returns how many could not be written down.
+    // Those of AResults that may wait go into ALater's outbox under the identifier they were
+    // sent with (so a copy that arrived after all is filed once). Returns how many could not be
+    // written down.
     static int KeepForLater(const QList<TResult>& AResults, TLaterDelivery& ALater);
 
 Q_SIGNALS:

@@ -215,7 +215,7 @@ void TLaterDelivery::Check()
         it = IsOnline(it->User) ? std::next(it) : FRecipients.erase(it);
     QSet<QString> passed; // a recipient's messages go in order: only the oldest is tried
     for (const TOutboxEntry& entry : FOutbox.Entries()) {
-        const QString key = RecipientKey(entry.User());
+        const QString key = UserKey(entry.User());
         if (passed.contains(key))
             continue;
         passed.insert(key);
@@ -251,7 +251,7 @@ void TLaterDelivery::Finished(bool ADelivered)
         QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
         return;
     }
-    FRecipients.remove(RecipientKey(entry.User()));
+    FRecipients.remove(UserKey(entry.User()));
     // Out of the outbox first: whatever happens next, it is not sent again.
     FOutbox.Remove(entry.MsgID, entry.PC);
     FParts.Announcer.Ton(TSound::sOutgoing);
@@ -268,19 +268,14 @@ void TLaterDelivery::Finished(bool ADelivered)
     QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
 }
 
-QString TLaterDelivery::RecipientKey(const TUserListeRec& AUser)
-{
-    return AUser.PC.toLower() + QChar(u'\x1f') + AUser.UserName.toLower();
-}
-
 int TLaterDelivery::FailedAttempts(const TUserListeRec& AUser) const
 {
-    return FRecipients.value(RecipientKey(AUser)).Failed;
+    return FRecipients.value(UserKey(AUser)).Failed;
 }
 
 void TLaterDelivery::Failed(const TOutboxEntry& AEntry)
 {
-    TRecipientState& state = FRecipients[RecipientKey(AEntry.User())];
+    TRecipientState& state = FRecipients[UserKey(AEntry.User())];
     state.User = AEntry.User();
     ++state.Failed;
     state.NextAt =

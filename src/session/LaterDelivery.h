@@ -86,7 +86,6 @@ private:
         int Failed = 0;
         qint64 NextAt = 0; // not before this time (FTime)
     };
-    static QString RecipientKey(const TUserListeRec& AUser);
     // Whom AEntry is filed under: login and name as known, never empty.
     TUserListeRec Recipient(const TOutboxEntry& AEntry) const;
     // Whether the history holds AEntry as delivered already.

@@ -204,14 +204,9 @@ void TPresence::Work(const TPresenceItem& AItem)
     ListChanged();
 }
 
-QString TPresence::AbilityKey(const QString& APC, const QString& AUserName)
-{
-    return APC.toUpper() + QChar(u'\x1f') + AUserName.toLower();
-}
-
 void TPresence::NoteAbilities(const TUserListeRec& AUser, bool AOnlineS, const QString& AData)
 {
-    const QString key = AbilityKey(AUser.PC, AUser.UserName);
+    const QString key = UserKey(AUser);
     if (AOnlineS && Protocol::PresenceAbilities(AData).contains(Protocol::AbilityDropsCopies))
         FDropsCopies.insert(key);
     else
@@ -221,7 +216,7 @@ void TPresence::NoteAbilities(const TUserListeRec& AUser, bool AOnlineS, const Q
         QSet<QString> listed;
         for (const TUserListeRec& user : FParts.Users.Slots())
             if (!user.PC.isEmpty())
-                listed.insert(AbilityKey(user.PC, user.UserName));
+                listed.insert(UserKey(user));
         FDropsCopies.intersect(listed);
     }
 }
@@ -235,7 +230,7 @@ void TPresence::NoteKey(const TUserListeRec& AUser, const TPresenceItem& AItem)
     if (verdict != TKeyring::TVerdict::Changed && verdict != TKeyring::TVerdict::Withdrawn)
         return;
     // Said once for each key an identity announces in place of its pinned one.
-    const QString said = AbilityKey(AUser.PC, AUser.UserName) + QChar(u'\x1f') + key;
+    const QString said = UserKey(AUser) + QChar(u'\x1f') + key;
     if (FKeyWarnings.contains(said))
         return;
     if (FKeyWarnings.size() > 1024)
@@ -265,7 +260,7 @@ void TPresence::NoteKey(const TUserListeRec& AUser, const TPresenceItem& AItem)
 
 bool TPresence::DropsCopies(const TUserListeRec& AUser) const
 {
-    return FDropsCopies.contains(AbilityKey(AUser.PC, AUser.UserName));
+    return FDropsCopies.contains(UserKey(AUser));
 }
 
 bool TPresence::FromThisWorkstation(const QHostAddress& AAddress) const

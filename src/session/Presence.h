@@ -91,7 +91,6 @@ Q_SIGNALS:
 private:
     // What follows a change of the user list: the list shown anew, the words and the sound.
     void ListChanged();
-    static QString AbilityKey(const QString& APC, const QString& AUserName);
     void NoteAbilities(const TUserListeRec& AUser, bool AOnlineS, const QString& AData);
     // The key an online user announces, against the one pinned for it.
     void NoteKey(const TUserListeRec& AUser, const TPresenceItem& AItem);

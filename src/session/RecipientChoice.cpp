@@ -16,17 +16,12 @@ TRecipientChoice::TRecipientChoice(const TUserListe& AUsers, const TPCListe& ADi
 {
 }
 
-QString TRecipientChoice::Key(const TUserListeRec& AUser)
-{
-    return AUser.PC.toUpper() + u'|' + AUser.UserName.toLower();
-}
-
 QString TRecipientChoice::SetMarked(const QList<TUserListeRec>& AMarked, bool AByMarkKey)
 {
     QSet<QString> marked;
     for (const TUserListeRec& user : AMarked)
         if (!user.PC.isEmpty())
-            marked.insert(Key(user));
+            marked.insert(UserKey(user));
     const QSet<QString> before = FMarked;
     FMarked = marked;
     const bool wasGroup = FKind == TKind::Marked;
@@ -37,12 +32,12 @@ QString TRecipientChoice::SetMarked(const QList<TUserListeRec>& AMarked, bool AB
 
     auto nameOf = [&AMarked, this](const QString& AKey) {
         for (const TUserListeRec& user : AMarked)
-            if (Key(user) == AKey)
+            if (UserKey(user) == AKey)
                 return user.Name.isEmpty() ? user.PC : user.Name;
         for (const TUserListeRec& user : FUsers.Slots())
-            if (!user.PC.isEmpty() && Key(user) == AKey)
+            if (!user.PC.isEmpty() && UserKey(user) == AKey)
                 return user.Name.isEmpty() ? user.PC : user.Name;
-        return AKey.section(u'|', 0, 0);
+        return AKey.section(QChar(u'\x1f'), 0, 0);
     };
     const QSet<QString> added = marked - before;
     const QSet<QString> removed = before - marked;
@@ -95,7 +90,7 @@ void TRecipientChoice::Set(TKind AKind, const QString& ADepartment)
 
 bool TRecipientChoice::IsMarked(const TUserListeRec& AUser) const
 {
-    return FKind == TKind::Marked && FMarked.contains(Key(AUser));
+    return FKind == TKind::Marked && FMarked.contains(UserKey(AUser));
 }
 
 bool TRecipientChoice::InChoice(const TUserListeRec& AUser) const
@@ -104,7 +99,7 @@ bool TRecipientChoice::InChoice(const TUserListeRec& AUser) const
     case TKind::None:
         return false;
     case TKind::Marked:
-        return FMarked.contains(Key(AUser));
+        return FMarked.contains(UserKey(AUser));
     case TKind::Department:
         return !IsOwnWorkstation(FValues, AUser) &&
                FDirectory.Abteilung(AUser.PC).compare(FDepartment, Qt::CaseInsensitive) == 0;
@@ -132,11 +127,9 @@ QList<TUserListeRec> TRecipientChoice::Absent() const
     for (const TUserListeRec& user : FUsers.Slots())
         if (!user.PC.isEmpty())
             online.insert(user.PC.toUpper());
-    for (const TPCUserAbteilungListeRec& row : FDirectory.GetPCUserAbteilungListe()) {
-        if (row.Abteilung.compare(FDepartment, Qt::CaseInsensitive) != 0 ||
-            online.contains(row.PC.toUpper()) || row.PC == FValues.PCName)
+    for (const TPCUserAbteilungListeRec& row : FDirectory.Members(FDepartment)) {
+        if (online.contains(row.PC.toUpper()) || row.PC == FValues.PCName)
             continue;
-        online.insert(row.PC.toUpper()); // a computer once, whoever else the directory names
         TUserListeRec member;
         member.PC = row.PC;
         member.UserName = row.User;

@@ -61,7 +61,6 @@ Q_SIGNALS:
     void Changed();
 
 private:
-    static QString Key(const TUserListeRec& AUser);
     bool InChoice(const TUserListeRec& AUser) const;
     void Set(TKind AKind, const QString& ADepartment);
 
@@ -70,6 +69,6 @@ private:
     const TProcessValues& FValues;
     TKind FKind = TKind::None;
     QString FDepartment;
-    QSet<QString> FMarked; // PC|login of the marked users
+    QSet<QString> FMarked; // UserKey of the marked users
     QString FCaption;      // as last told
 };

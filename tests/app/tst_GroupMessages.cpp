@@ -1,3 +1,4 @@
+#include "AnsweringPeer.h"
 #include "FakePeer.h"
 #include "GroupMessages.h"
 #include "Protocol.h"
@@ -18,39 +19,25 @@
 namespace {
 
 // Workstations on 127.0.0.3x that announce themselves and answer each message with a
-// receipt, unless told to be silent; each keeps the texts it got.
+// receipt, unless told to be silent.
 class TCrowd {
 public:
-    struct TMember {
-        QString Login, Name, PC, Address;
-        QUdpSocket Text, Liste;
-        bool Answers = true;
-        QStringList Texts;
+    struct TMember : TAnsweringPeer {
+        using TAnsweringPeer::TAnsweringPeer;
+        QString Login, Name;
+        QUdpSocket Liste; // whence it announces itself
     };
     TCrowd(TFormFixture& AForm, const QStringList& ANames)
         : Form(AForm)
     {
         for (int i = 0; i < ANames.size(); ++i) {
-            auto member = std::make_unique<TMember>();
+            auto member =
+                std::make_unique<TMember>(QStringLiteral("127.0.0.%1").arg(31 + i),
+                                          QStringLiteral("PC") + ANames.at(i).left(1).toUpper(),
+                                          AForm.BasePort + 2, AForm.BasePort + 3);
             member->Name = ANames.at(i);
             member->Login = ANames.at(i).toLower();
-            member->PC = QStringLiteral("PC") + ANames.at(i).left(1).toUpper();
-            member->Address = QStringLiteral("127.0.0.%1").arg(31 + i);
-            member->Text.bind(QHostAddress(member->Address), AForm.BasePort + 2);
             member->Liste.bind(QHostAddress(member->Address), 0);
-            TMember* m = member.get();
-            const quint16 receipts = AForm.BasePort + 3;
-            QObject::connect(&m->Text, &QUdpSocket::readyRead, [m, receipts] {
-                while (m->Text.hasPendingDatagrams()) {
-                    const QNetworkDatagram datagram = m->Text.receiveDatagram();
-                    const Protocol::TMessage message =
-                        Protocol::ParseMessage(QString::fromUtf8(datagram.data()));
-                    m->Texts << message.Text;
-                    if (m->Answers)
-                        m->Text.writeDatagram(Protocol::BuildReceipt(m->PC, message.MsgID).toUtf8(),
-                                              QHostAddress::LocalHost, receipts);
-                }
-            });
             Members.push_back(std::move(member));
         }
     }
@@ -148,8 +135,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Carl markiert, 2 Empfänger"));
         QCOMPARE(recipient->text(), QStringLiteral("2 Empfänger"));
         // The marks stay while the list is drawn again.
-        crowd.Announce();
-        QTest::qWait(200);
+        f.Form->ResetLb1Liste(QStringLiteral("PCC"));
         QCOMPARE(list->selectedItems().size(), 2);
         // Enter goes on to the text; Enter there sends to both.
         QTest::keyClick(list, Qt::Key_Return);

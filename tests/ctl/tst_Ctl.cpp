@@ -1,3 +1,4 @@
+#include "AnsweringPeer.h"
 #include "CommandSignature.h"
 #include "Doctor.h"
 #include "FreePorts.h"
@@ -39,6 +40,35 @@ struct TCtlRig {
         return Ctl::Run(Context,
                         QStringList{QStringLiteral("--ports"), QString::number(Base)} + AArguments);
     }
+    // Workstations on 127.0.0.1 and on, each named after its address, on the rig's ports.
+    std::vector<std::unique_ptr<TAnsweringPeer>> Peers(int ACount) const
+    {
+        std::vector<std::unique_ptr<TAnsweringPeer>> peers;
+        for (int i = 0; i < ACount; ++i) {
+            const QString address = QStringLiteral("127.0.0.%1").arg(i + 1);
+            peers.push_back(std::make_unique<TAnsweringPeer>(address, address, Base + 2, Base + 3));
+        }
+        return peers;
+    }
+};
+
+// Presence datagrams ("login|Name|PC") to the rig's presence port every 100 ms while it lives.
+class TAnnouncing {
+public:
+    TAnnouncing(const TCtlRig& ARig, const QList<QByteArray>& AWho)
+    {
+        Socket.bind(QHostAddress::LocalHost, 0);
+        QObject::connect(&Timer, &QTimer::timeout, [this, AWho, port = ARig.Base + 1] {
+            for (const QByteArray& who : AWho)
+                Socket.writeDatagram("QL1|" + who + "|0|1|08:00:00|1|2", QHostAddress::LocalHost,
+                                     static_cast<quint16>(port));
+        });
+        Timer.start(100);
+    }
+
+private:
+    QUdpSocket Socket;
+    QTimer Timer;
 };
 } // namespace
 
@@ -148,31 +178,7 @@ private Q_SLOTS:
     void SendToSeveral()
     {
         TCtlRig rig;
-        struct TPeer {
-            QString Address;
-            QUdpSocket Socket;
-            bool Answers = true;
-            QStringList Ids;
-        };
-        std::vector<std::unique_ptr<TPeer>> peers;
-        for (int i = 0; i < 3; ++i) {
-            auto peer = std::make_unique<TPeer>();
-            peer->Address = QStringLiteral("127.0.0.%1").arg(i + 1);
-            QVERIFY(peer->Socket.bind(QHostAddress(peer->Address), rig.Base + 2));
-            TPeer* p = peer.get();
-            connect(&peer->Socket, &QUdpSocket::readyRead, this, [p, &rig] {
-                while (p->Socket.hasPendingDatagrams()) {
-                    const Protocol::TMessage m = Protocol::ParseMessage(
-                        QString::fromUtf8(p->Socket.receiveDatagram().data()));
-                    p->Ids << m.MsgID;
-                    if (p->Answers)
-                        p->Socket.writeDatagram(
-                            Protocol::BuildReceipt(p->Address, m.MsgID).toUtf8(),
-                            QHostAddress::LocalHost, rig.Base + 3);
-                }
-            });
-            peers.push_back(std::move(peer));
-        }
+        const auto peers = rig.Peers(3);
         peers.at(1)->Answers = false;
         QCOMPARE(
             rig.Run({QStringLiteral("send"),
@@ -189,19 +195,9 @@ private Q_SLOTS:
 
         // Everyone online: the workstations heard announcing themselves.
         peers.at(1)->Answers = true;
-        QUdpSocket presence;
-        QVERIFY(presence.bind(QHostAddress::LocalHost, 0));
-        QTimer announce;
-        connect(&announce, &QTimer::timeout, this, [&] {
-            presence.writeDatagram(QByteArrayLiteral("QL1|anna|Anna|127.0.0.1|0|1|08:00:00|1|2"),
-                                   QHostAddress::LocalHost, rig.Base + 1);
-            presence.writeDatagram(QByteArrayLiteral("QL1|bert|Bert|127.0.0.2|0|1|08:00:00|1|2"),
-                                   QHostAddress::LocalHost, rig.Base + 1);
-            // A second login announced from the same computer gets no second copy.
-            presence.writeDatagram(QByteArrayLiteral("QL1|carl|Carl|127.0.0.2|0|1|08:00:00|1|2"),
-                                   QHostAddress::LocalHost, rig.Base + 1);
-        });
-        announce.start(100);
+        // A second login announced from the same computer gets no second copy.
+        const TAnnouncing announcing(
+            rig, {"anna|Anna|127.0.0.1", "bert|Bert|127.0.0.2", "carl|Carl|127.0.0.2"});
         TCtlRig all;
         all.Base = rig.Base;
         QCOMPARE(
@@ -227,40 +223,20 @@ private Q_SLOTS:
                         "dora|PCD|einkauf\n");
         directory.close();
         rig.Context.UserFile = directory.fileName();
-        QList<std::shared_ptr<QUdpSocket>> peers;
-        QList<int> got;
-        for (int i = 0; i < 3; ++i) {
-            auto peer = std::make_shared<QUdpSocket>();
-            const QString address = QStringLiteral("127.0.0.%1").arg(i + 1);
-            QVERIFY(peer->bind(QHostAddress(address), rig.Base + 2));
-            got << 0;
-            QUdpSocket* p = peer.get();
-            connect(p, &QUdpSocket::readyRead, this, [p, address, i, &got, &rig] {
-                while (p->hasPendingDatagrams()) {
-                    const Protocol::TMessage m =
-                        Protocol::ParseMessage(QString::fromUtf8(p->receiveDatagram().data()));
-                    ++got[i];
-                    p->writeDatagram(Protocol::BuildReceipt(address, m.MsgID).toUtf8(),
-                                     QHostAddress::LocalHost, rig.Base + 3);
-                }
-            });
-            peers << peer;
-        }
-        QUdpSocket presence;
-        QVERIFY(presence.bind(QHostAddress::LocalHost, 0));
-        QTimer announce;
-        connect(&announce, &QTimer::timeout, this, [&] {
-            for (const char* who :
-                 {"anna|Anna|127.0.0.1", "bert|Bert|127.0.0.2", "carl|Carl|127.0.0.3"})
-                presence.writeDatagram(QByteArray("QL1|") + who + "|0|1|08:00:00|1|2",
-                                       QHostAddress::LocalHost, rig.Base + 1);
-        });
-        announce.start(100);
+        const auto peers = rig.Peers(3);
+        const auto got = [&peers] {
+            QList<qsizetype> counts;
+            for (const auto& peer : peers)
+                counts << peer->Ids.size();
+            return counts;
+        };
+        const TAnnouncing announcing(
+            rig, {"anna|Anna|127.0.0.1", "bert|Bert|127.0.0.2", "carl|Carl|127.0.0.3"});
         QCOMPARE(rig.Run({QStringLiteral("send"), QStringLiteral("--department"),
                           QStringLiteral("Einkauf"), QStringLiteral("Sitzung"),
                           QStringLiteral("--seconds"), QStringLiteral("1")}),
                  Ctl::ExitNotDone);
-        QCOMPARE(got, (QList<int>{1, 1, 0}));
+        QCOMPARE(got(), (QList<qsizetype>{1, 1, 0}));
         QVERIFY2(rig.OutText.endsWith(QStringLiteral(
                      "An 2 von 3 zugestellt; 1 nicht angemeldet, 0 nicht erreicht.\n")),
                  qPrintable(rig.OutText));
@@ -275,7 +251,7 @@ private Q_SLOTS:
                               QStringLiteral("Lager"), QStringLiteral("Hallo")}),
                  Ctl::ExitNotDone);
         QVERIFY(unknown.ErrText.contains(QStringLiteral("Die Abteilung \"Lager\" steht nicht")));
-        QCOMPARE(got, (QList<int>{1, 1, 0}));
+        QCOMPARE(got(), (QList<qsizetype>{1, 1, 0}));
         TCtlRig wrong;
         QCOMPARE(wrong.Run({QStringLiteral("who"), QStringLiteral("--department"),
                             QStringLiteral("Einkauf")}),

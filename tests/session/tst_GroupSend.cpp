@@ -1,3 +1,4 @@
+#include "AnsweringPeer.h"
 #include "GroupSend.h"
 #include "Protocol.h"
 #include "SessionFixture.h"
@@ -8,42 +9,17 @@
 
 namespace {
 
-// Workstations on 127.0.0.x that answer every message with a receipt, or stay silent (a
-// workstation that is switched off); each counts the messages it got.
+// Workstations on 127.0.0.20 and on, each named after its address.
 class TFakeRecipients {
 public:
     TFakeRecipients(TSessionFixture& AFixture, int ACount)
     {
         for (int i = 0; i < ACount; ++i) {
-            auto peer = std::make_unique<TPeer>();
-            peer->Address = QStringLiteral("127.0.0.%1").arg(20 + i);
-            if (!peer->Socket.bind(QHostAddress(peer->Address), AFixture.BasePort + 2))
-                qFatal("cannot bind %s", qPrintable(peer->Address));
-            TPeer* p = peer.get();
-            const quint16 receipts = AFixture.BasePort + 3;
-            QObject::connect(&peer->Socket, &QUdpSocket::readyRead, [p, receipts] {
-                while (p->Socket.hasPendingDatagrams()) {
-                    const QNetworkDatagram datagram = p->Socket.receiveDatagram();
-                    const Protocol::TMessage message =
-                        Protocol::ParseMessage(QString::fromUtf8(datagram.data()));
-                    p->Texts << message.Text;
-                    p->Ids << message.MsgID;
-                    if (p->Answers)
-                        p->Socket.writeDatagram(
-                            Protocol::BuildReceipt(p->Address, message.MsgID).toUtf8(),
-                            QHostAddress::LocalHost, receipts);
-                }
-            });
-            Peers.push_back(std::move(peer));
+            const QString address = QStringLiteral("127.0.0.%1").arg(20 + i);
+            Peers.push_back(std::make_unique<TAnsweringPeer>(
+                address, address, AFixture.BasePort + 2, AFixture.BasePort + 3));
         }
     }
-    struct TPeer {
-        QString Address;
-        QUdpSocket Socket;
-        bool Answers = true;
-        QStringList Texts;
-        QStringList Ids;
-    };
     QList<TUserListeRec> Records() const
     {
         QList<TUserListeRec> records;
@@ -56,7 +32,7 @@ public:
         }
         return records;
     }
-    std::vector<std::unique_ptr<TPeer>> Peers;
+    std::vector<std::unique_ptr<TAnsweringPeer>> Peers;
 };
 
 } // namespace
