@@ -88,7 +88,7 @@ private Q_SLOTS:
             ShowActive(f);
             f.Answer = agree;
             QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
-            TOptionenDlg* dialog = OpenDialog<TOptionenDlg>();
+            TOptionenDlg* dialog = ActiveDialog<TOptionenDlg>();
             QVERIFY(dialog != nullptr);
             QVERIFY(dialog->Btn1Tastenkuerzel()->isVisible());
             QVERIFY(dialog->Btn1Tastenkuerzel()

@@ -270,7 +270,7 @@ private Q_SLOTS:
 
         ShowActive(f);
         QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
-        QTRY_VERIFY((dialog = OpenDialog<TOptionenDlg>()) != nullptr);
+        QVERIFY((dialog = ActiveDialog<TOptionenDlg>()) != nullptr);
         choose(dialog, 2);
         QCOMPARE(menus(), english);
         QTest::keyClick(dialog, Qt::Key_K, Qt::AltModifier);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         // And back to German by the same keys, in English now.
         ShowActive(f);
         QTest::keyClick(f.Form.get(), Qt::Key_O, Qt::ControlModifier);
-        QTRY_VERIFY((dialog = OpenDialog<TOptionenDlg>()) != nullptr);
+        QVERIFY((dialog = ActiveDialog<TOptionenDlg>()) != nullptr);
         QCOMPARE(dialog->Cb1Sprache()->currentText(), QStringLiteral("English"));
         choose(dialog, 1);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Optionen einstellen"));

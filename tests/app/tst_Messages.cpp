@@ -118,8 +118,8 @@ private Q_SLOTS:
         f.Form->show();
         f.Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
-        QMessageBox* box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((box = OpenDialog<QMessageBox>()) != nullptr, 4000);
+        QMessageBox* box = ActiveDialog<QMessageBox>();
+        QVERIFY(box != nullptr);
         QVERIFY(
             box->informativeText().contains(QStringLiteral("sobald \"Bert\" wieder angemeldet")));
         QTest::keyClick(box, Qt::Key_S, Qt::AltModifier); // "&Später zustellen"
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
         QTest::keyClick(f.Form.get(), Qt::Key_K, Qt::ControlModifier);
         TKeyDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = OpenDialog<TKeyDialog>()) != nullptr);
+        QVERIFY((dialog = ActiveDialog<TKeyDialog>()) != nullptr);
         auto* text = Child<QPlainTextEdit>(*dialog, "KeyText");
         QTRY_VERIFY(text->hasFocus()); // what the screen reader reads first
         const QString shown = text->toPlainText();

@@ -66,6 +66,23 @@ T* OpenDialog()
     return nullptr;
 }
 
+// The dialog of that kind once it is open and the active window: a key pressed before that
+// reaches no window whose shortcuts (a button's Alt+letter) could take it. nullptr when none
+// opened within ATimeoutMs.
+template <class T>
+T* ActiveDialog(int ATimeoutMs = 10000)
+{
+    // (Qt counts a dialog active already while its parent window still has the keyboard.)
+    T* dialog = nullptr;
+    const bool active = QTest::qWaitFor(
+        [&] {
+            dialog = OpenDialog<T>();
+            return dialog != nullptr && QApplication::activeWindow() == dialog;
+        },
+        ATimeoutMs);
+    return active ? dialog : nullptr;
+}
+
 // Idle source the test sets by hand.
 class TFakeIdle final : public TIdleSource {
 public:

@@ -1,6 +1,7 @@
 // Helper of the log and outbox tests. "loop DIR": saves two large versions of a log in turn
-// until it is killed. "outbox DIR": keeps 40 or 41 messages in the outbox, adding one and
-// removing the oldest in turn, until it is killed. "limit DIR": saves a large version with the file
+// until it is killed, printing the number of each save as it begins. "outbox DIR": keeps 40 or
+// 41 messages in the outbox, adding one and removing the oldest in turn, until it is killed,
+// printing the number of each turn. "limit DIR": saves a large version with the file
 // size limited to 1 MB, so that the write fails half-way; exits 0 when the save reported the error.
 // "journal DIR": a thread notes received messages into the journal, as the receipts' thread does,
 // and prints the number of each one noted (its receipt would go now); the main thread files them
@@ -50,7 +51,9 @@ int main(int argc, char* argv[])
             outbox.Remove(outbox.Entries().first().MsgID, QStringLiteral("PCB"));
         while (outbox.Count() < 40)
             outbox.Add(entry(nr++));
-        for (;;) {
+        for (int round = 1;; ++round) {
+            std::printf("%d\n", round);
+            std::fflush(stdout);
             outbox.Add(entry(nr++));
             outbox.Remove(outbox.Entries().first().MsgID, QStringLiteral("PCB"));
         }
@@ -132,6 +135,9 @@ int main(int argc, char* argv[])
         anna.Text = QString(20000000, QLatin1Char('a' + i)) + QStringLiteral("\rENDE");
         versions[i] = TLogListe::LogFileText(anna);
     }
-    for (int round = 0;; ++round)
+    for (int round = 0;; ++round) {
+        std::printf("%d\n", round);
+        std::fflush(stdout);
         WriteTextFile(file, versions[round % 2], TextFileType::Ansi);
+    }
 }

@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "KillWriter.h"
 #include "LogFileName.h"
 #include "LogListe.h"
 #include "StoredWords.h"
@@ -85,21 +86,6 @@ class TestLogListe : public QObject {
         for (int age : AAges)
             text += Header(FToday.addDays(-age)) + QStringLiteral("\r\nText %1 Tage\r\n").arg(age);
         return text;
-    }
-
-    // Runs the helper in AMode on the folder and kills it at a random moment between AFromMs and
-    // AFromMs + ASpreadMs after its start; what it printed until then.
-    QByteArray KillAtRandom(const QString& AWriter, const QString& AMode, int AFromMs,
-                            int ASpreadMs)
-    {
-        QProcess process;
-        process.start(AWriter, {AMode, FDir});
-        if (!process.waitForStarted())
-            return {};
-        QTest::qWait(AFromMs + QRandomGenerator::global()->bounded(ASpreadMs));
-        process.kill();
-        process.waitForFinished();
-        return process.readAllStandardOutput();
     }
 
 private Q_SLOTS:
@@ -491,7 +477,9 @@ private Q_SLOTS:
         // A writer killed at random moments while it saves large logs again and again never
         // leaves the file cut short: it is always one complete version.
         for (int round = 0; round < 10; ++round) {
-            KillAtRandom(writer, QStringLiteral("loop"), 300, 400);
+            bool begun = false;
+            KillWriterAtRandom(QStringLiteral("loop"), FDir, 0, 400, begun);
+            QVERIFY(begun);
             const QByteArray content = ReadBytes(file);
             QVERIFY2(content.startsWith("anna|Anna|PC1\r\n"),
                      qPrintable(QString::number(content.size())));
@@ -504,12 +492,12 @@ private Q_SLOTS:
     // in its log at the next start, once.
     void NotedMessagesOutliveAKill()
     {
-        const QString writer =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
         const TUserListeRec bert = Log("bert", "PC2", "Bert");
         for (int round = 0; round < 8; ++round) {
+            bool begun = false;
             const QList<QByteArray> lines =
-                KillAtRandom(writer, QStringLiteral("journal"), 150, 300).split('\n');
+                KillWriterAtRandom(QStringLiteral("journal"), FDir, 50, 300, begun).split('\n');
+            QVERIFY(begun);
             QDir(FDir + QStringLiteral("cleo_PC3.log")).removeRecursively();
             TLogListe logs(FDir, FClock);
             logs.LoadLogs();

@@ -1,10 +1,10 @@
+#include "KillWriter.h"
 #include "Outbox.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,24 +198,17 @@ private Q_SLOTS:
     // whole file every time: every block complete, none lost.
     void KilledWhileWriting()
     {
-        const QString writer =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/killwriter");
-        QVERIFY(QFile::exists(writer));
         for (int round = 0; round < 10; ++round) {
-            QProcess process;
-            process.start(writer, {QStringLiteral("outbox"), FDir});
-            QVERIFY(process.waitForStarted());
-            QTest::qWait(200 + QRandomGenerator::global()->bounded(400));
-            process.kill();
-            process.waitForFinished();
+            bool begun = false;
+            KillWriterAtRandom(QStringLiteral("outbox"), FDir, 0, 400, begun);
+            QVERIFY(begun);
             TOutbox outbox(FDir);
             QVERIFY(outbox.Load());
             QVERIFY2(!QFile::exists(outbox.Filename() + ".defekt"),
                      qPrintable(QString::number(round)));
-            // The writer keeps 40 or 41 messages (fewer while it is still filling the outbox,
-            // which a slow build may be for several rounds), numbered without a gap, each
-            // ending "ENDE".
-            QVERIFY2(outbox.Count() <= 41, qPrintable(QString::number(outbox.Count())));
+            // The writer keeps 40 or 41 messages, numbered without a gap, each ending "ENDE".
+            QVERIFY2(outbox.Count() == 40 || outbox.Count() == 41,
+                     qPrintable(QString::number(outbox.Count())));
             for (int i = 0; i < outbox.Count(); ++i) {
                 QVERIFY(outbox.Entries().at(i).Text.endsWith(QStringLiteral("ENDE")));
                 QCOMPARE(outbox.Entries().at(i).MsgID.toUInt(nullptr, 16),
