@@ -9,6 +9,21 @@
     </message>
 </context>
 <context>
+    <name>TAddressing</name>
+    <message>
+        <source> (unverschlüsselt)</source>
+        <translation> (unencrypted)</translation>
+    </message>
+    <message>
+        <source>Kein Empfänger</source>
+        <translation>No recipient</translation>
+    </message>
+    <message>
+        <source>Empfänger: %1</source>
+        <translation>Recipient: %1</translation>
+    </message>
+</context>
+<context>
     <name>TAskYesNo</name>
     <message>
         <source>&amp;Ja</source>
@@ -755,10 +770,6 @@ Continue anyway?</translation>
         <translation>History</translation>
     </message>
     <message>
-        <source> (unverschlüsselt)</source>
-        <translation> (unencrypted)</translation>
-    </message>
-    <message>
         <source>Soll das Programm beendet werden?</source>
         <translation>Quit the program?</translation>
     </message>
@@ -1121,6 +1132,22 @@ Built with C++20 and Qt 6.4.</translation>
     <message>
         <source>Alle, %1</source>
         <translation>Everyone, %1</translation>
+    </message>
+    <message>
+        <source>%1 nicht markiert</source>
+        <translation>%1 not marked</translation>
+    </message>
+    <message>
+        <source>%1 ist nicht mehr angemeldet; %2</source>
+        <translation>%1 is no longer logged on; %2</translation>
+    </message>
+    <message>
+        <source>%1 sind nicht mehr angemeldet; %2</source>
+        <translation>%1 are no longer logged on; %2</translation>
+    </message>
+    <message>
+        <source>1 Empfänger: %1</source>
+        <translation>1 recipient: %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 #include "GroupMessages.h"
 
-#include "Announcer.h"
+#include "Addressing.h"
 #include "LaterDelivery.h"
 #include "RecipientChoice.h"
 #include "UserListe.h"
@@ -17,13 +17,13 @@
 #include <algorithm>
 
 TGroupMessages::TGroupMessages(QListWidget* AListe, TRecipientChoice& AChoice,
-                               const TUserListe& AUsers, TAnnouncer& AAnnouncer,
+                               TAddressing& AAddressing, const TUserListe& AUsers,
                                TLaterDelivery& ALater, QWidget* AWindow)
     : QObject(AWindow)
     , FListe(AListe)
     , FChoice(AChoice)
+    , FAddressing(AAddressing)
     , FUsers(AUsers)
-    , FAnnouncer(AAnnouncer)
     , FLater(ALater)
     , FWindow(AWindow)
     , FMenu(new QMenu(AWindow))
@@ -48,9 +48,13 @@ bool TGroupMessages::eventFilter(QObject* AWatched, QEvent* AEvent)
     return QObject::eventFilter(AWatched, AEvent);
 }
 
-bool TGroupMessages::ShowsMarked(const TUserListeRec& AUser) const
+std::function<bool(const TUserListeRec&)> TGroupMessages::Marks() const
 {
-    return FChoice.IsMarked(AUser);
+    if (FChoice.Kind() != TRecipientChoice::TKind::Marked)
+        return {};
+    return [this](const TUserListeRec& AUser) {
+        return FChoice.IsMarked(AUser);
+    };
 }
 
 QList<TUserListeRec> TGroupMessages::Selected() const
@@ -63,15 +67,14 @@ QList<TUserListeRec> TGroupMessages::Selected() const
 
 void TGroupMessages::ListeShown()
 {
-    FChoice.SetMarked(Selected(), false);
+    FAddressing.ListeShown(Selected());
 }
 
 void TGroupMessages::SelectionChanged()
 {
-    const QString said = FChoice.SetMarked(Selected(), FMarkInput);
+    const bool byMarkKey = FMarkInput;
     FMarkInput = false;
-    if (!said.isEmpty())
-        FAnnouncer.SpeakText(said, false);
+    FAddressing.ListeSelected(Selected(), byMarkKey);
 }
 
 void TGroupMessages::ChoiceChanged()

@@ -4,11 +4,12 @@
 
 #include <QDialog>
 #include <QObject>
+#include <functional>
 
 class QListWidget;
 class QMenu;
 class QPushButton;
-class TAnnouncer;
+class TAddressing;
 class TLaterDelivery;
 class TRecipientChoice;
 class TUserListe;
@@ -19,13 +20,15 @@ class TUserListe;
 class TGroupMessages : public QObject {
     Q_OBJECT
 public:
-    TGroupMessages(QListWidget* AListe, TRecipientChoice& AChoice, const TUserListe& AUsers,
-                   TAnnouncer& AAnnouncer, TLaterDelivery& ALater, QWidget* AWindow);
+    TGroupMessages(QListWidget* AListe, TRecipientChoice& AChoice, TAddressing& AAddressing,
+                   const TUserListe& AUsers, TLaterDelivery& ALater, QWidget* AWindow);
 
-    // Whether the online list shows AUser marked when it is drawn again.
-    bool ShowsMarked(const TUserListeRec& AUser) const;
-    // The online list was drawn again: the choice knows what it shows selected now, and says
-    // nothing of it.
+    // While the online list's marks make the choice: whether it shows a user marked when it is
+    // drawn again (exactly those lines are selected). Empty otherwise: the list selects the
+    // line it stands on.
+    std::function<bool(const TUserListeRec&)> Marks() const;
+    // The online list was drawn again: the choice knows what it shows selected now; marks of
+    // users who are gone from it are said.
     void ListeShown();
     // The choice of recipients as a menu at AAnchor: the open conversation alone, everyone
     // online, and each department with how many of it are online.
@@ -49,8 +52,8 @@ private:
 
     QListWidget* FListe;
     TRecipientChoice& FChoice;
+    TAddressing& FAddressing;
     const TUserListe& FUsers;
-    TAnnouncer& FAnnouncer;
     TLaterDelivery& FLater;
     QWidget* FWindow;
     QMenu* FMenu;

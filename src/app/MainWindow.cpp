@@ -103,7 +103,8 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     // The logs are written in the background: the window never waits for the disk.
     FLogListe =
         std::make_unique<TLogListe>(FValues.AppDataDir, *FClock, TLogWriter::TMode::InBackground);
-    FAnnouncer = new TAnnouncer(AEnvironment.Speech(), FindSoundDir(FValues.ProgramDir),
+    // Sound and speech come up once the program has announced itself (TPresence::Start).
+    FAnnouncer = new TAnnouncer(AEnvironment.Speech, FindSoundDir(FValues.ProgramDir),
                                 FEinstellungen, *FOwnStatus, this);
     FKeys = new THiddenKeys(AEnvironment.KeyboardObserver(), AEnvironment.HotKeys, this);
     // Where the desktop has no global keys for programs, the options offer its own shortcuts.
@@ -164,6 +165,11 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     FOpen = new TOpenConversation(parts, this);
     FLater = new TLaterDelivery(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FChoice = new TRecipientChoice(*FUserListe, *FPCListe, FValues, this);
+    // Whom Enter sends to: one owner for the open conversation and a choice of several.
+    FAddressing = new TAddressing(*FOpen, *FChoice, *FSealing, *FAnnouncer, this);
+    FConversation->SetArrivalWords([this](const TUserListeRec& AUser, bool AInTrayS) {
+        return FAddressing->Arriving(AUser, AInTrayS);
+    });
     FGroup = new TGroupSend(parts, *FPresence, AEnvironment.Udp.PortText, this);
     FAsk = AEnvironment.Ask;
     FTrayAvailable = AEnvironment.TrayAvailable;
@@ -235,7 +241,7 @@ void TMainWindow::SetupWindow()
                                         *FUserListe, *FLogListe, *FPCListe, *FSharedScreenReaders);
     FViews->SetWaiting([this](const TUserListeRec& ALog) { return FLater->CountFor(ALog); });
     FGroupView =
-        new TGroupMessages(FUi.Lb1Liste, *FChoice, *FUserListe, *FAnnouncer, *FLater, this);
+        new TGroupMessages(FUi.Lb1Liste, *FChoice, *FAddressing, *FUserListe, *FLater, this);
     TMainWindowUi::SetupMenus(*this);
     ConnectSession();
     // No voice yet: the speech keys do nothing until one is chosen; no conversation, no text.
@@ -400,25 +406,17 @@ void TMainWindow::ShowConversation(const TUserListeRec& AUser)
     if (AUser.PC.isEmpty())
         FUi.Memo1Text->clear();
     // A correspondent who is not online can be written to as well: the message then waits.
-    FUi.Memo1Text->setReadOnly(AUser.PC.isEmpty() && !FChoice->IsActive());
+    FUi.Memo1Text->setReadOnly(!FAddressing->HasRecipient());
     UpdateCommandStates();
-    ShowRecipient(AUser.Name);
+    ShowRecipient();
     FViews->ShowLog(AUser.Text);
 }
 
-void TMainWindow::ShowRecipient(const QString& AName)
+void TMainWindow::ShowRecipient()
 {
-    // A choice of several recipients is named instead of the open conversation.
-    if (FChoice->IsActive()) {
-        FUi.Le1Name->setText(FChoice->Caption());
-        return;
-    }
     // A correspondent without a key is written to in plain text: the recipient field says so,
     // quietly, where the user looks or moves to, not with every message.
-    const QString shown =
-        AName.isEmpty() || !FSealing->IsPlainPeer(AktUserName().PC, AktUserName().UserName)
-            ? AName
-            : AName + tr(" (unverschlüsselt)");
+    const QString shown = FAddressing->Caption();
     if (FUi.Le1Name->text() == shown)
         return;
     FUi.Le1Name->setText(shown);
@@ -432,9 +430,7 @@ void TMainWindow::ShowRecipient(const QString& AName)
 void TMainWindow::ResetLb1Liste(const QString& APC)
 {
     FUserListe->Sort();
-    FViews->ShowListe(
-        FPresence->SoundS() ? APC : FValues.PCName,
-        [this](const TUserListeRec& AUser) { return FGroupView->ShowsMarked(AUser); });
+    FViews->ShowListe(FPresence->SoundS() ? APC : FValues.PCName, FGroupView->Marks());
     FGroupView->ListeShown();
     FChoice->Refresh();
     FUserListe->ChangeS = false;
@@ -447,7 +443,7 @@ void TMainWindow::ResetLb1Liste(const QString& APC)
     if (FOpen->IsOpen()) {
         FOpen->Refresh();
         // The name, and whether the correspondent has a key, as heard now.
-        ShowRecipient(AktUserName().Name);
+        ShowRecipient();
     }
     Q_EMIT ListeShown();
 }
@@ -538,7 +534,7 @@ void TMainWindow::CloseDown()
     // its own (this close then runs inside that question): it is closed, not destroyed, and
     // goes with the window once every call on it has returned.
     FDialogs->CloseAll();
-    Speech().Stop();
+    FAnnouncer->Silence();
     FPresence->Timer1Liste()->stop();
     FTimer1StatusBar->stop();
     FTimer1DemoOrvek->stop();
@@ -558,7 +554,7 @@ void TMainWindow::EndSession()
 
 void TMainWindow::PowerSuspend()
 {
-    Speech().Stop();
+    FAnnouncer->Silence();
     FPresence->Suspend();
     FConversation->Abort();
     FGroup->Abort();
@@ -645,15 +641,16 @@ void TMainWindow::ReadSettings()
 
 void TMainWindow::Btn1SendenClick()
 {
-    // A choice of several recipients takes the text; otherwise the open conversation does.
-    if (FChoice->IsActive()) {
+    // Exactly whom the recipient field names: a choice of several, or the open conversation.
+    const TAddressing::TTarget target = FAddressing->Target();
+    if (target.SeveralS) {
         if (FConversation->IsSending() ||
-            !FGroup->Send(FChoice->Recipients(), FUi.Memo1Text->toPlainText(), FChoice->Absent()))
+            !FGroup->Send(target.Recipients, FUi.Memo1Text->toPlainText(), target.Absent))
             Beep();
         UpdateCommandStates();
         return;
     }
-    switch (FConversation->Send(AktUserName(), FUi.Memo1Text->toPlainText())) {
+    switch (FConversation->Send(target.User, FUi.Memo1Text->toPlainText())) {
     case TConversation::TSend::Refused:
         Beep();
         break;
@@ -1162,10 +1159,10 @@ void TMainWindow::ConnectSession()
     connect(FLater, &TLaterDelivery::Notice, this, &TMainWindow::ShowNotice);
 
     // A choice of several recipients: the recipient field names it, the text field takes text.
-    connect(FChoice, &TRecipientChoice::Changed, this, [this] {
+    connect(FAddressing, &TAddressing::Changed, this, [this] {
         // (A text written for several stays when the choice ends, also where it cannot go.)
-        FUi.Memo1Text->setReadOnly(AktUserName().PC.isEmpty() && !FChoice->IsActive());
-        ShowRecipient(AktUserName().Name);
+        FUi.Memo1Text->setReadOnly(!FAddressing->HasRecipient());
+        ShowRecipient();
         UpdateCommandStates();
     });
     connect(FGroup, &TGroupSend::Progress, this, [this](int ADone, int ATotal) {

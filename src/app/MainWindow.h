@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Addressing.h"
 #include "Announcer.h"
 #include "Clock.h"
 #include "CommandChannel.h"
@@ -168,9 +169,8 @@ public:
     QSize FrameExtra() const;
     // Gives the shown window the stored outer size once the frame's size is known.
     void ApplyOuterSize();
-    // The recipient field shows the open conversation's name, and "(unverschlüsselt)" after it
-    // for a correspondent without a key.
-    void ShowRecipient(const QString& AName);
+    // The recipient field shows whom a send goes to now (TAddressing::Caption).
+    void ShowRecipient();
     // The message views' commands.
     void OpenFromList(QListWidget* AList);
     void MenuAktNachrichtNaechsteVorherigeClick(bool ANextS);
@@ -223,6 +223,7 @@ public:
     TOpenConversation& OpenConversation() { return *FOpen; }
     TLaterDelivery& Later() { return *FLater; }
     TRecipientChoice& RecipientChoice() { return *FChoice; }
+    TAddressing& Addressing() { return *FAddressing; }
     TGroupSend& GroupSend() { return *FGroup; }
     TRemoteCommands& RemoteCommands() { return *FRemoteCommands; }
     THiddenKeys& HiddenKeys() { return *FKeys; }
@@ -348,6 +349,7 @@ private:
     TOpenConversation* FOpen = nullptr;
     TLaterDelivery* FLater = nullptr;
     TRecipientChoice* FChoice = nullptr;
+    TAddressing* FAddressing = nullptr;
     TGroupSend* FGroup = nullptr;
     TGroupMessages* FGroupView = nullptr;
     THiddenKeys* FKeys = nullptr;

@@ -279,8 +279,8 @@ void TMainWindow::UpdateCommandStates()
     const bool text = !TrimBlanksAndControls(FUi.Memo1Text->toPlainText()).isEmpty();
     TOpenConversation::TCommands commands = FOpen->Commands(text, sending);
     // A choice of several recipients sends to those of it who are online.
-    if (FChoice->IsActive())
-        commands.Send = text && !sending && !FChoice->Recipients().isEmpty();
+    if (const TAddressing::TTarget target = FAddressing->Target(); target.SeveralS)
+        commands.Send = text && !sending && !target.Recipients.isEmpty();
     FUi.Btn1Gelesen->setEnabled(commands.Read);
     ActionNamed("MenuDateiClose")->setEnabled(commands.Close);
     ActionNamed("MenuAktGelesen")->setEnabled(commands.Read);
@@ -311,8 +311,6 @@ void TMainWindow::OpenFromList(QListWidget* AList)
     // The log takes the focus first and then shows the conversation, so that a screen reader
     // names the log and then reads the conversation's first line.
     const int row = AList->currentRow();
-    // Opening a conversation ends a choice of several recipients.
-    FChoice->Clear();
     if (AList == FUi.Lb1Liste) {
         FUi.Re1Log->setFocus();
         if (row >= 0)
@@ -421,7 +419,7 @@ void TMainWindow::Btn1OptionenClick()
 {
     QElapsedTimer took;
     took.start();
-    Speech().Stop();
+    FAnnouncer->Silence();
     if (FIsClosing || FDialogs->RaiseOpen())
         return;
     FEinstellungen.AutostartS = AutostartS();

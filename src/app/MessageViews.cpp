@@ -50,8 +50,9 @@ void TMessageViews::ShowListe(const QString& APC,
         if (AMarked && AMarked(user))
             marked << row;
         FShownPCs << user.PC;
-        const QString text = format.arg(user.Name, FDirectory.GetAbteilungText(user.PC), user.PC,
-                                        OnlineStatusText(user.StatusNr, user.Onlinezeit, words));
+        const QString text =
+            format.arg(user.Name, FDirectory.GetAbteilungText(user.PC, user.UserName), user.PC,
+                       OnlineStatusText(user.StatusNr, user.Onlinezeit, words));
         if (row < FListe->count()) {
             QListWidgetItem* item = FListe->item(row);
             if (item->text() != text)
@@ -63,8 +64,9 @@ void TMessageViews::ShowListe(const QString& APC,
     }
     while (FListe->count() > row)
         delete FListe->takeItem(FListe->count() - 1);
-    if (marked.size() >= 2) {
-        FListe->setCurrentRow(selectRow, QItemSelectionModel::NoUpdate);
+    if (AMarked) {
+        if (FListe->count() > 0)
+            FListe->setCurrentRow(selectRow, QItemSelectionModel::NoUpdate);
         for (const int r : std::as_const(marked))
             FListe->item(r)->setSelected(true);
     } else if (FListe->count() > 0) {
@@ -82,8 +84,8 @@ void TMessageViews::ShowLogs(TLogListe::TListNr ANr)
     list->clear();
     const QString format = QCoreApplication::translate("TMessageViews", "%1 %2auf %3 (%4)");
     for (const TUserListeRec& log : FLogs.Liste(ANr)) {
-        QString line = format.arg(log.Name, FDirectory.GetAbteilungText(log.PC), log.PC,
-                                  FormatDateTimeText(log.Zeit));
+        QString line = format.arg(log.Name, FDirectory.GetAbteilungText(log.PC, log.UserName),
+                                  log.PC, FormatDateTimeText(log.Zeit));
         const int waiting = ANr == TLogListe::Verlauf && FWaiting ? FWaiting(log) : 0;
         if (waiting == 1)
             line += QCoreApplication::translate("TMessageViews", ", 1 Nachricht wartet");

@@ -21,8 +21,9 @@ public:
                   QPlainTextEdit* ALog, const TUserListe& AUsers, const TLogListe& ALogs,
                   const TPCListe& ADirectory, TScreenReaders& AScreenReaders);
 
-    // The online list in the user list's order, with the line of APC current; the lines of the
-    // users AMarked says are marked are selected beside it, otherwise that line alone.
+    // The online list in the user list's order, with the line of APC current. Given AMarked
+    // (the list's marks make a choice), exactly the lines of the users it says are marked are
+    // selected; otherwise the current line alone.
     void ShowListe(const QString& APC,
                    const std::function<bool(const TUserListeRec&)>& AMarked = {});
     // The PC that the online list's line ARow shows, as last drawn.

@@ -104,11 +104,11 @@ TTestProbe::TTestProbe(TMainWindow& AForm, QObject* AParent)
             });
 
     TAnnouncer& announcer = AForm.Announcer();
-    connect(&announcer.Sounds(), &TSoundBank::Played, this,
-            [this](TSound ASound, const QString& APath) {
-                Report(Event("played", {{"sound", SoundIdentifier(ASound)},
-                                        {"path", APath},
-                                        {"file", FForm.Announcer().Sounds().File(ASound)}}));
+    connect(&announcer, &TAnnouncer::Played, this,
+            [this](TSound ASound, const QString& APath, const QString& AFile) {
+                Report(
+                    Event("played",
+                          {{"sound", SoundIdentifier(ASound)}, {"path", APath}, {"file", AFile}}));
             });
     connect(&announcer, &TAnnouncer::Sounded, this, [this](TSound ASound) {
         Report(Event("ton", {{"sound", SoundIdentifier(ASound)}}));
@@ -169,6 +169,7 @@ TTestProbe::TTestProbe(TMainWindow& AForm, QObject* AParent)
                 QJsonArray results;
                 for (const TGroupSend::TResult& result : AResults)
                     results.append(QJsonObject{{QStringLiteral("pc"), result.User.PC},
+                                               {QStringLiteral("login"), result.User.UserName},
                                                {QStringLiteral("delivered"), result.Delivered},
                                                {QStringLiteral("absent"), result.Absent},
                                                {QStringLiteral("id"), result.MsgID}});

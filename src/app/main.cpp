@@ -3,6 +3,7 @@
 #include "CommandChannel.h"
 #include "Language.h"
 #include "MainWindow.h"
+#include "PcmPlayer.h"
 #include "ProcessValues.h"
 #include "QuillonHelp.h"
 #include "Settings.h"
@@ -15,6 +16,8 @@
 #include <QSessionManager>
 #include <QTextStream>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The key name under which the running instance takes requests.
@@ -88,26 +91,38 @@ int main(int argc, char* argv[])
                              codePage))
         SetAnsiCodePage(codePage);
 
-    TMainWindow form(environment);
-    // Under test, a probe beside the window reports and takes commands through the entry.
-    if (TTestEntry* entry = TTestEntry::FromEnvironment(&form))
-        (new TTestProbe(form, &form))->Attach(entry);
-    form.ReadSettings();
-
-    // Termination requests end the session's run in order: offline announced, then closed.
-    TUnixSignals signals({SIGTERM, SIGHUP, SIGINT});
-    QObject::connect(&signals, &TUnixSignals::Received, &form, &TMainWindow::EndSession);
-    // Whatever else ends the event loop, the others hear the user leave; so does the end of the
-    // session that the session manager announces.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TMainWindow::EndSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager&) { form.EndSession(); });
-
     {
-        TWatchRegistrySettings watcher(ChannelName);
-        QObject::connect(&watcher, &TWatchRegistrySettings::Received, &form,
-                         &TMainWindow::ChannelCommand);
-        QApplication::exec();
+        TMainWindow form(environment);
+        // Under test, a probe beside the window reports and takes commands through the entry.
+        if (TTestEntry* entry = TTestEntry::FromEnvironment(&form))
+            (new TTestProbe(form, &form))->Attach(entry);
+        form.ReadSettings();
+
+        // Termination requests end the session's run in order: offline announced, then closed.
+        TUnixSignals signals({SIGTERM, SIGHUP, SIGINT});
+        QObject::connect(&signals, &TUnixSignals::Received, &form, &TMainWindow::EndSession);
+        // Whatever else ends the event loop, the others hear the user leave; so does the end of the
+        // session that the session manager announces.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TMainWindow::EndSession);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                         [&form](QSessionManager&) { form.EndSession(); });
+
+        {
+            TWatchRegistrySettings watcher(ChannelName);
+            QObject::connect(&watcher, &TWatchRegistrySettings::Received, &form,
+                             &TMainWindow::ChannelCommand);
+            QApplication::exec();
+        }
+    }
+    // The window is gone and has saved what it held. An audio output still waiting for a sound
+    // server that does not answer would hold the end of the process (the audio library's
+    // clean-up waits for it): the process then ends without that clean-up. (Only the streams
+    // of its own are flushed: a speech library reads one of its own on a thread that may wait.)
+    if (!EndAudioOutput(1000)) {
+        lock.Unlock();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(0);
     }
     return 0;
 }

@@ -147,6 +147,17 @@ const TStation* Find(const QList<TStation>& AStations, const QString& ATarget)
     return nullptr;
 }
 
+// The station where ALogin is logged on at APC: a member of a department is a person at a PC.
+const TStation* FindPerson(const QList<TStation>& AStations, const QString& APC,
+                           const QString& ALogin)
+{
+    for (const TStation& station : AStations)
+        if (station.PC.compare(APC, Qt::CaseInsensitive) == 0 &&
+            station.Login.compare(ALogin, Qt::CaseInsensitive) == 0)
+            return &station;
+    return nullptr;
+}
+
 QString PortBusy(quint16 APort)
 {
     return QCoreApplication::translate(
@@ -218,8 +229,8 @@ int Who(TContext& C, const TOptions& AOptions)
 int Send(TContext& C, const TOptions& AOptions)
 {
     // The recipients: one or several PCs or logins, separated by commas, or with --all every
-    // workstation online, or with --department every computer of that department of the user
-    // directory; the text follows.
+    // workstation online, or with --department every person of that department of the user
+    // directory (logged on at the PC the directory names); the text follows.
     const bool department = !AOptions.Department.isEmpty();
     const bool named = !AOptions.All && !department;
     if (AOptions.All && department) {
@@ -239,11 +250,10 @@ int Send(TContext& C, const TOptions& AOptions)
         for (const QString& target : AOptions.Words.at(1).split(u',', Qt::SkipEmptyParts))
             if (!targets.contains(target.trimmed(), Qt::CaseInsensitive))
                 targets << target.trimmed();
+    TPCUserAbteilungListeListe members;
     if (department) {
-        const TPCListe directory(C.UserFile);
-        for (const TPCUserAbteilungListeRec& row : directory.Members(AOptions.Department.trimmed()))
-            targets << row.PC;
-        if (targets.isEmpty()) {
+        members = TPCListe(C.UserFile).Members(AOptions.Department.trimmed());
+        if (members.isEmpty()) {
             C.Err << QCoreApplication::translate(
                          "quillonctl",
                          "Die Abteilung \"%1\" steht nicht im Benutzerverzeichnis %2.")
@@ -284,6 +294,9 @@ int Send(TContext& C, const TOptions& AOptions)
         ListenPresence(C, AOptions.Seconds * 1000, bound, [&](const QList<TStation>& AHeard) {
             if (AOptions.All)
                 return false;
+            for (const TPCUserAbteilungListeRec& member : std::as_const(members))
+                if (FindPerson(AHeard, member.PC, member.User) == nullptr)
+                    return false;
             for (const QString& target : std::as_const(targets))
                 if (Find(AHeard, target) == nullptr)
                     return false;
@@ -301,17 +314,26 @@ int Send(TContext& C, const TOptions& AOptions)
         for (const TStation& station : stations)
             if (!targets.contains(station.PC, Qt::CaseInsensitive))
                 targets << station.PC;
-    for (const QString& target : std::as_const(targets)) {
-        TRecipient recipient{target, {}, target};
-        if (const TStation* station = Find(stations, target)) {
-            recipient = {station->PC, station->Login,
-                         QStringLiteral("%1 (%2)").arg(station->Name, station->PC),
-                         station->DropsCopies};
-            resolver.Remember(station->PC, station->Login, station->Address);
-        } else if (department) {
+    auto heard = [&resolver](const TStation& AStation) {
+        resolver.Remember(AStation.PC, AStation.Login, AStation.Address);
+        return TRecipient{AStation.PC, AStation.Login,
+                          QStringLiteral("%1 (%2)").arg(AStation.Name, AStation.PC),
+                          AStation.DropsCopies};
+    };
+    for (const TPCUserAbteilungListeRec& member : std::as_const(members)) {
+        if (const TStation* station = FindPerson(stations, member.PC, member.User)) {
+            recipients << heard(*station);
+        } else {
+            // Not logged on there (the PC is off, or somebody else works at it): nothing is sent.
+            TRecipient recipient{member.PC, member.User,
+                                 QStringLiteral("%1 (%2)").arg(member.User, member.PC)};
             recipient.Absent = true;
+            recipients << recipient;
         }
-        recipients << recipient;
+    }
+    for (const QString& target : std::as_const(targets)) {
+        const TStation* station = Find(stations, target);
+        recipients << (station != nullptr ? heard(*station) : TRecipient{target, {}, target});
     }
     if (recipients.isEmpty()) {
         C.Err << QCoreApplication::translate("quillonctl", "Niemand ist angemeldet.") << Qt::endl;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 TPCListe::TPCListe(const QString& AUserFileName)
@@ -37,32 +38,51 @@ void TPCListe::LoadUser()
     try {
         FPCUserAbteilungListe = ParseUserText(ReadTextFile(FUserFileName));
         FAbteilungByPC.clear();
-        for (const TPCUserAbteilungListeRec& row : std::as_const(FPCUserAbteilungListe))
+        FAbteilungByPerson.clear();
+        for (const TPCUserAbteilungListeRec& row : std::as_const(FPCUserAbteilungListe)) {
             if (!FAbteilungByPC.contains(row.PC))
                 FAbteilungByPC.insert(row.PC, row.Abteilung);
+            const QString person = PersonKey(row.PC, row.User);
+            if (!FAbteilungByPerson.contains(person))
+                FAbteilungByPerson.insert(person, row.Abteilung);
+        }
     } catch (const ETextFile&) {
         // An unreadable directory keeps what was loaded before.
     }
 }
 
-QString TPCListe::GetAbteilungText(const QString& APC) const
+QString TPCListe::PersonKey(const QString& APC, const QString& ALogin)
 {
-    const auto it = FAbteilungByPC.constFind(APC);
-    if (it == FAbteilungByPC.cend() || it.value().isEmpty())
-        return {};
-    return QStringLiteral("(%1) ").arg(it.value());
+    return APC + QChar(u'\x1f') + ALogin.toLower();
+}
+
+QString TPCListe::GetAbteilungText(const QString& APC, const QString& ALogin) const
+{
+    const auto person = FAbteilungByPerson.constFind(PersonKey(APC, ALogin));
+    const QString abteilung =
+        person != FAbteilungByPerson.cend() ? person.value() : FAbteilungByPC.value(APC);
+    return abteilung.isEmpty() ? QString() : QStringLiteral("(%1) ").arg(abteilung);
+}
+
+bool TPCListe::IsMember(const QString& APC, const QString& ALogin, const QString& ADepartment) const
+{
+    const auto it = FAbteilungByPerson.constFind(PersonKey(APC, ALogin));
+    return it != FAbteilungByPerson.cend() && !ADepartment.isEmpty() &&
+           it.value().compare(ADepartment, Qt::CaseInsensitive) == 0;
 }
 
 TPCUserAbteilungListeListe TPCListe::Members(const QString& ADepartment) const
 {
     TPCUserAbteilungListeListe members;
-    QStringList pcs;
-    for (const TPCUserAbteilungListeRec& row : FPCUserAbteilungListe)
-        if (row.Abteilung.compare(ADepartment, Qt::CaseInsensitive) == 0 &&
-            !pcs.contains(row.PC, Qt::CaseInsensitive)) {
-            pcs << row.PC;
-            members << row;
-        }
+    QSet<QString> people;
+    for (const TPCUserAbteilungListeRec& row : FPCUserAbteilungListe) {
+        const QString person = PersonKey(row.PC, row.User);
+        // A person's first row says his department, as for the online list.
+        if (people.contains(person) || !IsMember(row.PC, row.User, ADepartment))
+            continue;
+        people.insert(person);
+        members << row;
+    }
     return members;
 }
 

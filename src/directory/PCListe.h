@@ -27,11 +27,16 @@ public:
     {
         return FPCUserAbteilungListe;
     }
-    // "(department) " of the first row for APC (exact), or empty.
-    QString GetAbteilungText(const QString& APC) const;
+    // "(department) " of the user ALogin at APC (exact), where the directory has a row for him
+    // there; otherwise of the first row for APC; empty when neither names a department.
+    QString GetAbteilungText(const QString& APC, const QString& ALogin = {}) const;
     // The department of the first row for APC (exact), or empty.
     QString Abteilung(const QString& APC) const { return FAbteilungByPC.value(APC); }
-    // The first row of each PC in ADepartment (letter case ignored), in the directory's order.
+    // Whether the directory has a row for the user ALogin (letter case ignored) at APC (exact)
+    // in ADepartment (letter case ignored): a member of a department is a person at a PC.
+    bool IsMember(const QString& APC, const QString& ALogin, const QString& ADepartment) const;
+    // Every row of ADepartment (letter case ignored), each person at each PC once, in the
+    // directory's order: two people of one PC may belong to two departments.
     TPCUserAbteilungListeListe Members(const QString& ADepartment) const;
     // Every department named in the directory once (the first spelling of those that differ
     // only in case), in the order of the language.
@@ -43,6 +48,9 @@ public:
 private:
     QString FUserFileName;
     TPCUserAbteilungListeListe FPCUserAbteilungListe;
-    // The department of each PC's first row: asked for every line of the online list.
+    // The department of each PC's first row, and of each person (PC and login in lower case)
+    // at a PC: asked for every line of the online list.
     QHash<QString, QString> FAbteilungByPC;
+    QHash<QString, QString> FAbteilungByPerson;
+    static QString PersonKey(const QString& APC, const QString& ALogin);
 };

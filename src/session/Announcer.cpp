@@ -4,27 +4,48 @@
 #include "SoundBank.h"
 #include "Speech.h"
 
-TAnnouncer::TAnnouncer(std::unique_ptr<TSpeech> ASpeech, const QString& ASoundDir,
-                       TEinstellungen& ASettings, const TOwnStatus& AStatus, QObject* AParent)
+TAnnouncer::TAnnouncer(std::function<std::unique_ptr<TSpeech>()> AMakeSpeech,
+                       const QString& ASoundDir, TEinstellungen& ASettings,
+                       const TOwnStatus& AStatus, QObject* AParent)
     : QObject(AParent)
-    , FSpeech(std::move(ASpeech))
-    , FSounds(new TSoundBank(ASoundDir, this))
+    , FMakeSpeech(std::move(AMakeSpeech))
+    , FSoundDir(ASoundDir)
     , FSettings(ASettings)
     , FStatus(AStatus)
 {
-    FSpeech->OnVoicesChanged = [this] {
-        VoicesChanged();
-    };
 }
 
 TAnnouncer::~TAnnouncer()
 {
-    FSpeech->OnVoicesChanged = nullptr;
+    if (FSpeech)
+        FSpeech->OnVoicesChanged = nullptr;
+}
+
+void TAnnouncer::BringUp()
+{
+    if (FSpeech)
+        return;
+    FSounds = new TSoundBank(FSoundDir, this);
+    connect(FSounds, &TSoundBank::Played, this, [this](TSound ASound, const QString& APath) {
+        Q_EMIT Played(ASound, APath, FSounds->File(ASound));
+    });
+    FSpeech = FMakeSpeech();
+    FSpeech->OnVoicesChanged = [this] {
+        VoicesChanged();
+    };
+    SetStimme();
+    // What was to be said before (a notice at start) is said now, or waits for the voice.
+    if (FPending && !FPending->Until.hasExpired()) {
+        const TPending pending = *FPending;
+        FPending.reset();
+        Say(pending.Text, pending.MerkenS, pending.Then);
+    }
 }
 
 bool TAnnouncer::ChosenVoiceActive()
 {
-    return FSpeech->TokenDescription().compare(FSettings.Stimme, Qt::CaseInsensitive) == 0;
+    return FSpeech &&
+           FSpeech->TokenDescription().compare(FSettings.Stimme, Qt::CaseInsensitive) == 0;
 }
 
 void TAnnouncer::VoicesChanged()
@@ -37,12 +58,14 @@ void TAnnouncer::VoicesChanged()
     if (FPending && !FPending->Until.hasExpired() && ChosenVoiceActive()) {
         const TPending pending = *FPending;
         FPending.reset();
-        SpeakText(pending.Text, pending.MerkenS);
+        Say(pending.Text, pending.MerkenS, pending.Then);
     }
 }
 
 void TAnnouncer::Ton(TSound ASound, bool ABusyS)
 {
+    if (!FSounds)
+        return;
     if (!SoundAllowed(ASound, ABusyS, FStatus.IsBusy(), FSettings.SoundsWiedergebenS,
                       FSettings.SoundsArr))
         return;
@@ -61,30 +84,43 @@ void TAnnouncer::Ton(TSound ASound, bool ABusyS)
     }
 }
 
-void TAnnouncer::SpeakText(const QString& AText, bool AMerkenS)
+void TAnnouncer::SpeakText(const QString& AText, bool AMerkenS, const QString& AThen)
 {
-    Q_EMIT SpeakRequested(AText, AMerkenS);
+    Q_EMIT SpeakRequested(AThen.isEmpty() ? AText : AText + QStringLiteral("\r\n") + AThen,
+                          AMerkenS);
+    Say(AText, AMerkenS, AThen);
+}
+
+void TAnnouncer::Say(const QString& AText, bool AMerkenS, const QString& AThen)
+{
     if (FSettings.Stimme.isEmpty() || AText.isEmpty())
         return;
+    if (!FSpeech) {
+        FPending = TPending{AText, AThen, AMerkenS, QDeadlineTimer(PendingMs)};
+        return;
+    }
     // The chosen voice's engine may still be starting. Meanwhile the screen reader takes the
     // place of the voice; where none runs, the last text waits a while for the voice.
     FPending.reset();
     if (!ChosenVoiceActive() && FSpeech->TokenNrIndex().Nr == 0 &&
         FSpeech->ScreenReaders().DetectScreenReader().isEmpty())
-        FPending = TPending{AText, AMerkenS, QDeadlineTimer(PendingMs)};
+        FPending = TPending{AText, AThen, AMerkenS, QDeadlineTimer(PendingMs)};
     if (FSpeech->TokenNrIndex().Nr < 0)
         return;
     if (AMerkenS) {
         FLetzteMeldung = AText;
         Q_EMIT VoiceStateChanged();
     }
+    const QString spoken = AThen.isEmpty() ? AText : AText + QStringLiteral("\r\n") + AThen;
     // A new message always cuts off the one being spoken.
-    FSpeech->Speak(AText, true);
-    Q_EMIT Spoken(AText);
+    FSpeech->Speak(spoken, true);
+    Q_EMIT Spoken(spoken);
 }
 
 void TAnnouncer::SetStimme()
 {
+    if (!FSpeech)
+        return;
     if (FSettings.Stimme.isEmpty()) {
         FSpeech->SetTokenNrIndex(TNrIndex{});
     } else {
@@ -98,14 +134,14 @@ void TAnnouncer::SetStimme()
 void TAnnouncer::SetVoiceRate(int AValue)
 {
     FSettings.VoiceRate = qBound(-10, AValue, 10);
-    if (!FSettings.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0)
+    if (VoiceInUse())
         FSpeech->SetRate(FSettings.VoiceRate);
 }
 
 void TAnnouncer::SetVoiceVolume(int AValue)
 {
     FSettings.VoiceVolume = qBound(0, AValue, 100);
-    if (!FSettings.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0)
+    if (VoiceInUse())
         FSpeech->SetVolume(FSettings.VoiceVolume);
 }
 
@@ -126,7 +162,7 @@ bool TAnnouncer::StepVoice(TVoiceStep AStep, const QString& ACaption)
         SetVoiceVolume(current + step.Delta);
     else
         SetVoiceRate(current + step.Delta);
-    FSpeech->Stop();
+    Silence();
     SpeakText(ACaption, false);
     return true;
 }
@@ -134,11 +170,17 @@ bool TAnnouncer::StepVoice(TVoiceStep AStep, const QString& ACaption)
 void TAnnouncer::Stop()
 {
     FPending.reset();
-    FSpeech->Stop();
+    Silence();
     Q_EMIT Stopped();
+}
+
+void TAnnouncer::Silence()
+{
+    if (FSpeech)
+        FSpeech->Stop();
 }
 
 bool TAnnouncer::VoiceInUse() const
 {
-    return !FSettings.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0;
+    return FSpeech && !FSettings.Stimme.isEmpty() && FSpeech->TokenNrIndex().Nr >= 0;
 }

@@ -191,12 +191,15 @@ void TConversation::MakeKnown(const TUserListeRec& AUser, const QString& AName,
     const TIncomingNotice notice =
         IncomingNotice(AName, AText, FParts.Settings.NachrichtLesenS, FParts.Status.IsBusy(),
                        inTray, FParts.Settings.FensterWiederherstellenS);
+    const QString then = FArrivalWords ? FArrivalWords(AUser, inTray) : QString();
     if (notice.Speak)
-        FParts.Announcer.SpeakText(notice.Spoken, true);
+        FParts.Announcer.SpeakText(notice.Spoken, true, then);
     else if (!AWarning.isEmpty())
         // A sender who is not verified is said also where messages are not read aloud (and
         // while busy): the user must not take the message for his.
-        FParts.Announcer.SpeakText(AWarning + tr("Nachricht von %1.").arg(AName), true);
+        FParts.Announcer.SpeakText(AWarning + tr("Nachricht von %1.").arg(AName), true, then);
+    else if (!then.isEmpty())
+        FParts.Announcer.SpeakText(then, false);
     Q_EMIT Received(AUser, notice, AText, inTray);
 }
 

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class TMessageSender;
 struct TProcessValues;
@@ -72,6 +73,14 @@ public:
     // listed: the others would not obey it, and the user is told so instead.
     void SetCommandSources(const QList<QHostAddress>& ASources) { FCommandSources = ASources; }
 
+    // What is to be said after a message that arrived from AUser (AInTrayS: the window was
+    // hidden), decided as it is made known: where the recipient of the next send changes with
+    // it, the new one is said in the same breath as the message.
+    void SetArrivalWords(std::function<QString(const TUserListeRec&, bool)> AWords)
+    {
+        FArrivalWords = std::move(AWords);
+    }
+
     TMessageSender& Sender() { return *FSender; }
     // Whether a message to AUser is a note to this workstation's own user.
     bool IsOwnWorkstation(const TUserListeRec& AUser) const;
@@ -130,6 +139,7 @@ private:
     QList<TEarly> FBeforeLogs;
     bool FCommandsSignedS = false;
     QList<QHostAddress> FCommandSources;
+    std::function<QString(const TUserListeRec&, bool)> FArrivalWords;
 };
 
 // Whether a message to AUser is a note to this workstation's own user.

@@ -17,14 +17,19 @@ bool TOpenConversation::IsOpen(const TUserListeRec& AUser) const
 
 void TOpenConversation::Open(const TUserListeRec& AUser)
 {
+    Show(AUser, !AUser.PC.isEmpty());
+}
+
+void TOpenConversation::Show(const TUserListeRec& AUser, bool AChosenS)
+{
     FCurrent = AUser;
-    Q_EMIT Opened(FCurrent);
+    Q_EMIT Opened(FCurrent, AChosenS);
 }
 
 void TOpenConversation::Reopen(const TUserListeRec& ALog)
 {
     if (IsOpen(ALog))
-        Open(ALog);
+        Show(ALog, false);
 }
 
 bool TOpenConversation::OpensOnArrival(const TUserListeRec& AUser, bool AInTrayS) const
@@ -69,7 +74,7 @@ std::optional<TUserListeRec> TOpenConversation::Step(bool ANextS)
 void TOpenConversation::Close()
 {
     FParts.Announcer.Ton(TSound::sClick);
-    Open(TUserListeRec{});
+    Show(TUserListeRec{}, false);
 }
 
 std::optional<TUserListeRec> TOpenConversation::MarkRead()
@@ -101,7 +106,7 @@ bool TOpenConversation::DeleteHistory(const TUserListeRec& AEntry)
     if (!FParts.Logs.DeleteHistoryLog(AEntry, AEntry.Text))
         return false;
     if (IsOpen(AEntry))
-        Open(TUserListeRec{});
+        Show(TUserListeRec{}, false);
     FParts.Announcer.Ton(TSound::sDelete);
     Q_EMIT LogsChanged(TLogListe::Verlauf);
     return true;
@@ -123,6 +128,6 @@ bool TOpenConversation::ClearLog(const TUserListeRec& AShown)
         FParts.Users.Put(index, user);
     }
     if (IsOpen(AShown))
-        Open(FParts.Logs.Find(AShown, true));
+        Show(FParts.Logs.Find(AShown, true), false);
     return true;
 }

@@ -20,7 +20,8 @@ public:
     bool IsOpen() const { return !FCurrent.PC.isEmpty(); }
     // Whether AUser's conversation (computer and login) is the open one.
     bool IsOpen(const TUserListeRec& AUser) const;
-    // Opens AUser's conversation; the empty record closes the open one.
+    // Opens AUser's conversation (the user asked for it, a message brought it or the program
+    // chose it); the empty record closes the open one.
     void Open(const TUserListeRec& AUser);
     // A log that changed outside (delivered or expired later) shows anew when it is open.
     void Reopen(const TUserListeRec& ALog);
@@ -63,11 +64,14 @@ public:
 
 Q_SIGNALS:
     // The conversation AUser is open now (the empty record: none); the window shows it.
-    void Opened(const TUserListeRec& AUser);
+    // AChosenS: it was opened (Open), not only shown anew or closed.
+    void Opened(const TUserListeRec& AUser, bool AChosenS);
     // The inbox or the history changed and is to be shown anew.
     void LogsChanged(TLogListe::TListNr ANr);
 
 private:
+    // AUser's conversation is the open one, shown anew or closed; AChosenS as for Opened.
+    void Show(const TUserListeRec& AUser, bool AChosenS);
     // ALog moves from the inbox to the history, with its sound.
     void FileAsRead(const TUserListeRec& ALog);
 

@@ -50,15 +50,18 @@ void TPresence::Start(bool ASignInS)
 {
     if (FStandByS)
         return;
+    FTimer1Sounds->setInterval(2900);
+    FTimer1Sounds->start();
+    Timer1ListeTimer();
+    // The others know of this workstation now: sound and speech come up, and whatever the
+    // sound or speech server does, it cannot keep the workstation from being heard.
+    FParts.Announcer.BringUp();
     if (ASignInS) {
         FParts.Announcer.Ton(TSound::sSignin);
         if (FParts.Settings.StatusLesenS && !FParts.Status.IsBusy())
             FParts.Announcer.SpeakText(
                 FParts.Settings.Name + QLatin1Char(' ') + StatusText(TStatusMode::smOnline), true);
     }
-    FTimer1Sounds->setInterval(2900);
-    FTimer1Sounds->start();
-    Timer1ListeTimer();
 }
 
 void TPresence::Timer1ListeTimer()

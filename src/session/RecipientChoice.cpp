@@ -5,8 +5,6 @@
 #include "ProcessValues.h"
 #include "UserListe.h"
 
-#include <QCoreApplication>
-
 TRecipientChoice::TRecipientChoice(const TUserListe& AUsers, const TPCListe& ADirectory,
                                    const TProcessValues& AValues, QObject* AParent)
     : QObject(AParent)
@@ -16,48 +14,82 @@ TRecipientChoice::TRecipientChoice(const TUserListe& AUsers, const TPCListe& ADi
 {
 }
 
+QString TRecipientChoice::NameOf(const QString& AKey) const
+{
+    for (const TUserListeRec& user : FUsers.Slots())
+        if (!user.PC.isEmpty() && UserKey(user) == AKey)
+            return user.Name.isEmpty() ? user.PC : user.Name;
+    // Gone from the list: as the list showed him when he was marked.
+    return FNames.value(AKey, AKey.section(QChar(u'\x1f'), 1, 1));
+}
+
+QSet<QString> TRecipientChoice::KeysOf(const QList<TUserListeRec>& AUsers)
+{
+    QSet<QString> keys;
+    for (const TUserListeRec& user : AUsers)
+        if (!user.PC.isEmpty()) {
+            keys.insert(UserKey(user));
+            FNames.insert(UserKey(user), user.Name.isEmpty() ? user.PC : user.Name);
+        }
+    return keys;
+}
+
 QString TRecipientChoice::SetMarked(const QList<TUserListeRec>& AMarked, bool AByMarkKey)
 {
-    QSet<QString> marked;
-    for (const TUserListeRec& user : AMarked)
-        if (!user.PC.isEmpty())
-            marked.insert(UserKey(user));
+    const QSet<QString> marked = KeysOf(AMarked);
     const QSet<QString> before = FMarked;
+    if (marked == before)
+        return {};
     FMarked = marked;
-    const bool wasGroup = FKind == TKind::Marked;
-    if (marked.size() >= 2)
-        Set(TKind::Marked, {});
-    else if (wasGroup)
+    const bool wasMarked = FKind == TKind::Marked;
+    if (wasMarked && !AByMarkKey) {
+        // Moving on in the list selects the line moved to: the marks end with it.
         Set(TKind::None, {});
-
-    auto nameOf = [&AMarked, this](const QString& AKey) {
-        for (const TUserListeRec& user : AMarked)
-            if (UserKey(user) == AKey)
-                return user.Name.isEmpty() ? user.PC : user.Name;
-        for (const TUserListeRec& user : FUsers.Slots())
-            if (!user.PC.isEmpty() && UserKey(user) == AKey)
-                return user.Name.isEmpty() ? user.PC : user.Name;
-        return AKey.section(QChar(u'\x1f'), 0, 0);
-    };
+        return tr("Markierungen aufgehoben");
+    }
     const QSet<QString> added = marked - before;
     const QSet<QString> removed = before - marked;
-    if (!AByMarkKey) {
-        // Moving on in the list selects the line moved to: the marks of a group end with it.
-        if (wasGroup && marked.size() < 2)
-            return QCoreApplication::translate("TRecipientChoice", "Markierungen aufgehoben");
+    if (marked.size() >= 2 || (wasMarked && !marked.isEmpty()))
+        Set(TKind::Marked, {});
+    else if (wasMarked) {
+        // The last mark taken away: the choice is over (its new recipient is said beside).
+        Set(TKind::None, {});
+        if (removed.size() == 1)
+            return tr("%1 nicht markiert").arg(NameOf(*removed.cbegin()));
+        return tr("Markierungen aufgehoben");
+    }
+    if (!AByMarkKey)
+        return {};
+    const QString count = tr("%n Empfänger", nullptr, static_cast<int>(marked.size()));
+    if (added.size() == 1 && removed.isEmpty())
+        return tr("%1 markiert, %2").arg(NameOf(*added.cbegin()), count);
+    if (removed.size() == 1 && added.isEmpty())
+        return tr("%1 nicht markiert, %2").arg(NameOf(*removed.cbegin()), count);
+    return tr("%n markiert", nullptr, static_cast<int>(marked.size()));
+}
+
+QString TRecipientChoice::ListeShown(const QList<TUserListeRec>& AShown)
+{
+    const QSet<QString> shown = KeysOf(AShown);
+    if (FKind != TKind::Marked) {
+        // Without a marked choice the list's selection is only where the user stands.
+        FMarked = shown;
         return {};
     }
-    const QString count =
-        QCoreApplication::translate("TRecipientChoice", "%n Empfänger", nullptr, marked.size());
-    if (added.size() == 1 && removed.isEmpty())
-        return QCoreApplication::translate("TRecipientChoice", "%1 markiert, %2")
-            .arg(nameOf(*added.cbegin()), count);
-    if (removed.size() == 1 && added.isEmpty())
-        return QCoreApplication::translate("TRecipientChoice", "%1 nicht markiert, %2")
-            .arg(nameOf(*removed.cbegin()), count);
-    if (added.isEmpty() && removed.isEmpty())
+    // The list shows the marked users who are still online: the others are gone from it.
+    QStringList gone;
+    for (const QString& key : std::as_const(FMarked))
+        if (!shown.contains(key))
+            gone << NameOf(key);
+    if (gone.isEmpty())
         return {};
-    return QCoreApplication::translate("TRecipientChoice", "%n markiert", nullptr, marked.size());
+    gone.sort(Qt::CaseInsensitive);
+    FMarked = shown;
+    Refresh();
+    const QString count = tr("%n Empfänger", nullptr, static_cast<int>(shown.size()));
+    if (gone.size() == 1)
+        return tr("%1 ist nicht mehr angemeldet; %2").arg(gone.first(), count);
+    return tr("%1 sind nicht mehr angemeldet; %2").arg(gone.join(QStringLiteral(", ")), count);
 }
 
 // The marks stay known as the list shows them; only a marked choice makes them recipients.
@@ -102,7 +134,7 @@ bool TRecipientChoice::InChoice(const TUserListeRec& AUser) const
         return FMarked.contains(UserKey(AUser));
     case TKind::Department:
         return !IsOwnWorkstation(FValues, AUser) &&
-               FDirectory.Abteilung(AUser.PC).compare(FDepartment, Qt::CaseInsensitive) == 0;
+               FDirectory.IsMember(AUser.PC, AUser.UserName, FDepartment);
     case TKind::All:
         return !IsOwnWorkstation(FValues, AUser);
     }
@@ -123,16 +155,17 @@ QList<TUserListeRec> TRecipientChoice::Absent() const
     QList<TUserListeRec> absent;
     if (FKind != TKind::Department)
         return absent;
+    // A member is a person at a computer: logged on there, or not.
     QSet<QString> online;
     for (const TUserListeRec& user : FUsers.Slots())
         if (!user.PC.isEmpty())
-            online.insert(user.PC.toUpper());
+            online.insert(UserKey(user));
     for (const TPCUserAbteilungListeRec& row : FDirectory.Members(FDepartment)) {
-        if (online.contains(row.PC.toUpper()) || row.PC == FValues.PCName)
-            continue;
         TUserListeRec member;
         member.PC = row.PC;
         member.UserName = row.User;
+        if (online.contains(UserKey(member)) || IsOwnWorkstation(FValues, member))
+            continue;
         member.Name = row.User;
         absent << member;
     }
@@ -149,8 +182,7 @@ int TRecipientChoice::OnlineCount(const QString& ADepartment) const
     int count = 0;
     for (const TUserListeRec& user : FUsers.Slots())
         if (!user.PC.isEmpty() && !IsOwnWorkstation(FValues, user) &&
-            (ADepartment.isEmpty() ||
-             FDirectory.Abteilung(user.PC).compare(ADepartment, Qt::CaseInsensitive) == 0))
+            (ADepartment.isEmpty() || FDirectory.IsMember(user.PC, user.UserName, ADepartment)))
             ++count;
     return count;
 }
@@ -159,26 +191,25 @@ QString TRecipientChoice::Caption() const
 {
     if (FKind == TKind::None)
         return {};
-    const int count = static_cast<int>(Recipients().size());
-    const QString recipients =
-        QCoreApplication::translate("TRecipientChoice", "%n Empfänger", nullptr, count);
+    const QList<TUserListeRec> recipients = Recipients();
+    const int count = static_cast<int>(recipients.size());
     switch (FKind) {
     case TKind::Department: {
         const int absent = static_cast<int>(Absent().size());
-        const QString all = QCoreApplication::translate("TRecipientChoice", "%n Empfänger", nullptr,
-                                                        count + absent);
+        const QString all = tr("%n Empfänger", nullptr, count + absent);
         if (absent == 0)
-            return QCoreApplication::translate("TRecipientChoice", "Abteilung %1, %2")
-                .arg(FDepartment, all);
-        return QCoreApplication::translate("TRecipientChoice",
-                                           "Abteilung %1, %2, %3 nicht angemeldet")
-            .arg(FDepartment, all)
-            .arg(absent);
+            return tr("Abteilung %1, %2").arg(FDepartment, all);
+        return tr("Abteilung %1, %2, %3 nicht angemeldet").arg(FDepartment, all).arg(absent);
     }
     case TKind::All:
-        return QCoreApplication::translate("TRecipientChoice", "Alle, %1").arg(recipients);
+        return tr("Alle, %1").arg(tr("%n Empfänger", nullptr, count));
     default:
-        return recipients;
+        // One left of the marks is named: the field says whom a send reaches.
+        if (count == 1) {
+            const TUserListeRec& one = recipients.first();
+            return tr("1 Empfänger: %1").arg(one.Name.isEmpty() ? one.PC : one.Name);
+        }
+        return tr("%n Empfänger", nullptr, count);
     }
 }
 

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <mutex>
 
-class QAudioSink;
-class QTimer;
-
-// Samples a producer appends from any thread; the player takes them on the main thread.
+// Samples a producer appends from any thread; the player takes them on the audio thread.
 class TSampleQueue {
 public:
     void Append(const char* AData, qsizetype ASize);
@@ -27,8 +23,17 @@ private:
     bool FFinished = false;
 };
 
-// Plays one queue of mono samples at a given rate through the default audio output, on the
-// main thread. Where there is no audio output the queue is only drained, silently.
+// Ends the thread of the process's audio output (TPcmPlayer); true when it has ended within
+// AWaitMs or never ran. A thread still held by a sound server that does not answer (which may
+// take half a minute) is left running: the process should then end without the audio library's
+// own clean-up, which would wait for it.
+bool EndAudioOutput(int AWaitMs);
+
+// Plays one queue of samples at a given rate through the default audio output. The audio
+// output lives on a thread of its own, shared by every player of the process: the sound server
+// is found and spoken to there, so a server that takes its time (or never answers) never holds
+// up the caller. Where there is no audio output the queue is only drained, silently. The
+// player itself belongs to the caller's thread, and so does ADone.
 class TPcmPlayer : public QObject {
     Q_OBJECT
 public:
@@ -36,23 +41,23 @@ public:
     ~TPcmPlayer() override;
 
     // Plays AQueue (ABytesPerSample 1: unsigned 8 bit, 2: signed 16 bit); ADone runs once it has
-    // been played to its end, not when stopped.
+    // been played to its end, not when stopped or replaced by another Play.
     void Play(std::shared_ptr<TSampleQueue> AQueue, int ASampleRate, int AChannels,
               int ABytesPerSample, std::function<void()> ADone);
     void Stop();
     void Suspend();
     void ResumePlay();
-    bool Playing() const { return FQueue != nullptr; }
-    // Whether an audio output exists at all.
-    static bool HasAudioOutput();
+    // Between Play and its end or Stop.
+    bool Playing() const { return FPlaying; }
 
 private:
-    class TDevice;
-    void CheckEnd();
+    class TOutput;
+    struct TMailbox;
+    void Ended(int AGeneration);
 
-    QAudioSink* FSink = nullptr;
-    TDevice* FDevice = nullptr;
-    std::shared_ptr<TSampleQueue> FQueue;
+    TOutput* FOutput;                   // on the audio thread
+    std::shared_ptr<TMailbox> FMailbox; // how the output's end reaches this thread
+    int FGeneration = 0;
+    bool FPlaying = false;
     std::function<void()> FDone;
-    QTimer* FPoll = nullptr;
 };

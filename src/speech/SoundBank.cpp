@@ -2,11 +2,8 @@
 
 #include "PcmPlayer.h"
 
-#include <QAudioOutput>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -86,22 +83,7 @@ TSoundBank::TSoundBank(const QString& ASoundFolder, QObject* AParent)
             FStreams[i] = EmptyWave();
         else
             FFiles[i] = QFileInfo(path).absoluteFilePath();
-        FStreamPlayers[i] = new TPcmPlayer(this);
-        if (!QFileInfo(path).isFile())
-            continue;
-        auto* player = new QMediaPlayer(this);
-        auto* output = new QAudioOutput(this);
-        player->setAudioOutput(output);
-        player->setSource(QUrl::fromLocalFile(path));
-        connect(player, &QMediaPlayer::errorOccurred, this, [this, i] {
-            // A file the player cannot play comes from memory, now and from then on.
-            if (!FPlayerFailed[i]) {
-                FPlayerFailed[i] = true;
-                PlayStream(static_cast<TSound>(i));
-            }
-        });
-        FPlayers[i] = player;
-        FOutputs[i] = output;
+        FPlayers[i] = new TPcmPlayer(this);
     }
 }
 
@@ -109,27 +91,30 @@ TSoundBank::~TSoundBank() = default;
 
 void TSoundBank::PlayThroughPlayer(TSound ASound)
 {
-    const auto i = static_cast<size_t>(ASound);
-    QMediaPlayer* player = FPlayers[i];
-    if (player == nullptr || FPlayerFailed[i] || player->source().isEmpty()) {
+    // A file whose image cannot be played (not a wave of PCM samples) comes from memory, which
+    // holds the same image: it is silent.
+    TWave wave;
+    if (!HasPlayer(ASound) || !ParseWave(Stream(ASound), wave)) {
         PlayStream(ASound);
         return;
     }
-    player->stop();
-    player->setPosition(0);
-    player->play();
-    Q_EMIT Played(ASound, QStringLiteral("player"));
+    Play(ASound, QStringLiteral("player"));
 }
 
 void TSoundBank::PlayStream(TSound ASound)
 {
+    Play(ASound, QStringLiteral("stream"));
+}
+
+void TSoundBank::Play(TSound ASound, const QString& APath)
+{
     const auto i = static_cast<size_t>(ASound);
     TWave wave;
-    Q_EMIT Played(ASound, QStringLiteral("stream"));
+    Q_EMIT Played(ASound, APath);
     if (!ParseWave(FStreams[i], wave) || wave.Samples.isEmpty())
         return;
     auto queue = std::make_shared<TSampleQueue>();
     queue->Append(wave.Samples.constData(), wave.Samples.size());
     queue->Finish();
-    FStreamPlayers[i]->Play(queue, wave.SampleRate, wave.Channels, wave.BytesPerSample, {});
+    FPlayers[i]->Play(queue, wave.SampleRate, wave.Channels, wave.BytesPerSample, {});
 }

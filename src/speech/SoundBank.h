@@ -8,27 +8,30 @@
 #include <array>
 #include <memory>
 
-class QMediaPlayer;
-class QAudioOutput;
 class TPcmPlayer;
 
-// The eleven event sounds, loaded once from the "sounds" folder: each as a player on its file
-// and as the file's bytes in memory (a valid wave image without samples where the file is
-// missing). A sound plays through its player, falling back to the memory image, or from the
-// memory image only; playing never waits and every failure is silent.
+// The eleven event sounds, loaded once from the "sounds" folder: each as the file's bytes in
+// memory (a valid wave image without samples where the file is missing) and a player of its
+// own, so that sounds may sound together and a sound played again starts anew. A sound plays
+// through its player from its file's image, falling back to the memory image, or from the
+// memory image only; both are played from memory through the audio output, never through a
+// media pipeline that would read, seek and decode the file. Playing never waits and every
+// failure is silent.
 class TSoundBank : public QObject {
     Q_OBJECT
 public:
     explicit TSoundBank(const QString& ASoundFolder, QObject* AParent = nullptr);
     ~TSoundBank() override;
 
-    // Through the player; from memory when there is no player, no file or the player fails.
+    // Through the sound's player; from memory when there was no file or its image cannot be
+    // played.
     void PlayThroughPlayer(TSound ASound);
     // From memory only.
     void PlayStream(TSound ASound);
 
     const QByteArray& Stream(TSound ASound) const { return FStreams[static_cast<size_t>(ASound)]; }
-    bool HasPlayer(TSound ASound) const { return FPlayers[static_cast<size_t>(ASound)] != nullptr; }
+    // Whether the sound has a player on its file: the file was found and read.
+    bool HasPlayer(TSound ASound) const { return !FFiles[static_cast<size_t>(ASound)].isEmpty(); }
     // The file the sound was read from; empty when it was missing.
     QString File(TSound ASound) const { return FFiles[static_cast<size_t>(ASound)]; }
 
@@ -51,8 +54,7 @@ Q_SIGNALS:
 private:
     std::array<QByteArray, SoundCount> FStreams;
     std::array<QString, SoundCount> FFiles;
-    std::array<QMediaPlayer*, SoundCount> FPlayers{};
-    std::array<QAudioOutput*, SoundCount> FOutputs{};
-    std::array<TPcmPlayer*, SoundCount> FStreamPlayers{};
-    std::array<bool, SoundCount> FPlayerFailed{};
+    std::array<TPcmPlayer*, SoundCount> FPlayers{};
+
+    void Play(TSound ASound, const QString& APath);
 };

@@ -19,6 +19,8 @@ public:
         Unavailable
     };
     TResult TryLock();
+    // Gives the lock up (also done when the object goes).
+    void Unlock() { FLock.unlock(); }
     // Why the last TryLock found the lock unavailable, for the user.
     QString ErrorText() const;
     // The process id of the instance holding the lock; 0 when unknown.

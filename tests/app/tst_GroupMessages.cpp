@@ -88,14 +88,7 @@ void MoveTo(QListWidget* AList, const QString& AName, Qt::KeyboardModifiers AMod
 
 TGroupResultDialog* ResultDialog()
 {
-    TGroupResultDialog* dialog = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            dialog = OpenDialog<TGroupResultDialog>();
-            return dialog != nullptr;
-        },
-        10000);
-    return shown ? dialog : nullptr;
+    return ActiveDialog<TGroupResultDialog>();
 }
 
 } // namespace
@@ -208,14 +201,24 @@ private Q_SLOTS:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(recipient->text().startsWith(QStringLiteral("Carl")));
         QVERIFY(!f.Form->RecipientChoice().IsActive());
+        QTRY_VERIFY(Spoken(f).last().startsWith(QStringLiteral("Empfänger: Carl")));
         // The line stays selected: the next mark makes two.
         MoveTo(list, QStringLiteral("Anna"), Qt::ControlModifier);
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
         QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Anna markiert, 2 Empfänger"));
+        // One of two unmarked: the other one is the choice, by name.
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
         QTRY_COMPARE(Spoken(f).last(), QStringLiteral("Anna nicht markiert, 1 Empfänger"));
+        QVERIFY(f.Form->RecipientChoice().IsActive());
+        QCOMPARE(recipient->text(), QStringLiteral("1 Empfänger: Carl"));
+        // The last one unmarked: the open conversation is the recipient again, and is said.
+        MoveTo(list, QStringLiteral("Carl"), Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_VERIFY(
+            Spoken(f).last().startsWith(QStringLiteral("Carl nicht markiert; Empfänger: Carl")));
         QVERIFY(!f.Form->RecipientChoice().IsActive());
-        // Opening Anna's conversation with no choice made leaves Carl's line selected.
+        // Opening Anna's conversation with no choice made.
+        MoveTo(list, QStringLiteral("Anna"), Qt::NoModifier);
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(recipient->text().startsWith(QStringLiteral("Anna")));
         list->setFocus();

@@ -212,15 +212,16 @@ private Q_SLOTS:
         QCOMPARE(peers.at(1)->Ids.size(), 2); // once before, once now
     }
 
-    // A department of the user directory: its computers that are heard get the message, those
-    // not heard are named as not logged on and get nothing; other departments get nothing.
+    // A department of the user directory is its people: those logged on at their PC get the
+    // message, the others (their PC is not heard, or somebody else works at it) are named as
+    // not logged on and get nothing; other departments get nothing.
     void SendToDepartment()
     {
         TCtlRig rig;
         QFile directory(rig.Config.filePath(QStringLiteral("User.txt")));
         QVERIFY(directory.open(QIODevice::WriteOnly));
         directory.write("anna|127.0.0.1|Einkauf\nbert|127.0.0.2|Einkauf\ncarl|127.0.0.3|Verkauf\n"
-                        "dora|PCD|einkauf\n");
+                        "dora|PCD|einkauf\nerik|127.0.0.3|Einkauf\n");
         directory.close();
         rig.Context.UserFile = directory.fileName();
         const auto peers = rig.Peers(3);
@@ -238,11 +239,15 @@ private Q_SLOTS:
                  Ctl::ExitNotDone);
         QCOMPARE(got(), (QList<qsizetype>{1, 1, 0}));
         QVERIFY2(rig.OutText.endsWith(QStringLiteral(
-                     "An 2 von 3 zugestellt; 1 nicht angemeldet, 0 nicht erreicht.\n")),
+                     "An 2 von 4 zugestellt; 2 nicht angemeldet, 0 nicht erreicht.\n")),
                  qPrintable(rig.OutText));
-        QVERIFY2(
-            rig.ErrText.contains(QStringLiteral("Nicht zugestellt: PCD ist nicht angemeldet.")),
-            qPrintable(rig.ErrText));
+        QVERIFY2(rig.ErrText.contains(
+                     QStringLiteral("Nicht zugestellt: dora (PCD) ist nicht angemeldet.")),
+                 qPrintable(rig.ErrText));
+        // Erik works at Carl's PC, where Carl is logged on: Carl is not of Einkauf.
+        QVERIFY2(rig.ErrText.contains(
+                     QStringLiteral("Nicht zugestellt: erik (127.0.0.3) ist nicht angemeldet.")),
+                 qPrintable(rig.ErrText));
 
         // A department the directory does not know sends nothing; --department is for send.
         TCtlRig unknown;

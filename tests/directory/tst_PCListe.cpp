@@ -54,6 +54,19 @@ private Q_SLOTS:
         QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC2")), QString());
         QCOMPARE(liste.GetAbteilungText(QStringLiteral("pc3")), QString()); // exact comparison
         QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC3")), QStringLiteral("(Küche) "));
+        // Two people of PC1 in two departments: each is shown and counted in his own, whatever
+        // the case of his login; somebody the directory does not know at PC1 shows PC1's first.
+        QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC1"), QStringLiteral("C")),
+                 QStringLiteral("(Bau) "));
+        QCOMPARE(liste.GetAbteilungText(QStringLiteral("PC1"), QStringLiteral("x")),
+                 QStringLiteral("(Verwaltung) "));
+        QVERIFY(liste.IsMember(QStringLiteral("PC1"), QStringLiteral("c"), QStringLiteral("bau")));
+        QVERIFY(!liste.IsMember(QStringLiteral("PC1"), QStringLiteral("a"), QStringLiteral("Bau")));
+        QVERIFY(!liste.IsMember(QStringLiteral("PC1"), QStringLiteral("x"), QStringLiteral("Bau")));
+        QVERIFY(!liste.IsMember(QStringLiteral("PC2"), QStringLiteral("b"), QString()));
+        QCOMPARE(liste.Members(QStringLiteral("Bau")),
+                 (TPCUserAbteilungListeListe{
+                     {QStringLiteral("c"), QStringLiteral("PC1"), QStringLiteral("Bau")}}));
 
         // The first row wins even when its department is empty.
         WriteTextFile(file, QStringLiteral("a|PC1\r\nb|PC1|Bau\r\n"), 4);

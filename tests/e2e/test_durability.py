@@ -1,6 +1,7 @@
 """What a receipt promises survives the program being killed at any moment."""
 
 import os
+import queue
 import random
 import re
 import signal
@@ -12,6 +13,7 @@ import time
 import unittest
 
 import e2e_common
+import quillon_harness
 
 # On the tool host: sends a numbered message to the workstation every few milliseconds until
 # told to stop (standard input closes), and prints every message number whose receipt came.
@@ -49,7 +51,30 @@ while time.monotonic() < end:
 print(" ".join(str(i) for i in sorted(receipted)))
 """
 
+# On the tool host: prints the time (CLOCK_MONOTONIC, as time.monotonic() here) and the online
+# field of every presence datagram from the address given, as it arrives, until standard input
+# closes.
+PRESENCE = r"""
+import select, socket, sys, time
+source = sys.argv[1]
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("0.0.0.0", 18181))
+print("ready", flush=True)
+while True:
+    ready, _, _ = select.select([s, sys.stdin], [], [])
+    if sys.stdin in ready:
+        break
+    data, addr = s.recvfrom(65536)
+    if addr[0] == source:
+        fields = data.decode("utf-8", "replace").split("|")
+        print("%.6f %s" % (time.monotonic(), fields[5] if len(fields) > 5 else "-"), flush=True)
+"""
+
 KILLS = 50
+RESTARTS = 24
+# Threads of a media pipeline (GStreamer's elements and queues, a JACK client): none may run.
+MEDIA_THREADS = re.compile(r"^(typefind|audioQueue|wavparse|gst|qtdemux|decodebin|queue\d|jack)", re.I)
 TEMPORARY = re.compile(r"\.(log|txt|journal)\.[A-Za-z0-9]{6}$")
 
 
@@ -97,6 +122,78 @@ class Durability(unittest.TestCase):
             print("%d kills, %d messages receipted, all of them in the log" % (KILLS, len(receipted)))
 
 
+    def test_every_start_announces_itself(self):
+        """Killed at random moments while messages arrive and started again on the same home,
+        over and over: every start is heard on the network within 5 s, whatever the kill left
+        behind, and no media pipeline runs in the program."""
+        with e2e_common.harness(1) as h:
+            ws = h[0]
+            stream = subprocess.Popen(["ip", "netns", "exec", h.tool_ns, sys.executable, "-c", STREAM, ws.ip],
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            listener = subprocess.Popen(["ip", "netns", "exec", h.tool_ns, sys.executable, "-c", PRESENCE, ws.ip],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            self.assertEqual(listener.stdout.readline().strip(), b"ready")
+            heard = queue.Queue()
+
+            def read():
+                for line in listener.stdout:
+                    at, online = line.decode().split()
+                    heard.put((float(at), online))
+            threading.Thread(target=read, daemon=True).start()
+            rng = random.Random(2043)
+            late = []
+            media = []
+            try:
+                for round_ in range(RESTARTS):
+                    began = time.monotonic()
+                    ws.start(entry=False, wait=False)
+                    if round_ % 2 == 1:
+                        # Killed at any moment: while starting, loading, filing or sounding.
+                        time.sleep(rng.uniform(0.05, 1.5))
+                    else:
+                        # Started after such a kill: heard online within 5 s.
+                        first = None
+                        while first is None:
+                            try:
+                                at, online = heard.get(timeout=max(0.01, began + 5 - time.monotonic()))
+                            except queue.Empty:
+                                break
+                            if at >= began and online == "1":
+                                first = at - began
+                        if first is None:
+                            late.append(round_)
+                        time.sleep(rng.uniform(0.0, 1.0))
+                        media += self.media_threads(ws)
+                    ws.signal(signal.SIGKILL)
+                    ws.process.wait(10)
+                    ws.process = None
+            finally:
+                stream.communicate(b"stop\n", timeout=60)
+                listener.communicate(b"stop\n", timeout=10)
+            self.assertEqual(late, [], "starts not heard within 5 s after a kill")
+            self.assertEqual(media, [], "media pipeline threads in the program")
+            print("%d starts after kills, each heard within 5 s, no media thread" % (RESTARTS // 2))
+
+    @staticmethod
+    def media_threads(ws):
+        """The names of the program's threads that belong to a media pipeline."""
+        found = []
+        for pid in quillon_harness._group_members(ws.process.pid):
+            try:
+                if os.path.basename(os.readlink("/proc/%d/exe" % pid)) != "Quillon":
+                    continue
+                for task in os.listdir("/proc/%d/task" % pid):
+                    with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                        name = f.read().strip()
+                    if MEDIA_THREADS.match(name):
+                        found.append(name)
+                with open("/proc/%d/maps" % pid) as f:
+                    if "libgstreamer" in f.read():
+                        found.append("libgstreamer mapped")
+            except OSError:
+                continue
+        return found
+
     def test_start_with_servers_that_never_answer(self):
         """A sound server, a speech server and the session and system buses take connections and
         never answer: the program starts, announces itself and ends all the same."""
@@ -126,6 +223,16 @@ class Durability(unittest.TestCase):
             ws.entry.wait_event("started", timeout=10)
             ws.entry.wait_event("broadcast", timeout=5)
             self.assertLess(time.monotonic() - began, 10)
+            # The sign-in sound went to the sound server, which keeps whoever asks it waiting for
+            # half a minute; a message's sound follows. The window answers all the while.
+            ws.entry.seen_event("played", timeout=5, sound="sSignin")
+            h.send_datagrams([(ws.ip, 18182, b"QL1|tool|Werkzeug|TOOL|Hallo|0000ABCD")])
+            ws.entry.seen_event("played", timeout=5, sound="sIncoming")
+            for _ in range(3):
+                asked = time.monotonic()
+                ws.entry.request({"cmd": "ping"}, "pong", timeout=5)
+                self.assertLess(time.monotonic() - asked, 2, "the window waited for the sound server")
+                time.sleep(0.5)
             ws.signal(signal.SIGTERM)
             ws.process.wait(10)
             left = e2e_common.poll(

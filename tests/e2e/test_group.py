@@ -1,4 +1,5 @@
-"""One message to a department of twenty, three of whom are not logged on."""
+"""One message to a department of twenty, three of whom are not logged on; a department is its
+people, not its computers."""
 
 import os
 import unittest
@@ -58,6 +59,37 @@ class GroupMessages(unittest.TestCase):
             state = e2e_common.poll(lambda: sender.entry.request({"cmd": "state"}, "state"),
                                     lambda st: st["outbox"] == 0, timeout=30)
             self.assertEqual(state["outbox"], 0)
+
+    def test_two_people_of_one_pc_in_two_departments(self):
+        """The directory puts root at WS2 into Einkauf and fritz at WS2 into Verkauf: root is
+        logged on there, so Verkauf reaches WS3 and names fritz as not logged on, and only a
+        message to Einkauf reaches WS2."""
+        with e2e_common.harness(3) as h:
+            sender, ws2, ws3 = h[0], h[1], h[2]
+            with open(os.path.join(sender.program_dir, "User.txt"), "w") as f:
+                f.write("root|WS2|Einkauf\nfritz|ws2|Verkauf\nroot|WS3|Verkauf\n")
+            for ws in h:
+                ws.start()
+            h.wait_all_see(3, timeout=30)
+            # The online list shows each person's own department.
+            lines = sender.entry.request({"cmd": "liste"}, "liste")["lines"]
+            self.assertTrue(any(line.startswith("root (Einkauf) auf WS2") for line in lines), lines)
+            self.assertTrue(any(line.startswith("root (Verkauf) auf WS3") for line in lines), lines)
+
+            sender.entry.send({"cmd": "group-send", "department": "Verkauf", "text": "Für den Verkauf"})
+            result = sender.entry.wait_event("group-result", timeout=30)
+            self.assertEqual(result["summary"], "An 1 von 2 zugestellt; 1 nicht angemeldet")
+            by_person = {(r["login"], r["pc"]): r for r in result["results"]}
+            self.assertTrue(by_person[("root", "WS3")]["delivered"])
+            self.assertFalse(by_person[("fritz", "WS2")]["delivered"])
+            self.assertEqual(ws3.entry.wait_event("message", timeout=10)["text"], "Für den Verkauf")
+
+            sender.entry.send({"cmd": "group-send", "department": "Einkauf", "text": "Für den Einkauf"})
+            result = sender.entry.wait_event("group-result", timeout=30)
+            self.assertEqual([(r["login"], r["pc"], r["delivered"]) for r in result["results"]],
+                             [("root", "WS2", True)])
+            # WS2's first message is the one for Einkauf: the one for Verkauf never reached it.
+            self.assertEqual(ws2.entry.wait_event("message", timeout=10)["text"], "Für den Einkauf")
 
 
 if __name__ == "__main__":

@@ -121,8 +121,9 @@ class WaylandDesktop(unittest.TestCase):
             write_settings(ws, "AutoAbwesend=1\nAbwesendMin=1\n")
             # A session bus with nothing of the desktop on it.
             ws.start(env=WAYLAND, session_services=["notification_daemon"])
-            notice = ws.entry.wait_for(lambda ev: ev.get("event") == "speak-request"
-                                       and "Wayland-Sitzung" in ev["text"], 10, "the session notice")
+            # (Said as soon as the desktop has answered, maybe before the start-up has ended.)
+            notice = ws.entry.seen(lambda ev: ev.get("event") == "speak-request"
+                                   and "Wayland-Sitzung" in ev["text"], 10, "the session notice")
             self.assertIn("keine globalen Tasten", notice["text"])
             self.assertIn("quillon --show", notice["text"])
             self.assertIn("Automatisch abwesend ist aus", notice["text"])

@@ -233,12 +233,20 @@ class Workstation:
         self.log_path = os.path.join(self.root, "quillon.log")
         self.program_dir = os.path.join(self.root, "bin")
         os.makedirs(self.home, exist_ok=True)
-        # A program folder of its own (User.txt, the helper and the updater lie beside the program).
-        shutil.copytree(os.path.dirname(harness.quillon), self.program_dir,
+        # A program folder of its own, as the package installs it: the programs with their sounds
+        # (User.txt, the helper and the updater lie beside the program).
+        source = os.path.dirname(harness.quillon)
+        shutil.copytree(source, self.program_dir,
                         ignore=lambda d, names: [n for n in names
-                                                 if n not in ("Quillon", "QuillonStarter", "quillonctl", "sounds")])
+                                                 if n not in ("Quillon", "QuillonStarter", "quillonctl", "sounds")]
+                        if os.path.samefile(d, source) else [])
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         os.chmod(self.runtime, 0o700)
+        # Shared memory of its own: what a program killed here leaves locked in /dev/shm (a sound
+        # library's database) locks up only this workstation, never the machine's other tests.
+        self.shm = os.path.join(self.root, "shm")
+        os.makedirs(self.shm, mode=0o1777, exist_ok=True)
+        os.chmod(self.shm, 0o1777)
 
     @property
     def program(self):
@@ -281,8 +289,9 @@ class Workstation:
 
     def command(self, argv):
         """argv run inside this workstation's namespace under its own host name."""
-        return ["ip", "netns", "exec", self.ns, "unshare", "--uts", "--", "sh", "-c",
-                'hostname "$0" && exec "$@"', self.hostname] + list(argv)
+        return ["ip", "netns", "exec", self.ns, "unshare", "--uts", "--mount", "--", "sh", "-c",
+                'mount --bind "$1" /dev/shm && hostname "$0" && shift && exec "$@"',
+                self.hostname, self.shm] + list(argv)
 
     def start_system_bus(self):
         """A private system bus for this workstation with a mocked logind (python-dbusmock);

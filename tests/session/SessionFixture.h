@@ -49,7 +49,7 @@ public:
         QDir().mkpath(Values.AppDataDir);
         Logs.LoadLogs();
         Endpoints.OpenAll();
-        Announcer.SetStimme();
+        Announcer.BringUp();
         QObject::connect(&Announcer, &TAnnouncer::Sounded,
                          [this](TSound ASound) { Sounds << SoundIdentifier(ASound); });
         QObject::connect(&Announcer, &TAnnouncer::Spoken,
@@ -131,8 +131,11 @@ public:
     TUdpEndpoints Endpoints{*this, Config};
     TNameResolver Resolver;
     std::shared_ptr<TFakeVoiceBackend::TLog> Voice = std::make_shared<TFakeVoiceBackend::TLog>();
-    TAnnouncer Announcer{MakeFakeSpeech(Voice, std::make_shared<TFakeVoiceBackend::TLog>(),
-                                        std::make_shared<TFakeScreenReaders>()),
+    TAnnouncer Announcer{[this] {
+                             return MakeFakeSpeech(Voice,
+                                                   std::make_shared<TFakeVoiceBackend::TLog>(),
+                                                   std::make_shared<TFakeScreenReaders>());
+                         },
                          Home.filePath(QStringLiteral("sounds/")), Settings, Status};
     bool InTray = false;
     // A plain peer unless a test gives it a key.
