@@ -45,6 +45,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
+#include <utility>
 
 TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     : QMainWindow(AParent)
@@ -643,18 +644,21 @@ void TMainWindow::Btn1SendenClick()
 {
     // Exactly whom the recipient field names: a choice of several, or the open conversation.
     const TAddressing::TTarget target = FAddressing->Target();
+    const QString text = FUi.Memo1Text->toPlainText();
     if (target.SeveralS) {
-        if (FConversation->IsSending() ||
-            !FGroup->Send(target.Recipients, FUi.Memo1Text->toPlainText(), target.Absent))
+        if (FConversation->IsSending() || !FGroup->Send(target.Recipients, text, target.Absent))
             Beep();
+        else
+            FSentText = text;
         UpdateCommandStates();
         return;
     }
-    switch (FConversation->Send(target.User, FUi.Memo1Text->toPlainText())) {
+    switch (FConversation->Send(target.User, text)) {
     case TConversation::TSend::Refused:
         Beep();
         break;
     case TConversation::TSend::Started:
+        FSentText = text;
         UpdateCommandStates();
         break;
     case TConversation::TSend::Ignored:
@@ -667,7 +671,7 @@ void TMainWindow::MessageSent(const TUserListeRec& AUser, bool AOwnPCS)
     SetAktUserName(AUser);
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
-    FUi.Memo1Text->clear();
+    TakeSentText();
     FUi.Re1Log->setFocus();
     if (!AOwnPCS && FEinstellungen.FensterNachSendenMinimierenS)
         FTimer1Minimieren->start(1000);
@@ -679,14 +683,36 @@ void TMainWindow::GroupSent(const QList<TGroupSend::TResult>& AResults, const QS
 {
     ResetEingangVerlauf(TLogListe::Eingang);
     ResetEingangVerlauf(TLogListe::Verlauf);
-    FOpen->Refresh();
+    // The open conversation shows what was filed into it, when it was one of the recipients.
+    FOpen->Reopen(FLogListe->Find(AktUserName(), true));
     ShowNotice(ASummary);
+    const bool reached = std::any_of(AResults.cbegin(), AResults.cend(),
+                                     [](const TGroupSend::TResult& A) { return A.Delivered; });
+    const bool all = std::all_of(AResults.cbegin(), AResults.cend(),
+                                 [](const TGroupSend::TResult& A) { return A.Delivered; });
     // The text is done with once it reached someone; otherwise it stays to be sent again.
-    if (std::any_of(AResults.cbegin(), AResults.cend(),
-                    [](const TGroupSend::TResult& AResult) { return AResult.Delivered; }))
-        FUi.Memo1Text->clear();
+    if (reached)
+        TakeSentText();
     UpdateCommandStates();
+    // Reached everyone, with the window to go after a send: it goes, as after any send, and
+    // the summary was said. Otherwise the result shows what may still be done.
+    if (all && FEinstellungen.FensterNachSendenMinimierenS) {
+        FTimer1Minimieren->start(1000);
+        return;
+    }
+    FTimer1Minimieren->stop();
     FGroupView->ShowResult(AResults, ASummary);
+}
+
+void TMainWindow::TakeSentText()
+{
+    const QString now = FUi.Memo1Text->toPlainText();
+    const QString sent = std::exchange(FSentText, QString());
+    // What was typed while the message was on its way stays for the next one.
+    if (now.startsWith(sent))
+        FUi.Memo1Text->setPlainText(now.mid(sent.size()).trimmed());
+    if (!FUi.Memo1Text->toPlainText().isEmpty())
+        FUi.Memo1Text->moveCursor(QTextCursor::End);
 }
 
 void TMainWindow::SendFailed(const TUserListeRec& AUser, const QString& AText,

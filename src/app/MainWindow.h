@@ -293,6 +293,9 @@ private:
                          const QString& AText, bool AInTrayS);
     // A send to several ended: the views show what was filed, the result its lines.
     void GroupSent(const QList<TGroupSend::TResult>& AResults, const QString& ASummary);
+    // The text of a send that reached someone leaves the input; what was typed after it while
+    // the send was under way stays.
+    void TakeSentText();
     // The send failed: the box says so and offers delivery when the recipient is back.
     void SendFailed(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID);
     // A waiting message was taken back: its conversation opens with its text in the input.
@@ -370,6 +373,7 @@ private:
     TMainWindowControls FUi;
     std::unique_ptr<TMessageViews> FViews;
     QWidget* FMerkActiveControl = nullptr;
+    QString FSentText;                     // the input's text as the send under way took it
     const QObject* FLastFocused = nullptr; // compared only, never dereferenced
     std::function<bool()> FTrayAvailable;
     std::shared_ptr<const TDesktopWindows> FWindows;

@@ -200,6 +200,9 @@ void TGroupSend::Finish()
         absent += result.Absent ? 1 : 0;
     }
     const QString summary = Summary(delivered, FResults.size(), absent);
+    // As after any send: the message went out.
+    if (delivered > 0)
+        FParts.Announcer.Ton(TSound::sOutgoing);
     FParts.Announcer.SpeakText(summary, true);
     Q_EMIT Finished(FResults, summary);
 }

@@ -4,6 +4,8 @@
 #include "Protocol.h"
 #include "RecipientChoice.h"
 #include "TestRegistry.h"
+#include "TextFiles.h"
+#include "WaitingDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -89,6 +91,46 @@ void MoveTo(QListWidget* AList, const QString& AName, Qt::KeyboardModifiers AMod
 TGroupResultDialog* ResultDialog()
 {
     return ActiveDialog<TGroupResultDialog>();
+}
+
+// Conversations on file: Bert and Carl unread, Anna and Dora read; a message to Dora (who is not
+// online) waits in the outbox.
+void PrepareConversations(const TProcessValues& AValues)
+{
+    for (const auto& [login, name, pc] : {std::array<const char*, 3>{"anna", "Anna", "PCA"},
+                                          {"bert", "Bert", "PCB"},
+                                          {"carl", "Carl", "PCC"},
+                                          {"dora", "Dora", "PCD"}})
+        WriteTextFile(AValues.AppDataDir + QStringLiteral("%1_%2.log").arg(login, pc),
+                      QStringLiteral("%1|%2|%3\r\nNachricht von %2 (07.03.2025 09:00:00):\r\n"
+                                     "Guten Morgen\r\n")
+                          .arg(login, name, pc),
+                      1);
+    WriteTextFile(AValues.AppDataDir + QStringLiteral("Eingang.txt"),
+                  QStringLiteral("bert_PCB\r\ncarl_PCC\r\n"), 1);
+    WriteTextFile(AValues.AppDataDir + QStringLiteral("Ausgang.txt"),
+                  QStringLiteral("[Nachricht]\nID=0000D0D0\nAn=dora\nName=Dora\nPC=PCD\n"
+                                 "Geschrieben=06.03.2025 13:05:00\nText=Bitte zurückrufen\n"),
+                  TextFileType::Utf8);
+}
+
+// Ctrl+E, then the menu's entry "Alle": the message goes to everyone online.
+void ChooseEveryone(TFormFixture& f)
+{
+    QTest::keyClick(f.Form->windowHandle(), Qt::Key_E, Qt::ControlModifier);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(Child<QLineEdit>(*f.Form, "Le1Name")->text().startsWith(QStringLiteral("Alle, ")));
+}
+
+// The line of a list that starts with AName, reached with the arrows.
+void ArrowTo(QListWidget* AList, const QString& AName)
+{
+    AList->setFocus();
+    QTRY_VERIFY(AList->hasFocus());
+    MoveTo(AList, AName, Qt::NoModifier);
 }
 
 } // namespace
@@ -242,6 +284,237 @@ private Q_SLOTS:
         const QString reached = f.Form->UserListe().FindItem(next).Name;
         QTRY_COMPARE(Spoken(f).last(), reached + QStringLiteral(" markiert, 3 Empfänger"));
         QCOMPARE(recipient->text(), QStringLiteral("3 Empfänger"));
+    }
+
+    // Each way a conversation opens while a choice of several is made, with a text in the field
+    // or none: the choice ends, the field names the conversation's correspondent before
+    // anything is sent (and the screen reader hears it), the text stays, and Enter sends to him
+    // alone.
+    void EveryWayOfOpeningEndsTheChoice_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("textFirst");
+        for (const char* way : {"message arrives", "next unread", "previous unread", "marked read",
+                                "inbox", "history", "online list", "taken back"})
+            for (const bool textFirst : {false, true})
+                QTest::addRow("%s, %s", way, textFirst ? "text written first" : "text after")
+                    << QString::fromLatin1(way) << textFirst;
+    }
+    void EveryWayOfOpeningEndsTheChoice()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, textFirst);
+        TFormFixture f({}, {}, PrepareConversations);
+        TCrowd crowd(f, {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Carl")});
+        QTRY_VERIFY(f.Started());
+        crowd.Announce();
+        QTRY_COMPARE(f.Form->UserListe().GetListe().size(), 4);
+        ShowActive(f);
+        auto* recipient = Child<QLineEdit>(*f.Form, "Le1Name");
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        QWindow* window = f.Form->windowHandle();
+        // The inbox's first conversation is open, its second follows it.
+        const TUserListeRec first = f.Form->LogListe().Get(TLogListe::Eingang, 0);
+        const TUserListeRec second = f.Form->LogListe().Get(TLogListe::Eingang, 1);
+        QString expected;
+        if (way == QLatin1String("message arrives")) {
+            // Nothing open: a message that comes opens its conversation.
+            QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
+            QTRY_VERIFY(!f.Form->OpenConversation().IsOpen());
+            expected = QStringLiteral("Anna");
+        } else if (way == QLatin1String("previous unread")) {
+            f.Form->SetAktUserName(second);
+            expected = first.Name;
+        } else if (way == QLatin1String("history") || way == QLatin1String("online list")) {
+            expected =
+                way == QLatin1String("history") ? QStringLiteral("Anna") : QStringLiteral("Carl");
+        } else if (way == QLatin1String("taken back")) {
+            expected = QStringLiteral("Dora");
+        } else {
+            expected = second.Name;
+        }
+        QTRY_VERIFY(recipient->text().startsWith(first.Name) ||
+                    way == QLatin1String("message arrives") ||
+                    way == QLatin1String("previous unread"));
+        ChooseEveryone(f);
+        const QString typed = textFirst ? QStringLiteral("Vorher geschrieben") : QString();
+        if (textFirst) {
+            memo->setFocus();
+            QTRY_VERIFY(memo->hasFocus());
+            QTest::keyClicks(memo, typed);
+        }
+        const qsizetype said = f.Of(QStringLiteral("speak-request")).size();
+
+        if (way == QLatin1String("message arrives")) {
+            TCrowd::TMember& anna = crowd.Of(QStringLiteral("Anna"));
+            anna.Socket.writeDatagram("QL1|anna|Anna|PCA|Hallo von Anna|00001234",
+                                      QHostAddress::LocalHost, f.BasePort + 2);
+        } else if (way == QLatin1String("next unread")) {
+            QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        } else if (way == QLatin1String("previous unread")) {
+            QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+        } else if (way == QLatin1String("marked read")) {
+            QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+        } else if (way == QLatin1String("inbox")) {
+            ArrowTo(Child<QListWidget>(*f.Form, "Lb1Eingang"), expected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (way == QLatin1String("history")) {
+            ArrowTo(Child<QListWidget>(*f.Form, "Lb1Verlauf"), expected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (way == QLatin1String("online list")) {
+            ArrowTo(Child<QListWidget>(*f.Form, "Lb1Liste"), expected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (way == QLatin1String("taken back")) {
+            QTest::keyClick(window, Qt::Key_U, Qt::ControlModifier);
+            TWaitingDialog* dialog = ActiveDialog<TWaitingDialog>();
+            QVERIFY(dialog != nullptr);
+            QTest::keyClick(Child<QListWidget>(*dialog, "WaitingList"), Qt::Key_Delete);
+            QTRY_VERIFY(OpenDialog<TWaitingDialog>() == nullptr);
+            f.Form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        }
+
+        // The field names the new recipient, and the screen reader hears it once.
+        QTRY_VERIFY2(recipient->text().startsWith(expected), qPrintable(recipient->text()));
+        QVERIFY(!f.Form->RecipientChoice().IsActive());
+        QTRY_VERIFY(f.Of(QStringLiteral("speak-request")).size() > said);
+        QStringList heard;
+        const QList<QJsonObject> requests = f.Of(QStringLiteral("speak-request"));
+        for (qsizetype i = said; i < requests.size(); ++i)
+            heard << requests.at(i).value(QStringLiteral("text")).toString();
+        QCOMPARE(heard.filter(QStringLiteral("Empfänger: ") + expected).size(), 1);
+        // The text written for everyone is still there; Enter sends it to him alone.
+        if (textFirst)
+            QCOMPARE(memo->toPlainText(), typed);
+        else if (way != QLatin1String("taken back"))
+            QCOMPARE(memo->toPlainText(), QString());
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, QStringLiteral(" und danach"));
+        const QString sent = OutgoingText(memo->toPlainText());
+        QTest::keyClick(memo, Qt::Key_Return);
+        if (expected == QLatin1String("Dora")) {
+            // Dora is not online: the send fails and says so; nobody else got it.
+            QTRY_VERIFY_WITH_TIMEOUT(!f.Of(QStringLiteral("info")).isEmpty(), 5000);
+            QCOMPARE(f.Of(QStringLiteral("info")).last().value(QStringLiteral("text")).toString(),
+                     QStringLiteral("Der Text konnte nicht gesendet werden!"));
+        } else {
+            QTRY_COMPARE(crowd.Of(expected).Texts, QStringList{sent});
+        }
+        for (const auto& member : crowd.Members)
+            if (member->Name != expected)
+                QVERIFY2(member->Texts.isEmpty(), qPrintable(member->Name));
+    }
+
+    // Marks that go under the user: a marked user who signs off leaves the others as the
+    // choice, and that he went is said; the open conversation never takes over. With no mark
+    // left, Enter sends to nobody.
+    void MarksThatGoUnderTheUser()
+    {
+        TFormFixture f;
+        TCrowd crowd(f, {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Carl")});
+        QTRY_VERIFY(f.Started());
+        crowd.Announce();
+        QTRY_COMPARE(f.Form->UserListe().GetListe().size(), 4);
+        ShowActive(f);
+        f.Form->SetAktUserName(f.Form->UserListe().FindUser(QStringLiteral("PCC")));
+        auto* list = Child<QListWidget>(*f.Form, "Lb1Liste");
+        auto* recipient = Child<QLineEdit>(*f.Form, "Le1Name");
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        ArrowTo(list, QStringLiteral("Anna"));
+        MoveTo(list, QStringLiteral("Bert"), Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_COMPARE(recipient->text(), QStringLiteral("2 Empfänger"));
+        QTest::keyClick(list, Qt::Key_Return); // on to the text
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClicks(memo, QStringLiteral("Nur fuer euch"));
+
+        // Bert signs off.
+        TCrowd::TMember& bert = crowd.Of(QStringLiteral("Bert"));
+        bert.Liste.writeDatagram("QL1|bert|Bert|PCB|0|0|09:00:00|1|2", QHostAddress::LocalHost,
+                                 f.BasePort + 1);
+        QTRY_COMPARE(Spoken(f).last(),
+                     QStringLiteral("Bert ist nicht mehr angemeldet; 1 Empfänger"));
+        QCOMPARE(recipient->text(), QStringLiteral("1 Empfänger: Anna"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTRY_COMPARE(crowd.Of(QStringLiteral("Anna")).Texts, QStringList{"Nur fuer euch"});
+        QVERIFY(crowd.Of(QStringLiteral("Carl")).Texts.isEmpty());
+        QVERIFY(bert.Texts.isEmpty());
+        QTRY_VERIFY(ResultDialog() != nullptr);
+        QTest::keyClick(ResultDialog(), Qt::Key_Escape);
+        QTRY_VERIFY(OpenDialog<TGroupResultDialog>() == nullptr);
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+
+        // Anna signs off too: nobody is left, and Enter only beeps.
+        crowd.Of(QStringLiteral("Anna"))
+            .Liste.writeDatagram("QL1|anna|Anna|PCA|0|0|09:00:00|1|2", QHostAddress::LocalHost,
+                                 f.BasePort + 1);
+        QTRY_COMPARE(Spoken(f).last(),
+                     QStringLiteral("Anna ist nicht mehr angemeldet; 0 Empfänger"));
+        QCOMPARE(recipient->text(), QStringLiteral("0 Empfänger"));
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClicks(memo, QStringLiteral("Noch jemand?"));
+        const qsizetype beeps = f.Of(QStringLiteral("beep")).size();
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(f.Of(QStringLiteral("beep")).size(), beeps + 1);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Noch jemand?"));
+        QTest::qWait(300);
+        QCOMPARE(crowd.Of(QStringLiteral("Carl")).Texts, QStringList{});
+        QCOMPARE(crowd.Of(QStringLiteral("Anna")).Texts, QStringList{"Nur fuer euch"});
+    }
+
+    // A send to several is a send: the sent sound, the open conversation shows what was filed
+    // into it, text typed while it was under way stays, and the window goes to the tray after
+    // it where the options say so.
+    void ASendToSeveralIsASend()
+    {
+        TFormFixture f;
+        TCrowd crowd(f, {QStringLiteral("Anna"), QStringLiteral("Bert")});
+        QTRY_VERIFY(f.Started());
+        crowd.Announce();
+        QTRY_COMPARE(f.Form->UserListe().GetListe().size(), 3);
+        ShowActive(f);
+        f.Form->Einstellungen().FensterNachSendenMinimierenS = true;
+        f.Form->SetAktUserName(f.Form->UserListe().FindUser(QStringLiteral("PCA")));
+        auto* memo = Child<QPlainTextEdit>(*f.Form, "Memo1Text");
+        auto* log = Child<QPlainTextEdit>(*f.Form, "Re1Log");
+        ChooseEveryone(f);
+        // Bert answers late: the send is under way while more is typed.
+        crowd.Of(QStringLiteral("Bert")).Answers = false;
+        f.Form->GroupSend().SetReceiptWaitMs(1500);
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClicks(memo, QStringLiteral("Kaffee ist fertig"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTRY_VERIFY(f.Form->GroupSend().IsSending());
+        QTest::keyClicks(memo, QStringLiteral(" Kuchen auch"));
+        QTRY_COMPARE(f.Of(QStringLiteral("group-result")).size(), 1);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Kuchen auch"));
+        QVERIFY(f.Sounds().contains(QStringLiteral("sOutgoing")));
+        // Anna's conversation is open: it shows the message as it was filed.
+        QVERIFY2(log->toPlainText().contains(QStringLiteral("[An 2 Empfänger]\nKaffee ist fertig")),
+                 qPrintable(log->toPlainText()));
+        // Bert was not reached: the result stays to be acted on, and the window with it.
+        QVERIFY(ResultDialog() != nullptr);
+        QVERIFY(!Child<QTimer>(*f.Form, "Timer1Minimieren")->isActive());
+        QTest::keyClick(ResultDialog(), Qt::Key_Escape);
+        QTRY_VERIFY(OpenDialog<TGroupResultDialog>() == nullptr);
+
+        // Everyone reached: the window goes to the tray a second later, as after any send.
+        crowd.Of(QStringLiteral("Bert")).Answers = true;
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTRY_COMPARE(f.Of(QStringLiteral("group-result")).size(), 2);
+        QCOMPARE(memo->toPlainText(), QString());
+        QCOMPARE(crowd.Of(QStringLiteral("Bert")).Texts.last(), QStringLiteral("Kuchen auch"));
+        QTRY_VERIFY(f.Form->IsInTray());
+        QVERIFY(OpenDialog<TGroupResultDialog>() == nullptr);
     }
 };
 

@@ -344,6 +344,20 @@ class OrcaHears(unittest.TestCase):
             orca.wait_for(lambda t: "An alle 2 zugestellt" in t, 8, "the summary")
             self.assertEqual(b.entry.wait_event("message", timeout=5)["text"], "An beide")
 
+            # The result closes; opening Bert's conversation from the history ends the choice of
+            # both, and Orca hears the new recipient once.
+            orca.settle(0.8)
+            desk.keys("Escape")
+            orca.settle(0.8)
+            press_heard(desk, orca, "alt+v", "Nachrichtenverlauf")
+            orca.settle(0.8)
+            orca.mark()
+            desk.keys("Return")
+            # (B's user announces himself as "root", the name the conversation now has.)
+            orca.wait_for(lambda t: "Empfänger: root" in t, 5, "the new recipient")
+            said = orca.settle(1.0)
+            self.assertEqual(sum(1 for t in said if "Empfänger:" in t), 1, said)
+
     def test_what_orca_says_in_english(self):
         """On an English desktop Orca says the English pane names and message headers; a log
         written earlier in German is read as it stands."""
