@@ -1070,6 +1070,14 @@ Built with C++20 and Qt 6.4.</translation>
         <source>Achtung: %1 (%2) meldet sich ohne Schlüssel, obwohl bisher verschlüsselt wurde. Nachrichten an %1 werden erst gesendet, wenn das bewusst angenommen ist.</source>
         <translation>Warning: %1 (%2) signs in without a key although messages were encrypted so far. Messages to %1 are sent only once this has been deliberately accepted.</translation>
     </message>
+    <message>
+        <source>Die Ports für Nachrichten sind jetzt frei: Nachrichten erreichen diese Sitzung, und Quillon meldet sich im Netzwerk an.</source>
+        <translation>The message ports are free now: messages reach this session, and Quillon announces itself on the network.</translation>
+    </message>
+    <message>
+        <source>Nachrichten können diese Sitzung nicht erreichen: Die Ports für Nachrichten und Empfangsbestätigungen (%1, %2) hält ein anderes Programm, etwa Quillon in einer anderen Sitzung an diesem Rechner. Quillon meldet sich deshalb nicht im Netzwerk an; &quot;quillonctl doctor&quot; nennt das Programm.</source>
+        <translation>Messages cannot reach this session: another program holds the ports for messages and receipts (%1, %2), for example Quillon in another session on this computer. Quillon therefore does not announce itself on the network; &quot;quillonctl doctor&quot; names the program.</translation>
+    </message>
 </context>
 <context>
     <name>TQuietTableWidget</name>

@@ -262,6 +262,8 @@ void TTestProbe::ReportState()
          {"outbox", FForm.Later().Count()},
          {"fingerprint", FForm.Sealing().OwnFingerprint()},
          {"panel2", FForm.findChild<QLabel*>(QStringLiteral("Panel2"))->text()},
+         {"panel3", FForm.findChild<QLabel*>(QStringLiteral("Panel3"))->text()},
+         {"reachable", FForm.Presence().Reachable()},
          {"departments", static_cast<int>(FForm.PCListe().GetPCUserAbteilungListe().size())},
          {"memo", FForm.findChild<QPlainTextEdit*>(QStringLiteral("Memo1Text"))->toPlainText()},
          {"hint", tray->toolTip()},
@@ -313,9 +315,13 @@ void TTestProbe::Command(const QJsonObject& ACommand)
                 }
         }
     } else if (cmd == QLatin1String("send")) {
-        // Opens the conversation with the user of that PC (or the given record) and sends.
+        // Opens the conversation with the user of that PC (the one of that login there, when
+        // one is given; or the given record) and sends.
+        const QString login = ACommand.value(QStringLiteral("user")).toString();
         TUserListeRec user =
             FForm.UserListe().FindUser(ACommand.value(QStringLiteral("pc")).toString());
+        if (!login.isEmpty() && user.UserName != login)
+            user = {};
         if (user.PC.isEmpty()) {
             user.PC = ACommand.value(QStringLiteral("pc")).toString();
             user.UserName = ACommand.value(QStringLiteral("user")).toString();

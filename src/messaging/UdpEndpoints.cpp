@@ -43,6 +43,15 @@ int TUdpEndpoints::OpenAll()
     return opened;
 }
 
+bool TUdpEndpoints::OpenMessagePorts()
+{
+    // The message port after the receipt port, as in OpenAll.
+    for (TUdpEndpoint* endpoint : {&FUdpS1Empfang, &FUdpS1Text})
+        if (!endpoint->Active())
+            endpoint->Open();
+    return CanReceiveMessages();
+}
+
 void TUdpEndpoints::CloseAll()
 {
     for (TUdpEndpoint* endpoint :

@@ -86,6 +86,12 @@ public:
     // messages; returns how many could be opened. CloseAll closes the messages first.
     int OpenAll();
     void CloseAll();
+    // Whether messages and their receipts can reach this program: both ports are its own. On a
+    // computer with several logon sessions, another session's program may hold them.
+    bool CanReceiveMessages() const { return FUdpS1Text.Active() && FUdpS1Empfang.Active(); }
+    // Opens the receipt and message ports where they are not open yet (their holder has gone);
+    // returns CanReceiveMessages().
+    bool OpenMessagePorts();
 
     TUdpEndpoint& UdpS1Befehl() { return FUdpS1Befehl; }
     TUdpEndpoint& UdpS1Liste() { return FUdpS1Liste; }

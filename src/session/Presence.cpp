@@ -76,6 +76,7 @@ void TPresence::Timer1ListeTimer()
         ListChanged();
     // Keys pinned since the last beacon are written once, not per announcement.
     FParts.Sealing.Keyring().SaveIfChanged();
+    CheckReachable();
     SendBroadcastListe(true);
     if (!FStandByS)
         FTimer1Liste->start();
@@ -94,6 +95,26 @@ bool TPresence::ChooseStatus(TOwnStatus::TChoice AChoice)
                 FParts.Settings.Name + QLatin1Char(' ') + StatusText(TStatusMode::smBusy), true);
     }
     return true;
+}
+
+void TPresence::CheckReachable()
+{
+    const bool reachable = FParts.Endpoints.OpenMessagePorts();
+    if (reachable == FReachableS)
+        return;
+    FReachableS = reachable;
+    const QString text =
+        reachable
+            ? tr("Die Ports für Nachrichten sind jetzt frei: Nachrichten erreichen diese "
+                 "Sitzung, und Quillon meldet sich im Netzwerk an.")
+            : tr("Nachrichten können diese Sitzung nicht erreichen: Die Ports für Nachrichten "
+                 "und Empfangsbestätigungen (%1, %2) hält ein anderes Programm, etwa Quillon in "
+                 "einer anderen Sitzung an diesem Rechner. Quillon meldet sich deshalb nicht im "
+                 "Netzwerk an; \"quillonctl doctor\" nennt das Programm.")
+                  .arg(FParts.Endpoints.Config().PortText)
+                  .arg(FParts.Endpoints.Config().PortEmpfang);
+    FParts.Announcer.SpeakText(text, true);
+    Q_EMIT Notice(text);
 }
 
 void TPresence::SendBroadcastListe(bool AOnlineS)
@@ -124,6 +145,11 @@ void TPresence::SendBroadcastListe(bool AOnlineS)
         presence.Key = FParts.Sealing.OwnKey();
     }
     const QString datagram = Protocol::BuildPresence(presence);
+    // Announced only where messages can reach this program: otherwise they would go to the
+    // program of another session, whose user (maybe the same login) the others must not hear
+    // leave either.
+    if (!FReachableS)
+        return;
 
     // A test configuration without fixed ports sends to the own listener's port.
     TUdpEndpoints& endpoints = FParts.Endpoints;

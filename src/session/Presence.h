@@ -66,6 +66,9 @@ public:
     // Sounds and words of presence changes start a moment after start-up (and resume), once the
     // first round of announcements is in.
     bool SoundS() const { return FSoundS; }
+    // Whether this program announces itself: it does only while messages and receipts can reach
+    // it (another logon session's program may hold their ports). Asked again at every beacon.
+    bool Reachable() const { return FReachableS; }
 
     QTimer* Timer1Liste() const { return FTimer1Liste; }
     QTimer* Timer1Sounds() const { return FTimer1Sounds; }
@@ -98,6 +101,9 @@ private:
     bool SentToThisWorkstation(const TPresenceItem& AItem) const;
     void Timer1SoundsTimer();
     void Timer1UdpTimerTimer();
+    // Whether the message ports are this program's (opening them where their holder has gone);
+    // a change is said.
+    void CheckReachable();
 
     TSessionParts FParts;
     std::function<TBroadcastList()> FTargets;
@@ -112,6 +118,7 @@ private:
     // with thousands of users, one rebuild per datagram could not keep up with the network.
     bool FTurnS = false;
     bool FNameClashS = false;
+    bool FReachableS = true;
     QSet<QString> FDropsCopies; // users (computer name and login) that file a copy once
     QSet<QString> FKeyWarnings; // changed keys said already
     bool FPendingS = false;

@@ -248,6 +248,25 @@ class Workstation:
         os.makedirs(self.shm, mode=0o1777, exist_ok=True)
         os.chmod(self.shm, 0o1777)
 
+    def session(self, name):
+        """Another logon session on this computer: the same host, address, program folder and
+        shared memory, with a home, runtime folder and session of its own. It is stopped with
+        the harness."""
+        other = Workstation.__new__(Workstation)
+        other.__dict__.update(self.__dict__)
+        other.root = os.path.join(self.harness.tmp, "%s-%s" % (self.hostname, name))
+        other.home = os.path.join(other.root, "home")
+        other.runtime = os.path.join(other.root, "run")
+        other.log_path = os.path.join(other.root, "quillon.log")
+        other.session_id = name
+        other.process = None
+        other.entry = None
+        os.makedirs(other.home, exist_ok=True)
+        os.makedirs(other.runtime, mode=0o700, exist_ok=True)
+        os.chmod(other.root, 0o755)
+        self.harness.sessions.append(other)
+        return other
+
     @property
     def program(self):
         return os.path.join(self.program_dir, "Quillon")
@@ -270,7 +289,7 @@ class Workstation:
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
             "XDG_CONFIG_HOME": self.config_dir,
-            "XDG_SESSION_ID": "harness",
+            "XDG_SESSION_ID": getattr(self, "session_id", "harness"),
             "QT_QPA_PLATFORM": "offscreen",
             "LANG": "C.UTF-8",
             # A German desktop: the program's texts as the tests expect them.
@@ -527,6 +546,7 @@ class Harness:
         os.chmod(self.tmp, 0o755)
         self.count = workstations
         self.stations = []
+        self.sessions = []  # further logon sessions on the workstations
         self.fake_bin = os.path.join(self.tmp, "fake-bin")
         os.makedirs(self.fake_bin)
         systemctl = os.path.join(self.fake_bin, "systemctl")
@@ -727,7 +747,7 @@ class Harness:
         return worker
 
     def close(self):
-        for ws in self.stations:
+        for ws in self.sessions + self.stations:
             try:
                 ws.stop()
             except Exception:
