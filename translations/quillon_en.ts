@@ -438,10 +438,6 @@ Continue anyway?</translation>
         <translation>The message to %1 does not arrive although %1 is signed in; perhaps a firewall is holding up the receipts. Quillon will try again later.</translation>
     </message>
     <message>
-        <source>Die Nachricht an %1 ist nach %2 Versuchen nicht angekommen. Sie wartet, bis %1 sich neu anmeldet.</source>
-        <translation>The message to %1 has not arrived after %2 attempts. It waits until %1 signs in again.</translation>
-    </message>
-    <message>
         <source>Nachricht an %1 nicht zugestellt</source>
         <translation>Message to %1 not delivered</translation>
     </message>
@@ -454,6 +450,10 @@ Continue anyway?</translation>
 </source>
         <translation>NOT DELIVERED (written on %1, waited %2 days):<byte value="xd"/>
 </translation>
+    </message>
+    <message>
+        <source>Die Nachricht an %1 ist nach %2 Versuchen nicht angekommen, obwohl %1 angemeldet war. Sie wird nicht mehr von selbst gesendet und wartet unter &quot;Wartende Nachrichten&quot; (Strg+U): Dort lässt sie sich zurückziehen oder erneut versuchen.</source>
+        <translation>The message to %1 has not arrived after %2 attempts, although %1 was logged on. It is no longer sent by itself and waits under &quot;Waiting messages&quot; (Ctrl+U), where it can be taken back or tried again.</translation>
     </message>
 </context>
 <context>
@@ -1349,6 +1349,14 @@ Built with C++20 and Qt 6.4.</translation>
     <message>
         <source>Keine Nachricht wartet.</source>
         <translation>No message is waiting.</translation>
+    </message>
+    <message>
+        <source>Erneut &amp;versuchen</source>
+        <translation>Try a&amp;gain</translation>
+    </message>
+    <message>
+        <source>Angehalten nach %1 Versuchen: %2</source>
+        <translation>Held after %1 attempts: %2</translation>
     </message>
 </context>
 <context>

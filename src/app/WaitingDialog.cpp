@@ -26,11 +26,16 @@ TWaitingDialog::TWaitingDialog(TLaterDelivery& ALater, QWidget* AParent)
     auto* buttons = new QDialogButtonBox(this);
     FWithdraw = buttons->addButton(tr("&Zurückziehen"), QDialogButtonBox::ActionRole);
     FWithdraw->setObjectName(QStringLiteral("WaitingWithdraw"));
+    // A message held after its attempts is tried again at the user's word.
+    FRetry = buttons->addButton(tr("Erneut &versuchen"), QDialogButtonBox::ActionRole);
+    FRetry->setObjectName(QStringLiteral("WaitingRetry"));
     QPushButton* close = buttons->addButton(tr("&Schließen"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("WaitingClose"));
     close->setDefault(true);
     layout->addWidget(buttons);
     connect(FWithdraw, &QPushButton::clicked, this, &TWaitingDialog::WithdrawSelected);
+    connect(FRetry, &QPushButton::clicked, this, &TWaitingDialog::RetrySelected);
+    connect(FList, &QListWidget::currentRowChanged, this, &TWaitingDialog::UpdateButtons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // A message delivered while the dialog is open leaves the list.
     connect(&FLater, &TLaterDelivery::Changed, this, &TWaitingDialog::Fill);
@@ -43,9 +48,13 @@ QString TWaitingDialog::Line(const TOutboxEntry& AEntry)
 {
     QString text = AEntry.Text;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    return tr("An %1 auf %2, geschrieben am %3: %4")
-        .arg(AEntry.Name.isEmpty() ? AEntry.UserName : AEntry.Name, AEntry.PC,
-             FormatDateTimeText(AEntry.Geschrieben), text);
+    const QString line = tr("An %1 auf %2, geschrieben am %3: %4")
+                             .arg(AEntry.Name.isEmpty() ? AEntry.UserName : AEntry.Name, AEntry.PC,
+                                  FormatDateTimeText(AEntry.Geschrieben), text);
+    // Held: said first, so that a screen reader says it before the text.
+    if (TLaterDelivery::IsHeld(AEntry))
+        return tr("Angehalten nach %1 Versuchen: %2").arg(AEntry.Versuche).arg(line);
+    return line;
 }
 
 void TWaitingDialog::Fill()
@@ -65,7 +74,21 @@ void TWaitingDialog::Fill()
     if (FShown.isEmpty())
         FList->addItem(tr("Keine Nachricht wartet."));
     FList->setCurrentRow(qMin(row, FList->count() - 1));
+    UpdateButtons();
+}
+
+void TWaitingDialog::UpdateButtons()
+{
+    const int row = FList->currentRow();
     FWithdraw->setEnabled(!FShown.isEmpty());
+    FRetry->setEnabled(row >= 0 && row < FShown.size() && TLaterDelivery::IsHeld(FShown.at(row)));
+}
+
+void TWaitingDialog::RetrySelected()
+{
+    const int row = FList->currentRow();
+    if (row >= 0 && row < FShown.size() && TLaterDelivery::IsHeld(FShown.at(row)))
+        FLater.Retry(FShown.at(row).MsgID, FShown.at(row).PC);
 }
 
 void TWaitingDialog::WithdrawSelected()

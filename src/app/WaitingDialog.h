@@ -29,9 +29,13 @@ protected:
 private:
     void Fill();
     void WithdrawSelected();
+    void RetrySelected();
+    // Retry only for a held message.
+    void UpdateButtons();
 
     TLaterDelivery& FLater;
     QListWidget* FList;
     QPushButton* FWithdraw;
+    QPushButton* FRetry;
     QList<TOutboxEntry> FShown;
 };

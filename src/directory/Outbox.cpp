@@ -98,6 +98,8 @@ QString TOutbox::Format(const QList<TOutboxEntry>& AEntries)
         text += QStringLiteral("Geschrieben=%1\n")
                     .arg(QtFromDateTime(entry.Geschrieben).toString(DateFormat));
         text += QStringLiteral("Text=%1\n").arg(Escape(entry.Text));
+        if (entry.Versuche > 0)
+            text += QStringLiteral("Versuche=%1\n").arg(entry.Versuche);
     }
     return text;
 }
@@ -170,6 +172,11 @@ QList<TOutboxEntry> TOutbox::Parse(const QString& AText, int* ASkipped, bool* AM
                 entry.Geschrieben = DateTimeFromQt(at);
         } else if (is("Text")) {
             entry.Text = Unescape(value);
+        } else if (is("Versuche")) {
+            // Written by the program; anything else counts as no attempt yet.
+            bool ok = false;
+            const int versuche = value.trimmed().toInt(&ok);
+            entry.Versuche = ok ? qBound(0, versuche, 1000) : 0;
         }
     }
     finish();
@@ -253,6 +260,17 @@ bool TOutbox::Add(const TOutboxEntry& AEntry)
         return true;
     FEntries.removeLast();
     FDirtyS = dirty; // the file is as it was
+    return false;
+}
+
+bool TOutbox::SetVersuche(const QString& AMsgID, const QString& APC, int AVersuche)
+{
+    for (TOutboxEntry& entry : FEntries)
+        if (entry.MsgID == AMsgID && entry.PC.compare(APC, Qt::CaseInsensitive) == 0) {
+            entry.Versuche = AVersuche;
+            Save();
+            return true;
+        }
     return false;
 }
 

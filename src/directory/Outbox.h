@@ -14,6 +14,7 @@ struct TOutboxEntry {
     QString PC;
     QString Text;              // as it goes out: line breaks as CR LF, no "|"
     TDateTime Geschrieben = 0; // when it was written
+    int Versuche = 0;          // attempts without a receipt, in all (across runs)
 
     bool operator==(const TOutboxEntry&) const = default;
     // The recipient as a user record (login, display name, PC).
@@ -59,6 +60,8 @@ public:
     bool Add(const TOutboxEntry& AEntry);
     // Removes the entry with AMsgID for APC and saves; false when there was none.
     bool Remove(const QString& AMsgID, const QString& APC);
+    // Sets the attempts of the entry with AMsgID for APC and saves; false when there is none.
+    bool SetVersuche(const QString& AMsgID, const QString& APC, int AVersuche);
 
     // The file's text for AEntries, and back.
     static QString Format(const QList<TOutboxEntry>& AEntries);

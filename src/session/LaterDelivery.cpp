@@ -220,7 +220,8 @@ void TLaterDelivery::Check()
             continue;
         passed.insert(key);
         const TRecipientState state = FRecipients.value(key);
-        if (state.Failed >= MaxAttempts || state.NextAt > now || !IsOnline(entry.User()))
+        // A held message holds its recipient's later ones behind it: they go in order.
+        if (IsHeld(entry) || state.NextAt > now || !IsOnline(entry.User()))
             continue;
         // Sealed as a message sent now would be; while the recipient's key is not the one
         // pinned for it, the message waits.
@@ -270,28 +271,54 @@ void TLaterDelivery::Finished(bool ADelivered)
 
 int TLaterDelivery::FailedAttempts(const TUserListeRec& AUser) const
 {
-    return FRecipients.value(UserKey(AUser)).Failed;
+    for (const TOutboxEntry& entry : FOutbox.Entries())
+        if (entry.IsFor(AUser))
+            return entry.Versuche;
+    return 0;
+}
+
+bool TLaterDelivery::Retry(const QString& AMsgID, const QString& APC)
+{
+    for (const TOutboxEntry& entry : FOutbox.Entries())
+        if (entry.MsgID == AMsgID && entry.PC.compare(APC, Qt::CaseInsensitive) == 0) {
+            FOutbox.SetVersuche(entry.MsgID, entry.PC, 0);
+            FRecipients.remove(UserKey(entry.User()));
+            Q_EMIT Changed();
+            QMetaObject::invokeMethod(this, &TLaterDelivery::Check, Qt::QueuedConnection);
+            return true;
+        }
+    return false;
 }
 
 void TLaterDelivery::Failed(const TOutboxEntry& AEntry)
 {
+    // Counted with the message, in its file: a new online period or a restart goes on from
+    // here.
+    int failed = AEntry.Versuche + 1;
+    for (const TOutboxEntry& entry : FOutbox.Entries())
+        if (entry.MsgID == AEntry.MsgID && entry.PC.compare(AEntry.PC, Qt::CaseInsensitive) == 0)
+            failed = entry.Versuche + 1;
+    FOutbox.SetVersuche(AEntry.MsgID, AEntry.PC, failed);
     TRecipientState& state = FRecipients[UserKey(AEntry.User())];
     state.User = AEntry.User();
-    ++state.Failed;
     state.NextAt =
-        FTime.Ms() + BackoffMs[static_cast<size_t>(qMin<int>(state.Failed, BackoffMs.size()) - 1)];
+        FTime.Ms() + BackoffMs[static_cast<size_t>(qBound<int>(1, failed, BackoffMs.size()) - 1)];
     const QString name = AEntry.Name.isEmpty() ? AEntry.PC : AEntry.Name;
     QString text;
-    if (state.Failed == TellAfterAttempts)
+    if (failed == TellAfterAttempts)
         text = tr("Die Nachricht an %1 kommt nicht an, obwohl %1 angemeldet ist; "
                   "vielleicht hält eine Firewall die Empfangsbestätigungen auf. "
                   "Quillon versucht es später noch einmal.")
                    .arg(name);
-    else if (state.Failed == MaxAttempts)
-        text = tr("Die Nachricht an %1 ist nach %2 Versuchen nicht angekommen. Sie "
-                  "wartet, bis %1 sich neu anmeldet.")
+    else if (failed == MaxAttempts)
+        text = tr("Die Nachricht an %1 ist nach %2 Versuchen nicht angekommen, obwohl %1 "
+                  "angemeldet war. Sie wird nicht mehr von selbst gesendet und wartet unter "
+                  "\"Wartende Nachrichten\" (Strg+U): Dort lässt sie sich zurückziehen oder "
+                  "erneut versuchen.")
                    .arg(name)
                    .arg(MaxAttempts);
+    if (failed == MaxAttempts)
+        Q_EMIT Changed(); // the history and the waiting messages show it held
     if (text.isEmpty())
         return;
     Tell(tr("Nachricht an %1 nicht zugestellt").arg(name), text);

@@ -20,16 +20,20 @@ struct TReceiptItem;
 // copies within the wait, always under the identifier it was written with, so the recipient
 // files it once. A delivered message is filed into the history at its delivery time with its
 // writing time noted; one that waited MaxWaitDays is filed there as not delivered. The user is
-// told of each.
+// told of each. A message whose receipts never come back is tried MaxAttempts times in all,
+// over any number of online periods and runs; then it is held for the user's decision.
 class TLaterDelivery : public QObject {
     Q_OBJECT
 public:
     // After a failed attempt, the same recipient is tried again this much later while online,
     // longer after each: the receipts of a recipient who is online may be held back for good
-    // (a firewall, a port held by another program), and every attempt rings there again.
+    // (a firewall, a port held by another program), and every attempt rings there again. A
+    // recipient who signs in anew is tried at once.
     static constexpr std::array<int, 4> BackoffMs{30000, 90000, 600000, 3600000};
-    // After this many failed attempts in one online period the user is told; after
-    // MaxAttempts the message waits for the recipient's next sign-in.
+    // After this many failed attempts of a message the user is told; after MaxAttempts, in all,
+    // the message is held: it is not sent again by itself, and waits in "Wartende Nachrichten"
+    // to be taken back or tried again (Retry). A peer that files every datagram it gets so files
+    // it at most MaxAttempts times.
     static constexpr int TellAfterAttempts = 3;
     static constexpr int MaxAttempts = 5;
     // How often the outbox is looked at besides every change of who is online.
@@ -45,12 +49,16 @@ public:
     bool Add(const TUserListeRec& AUser, const QString& AText, const QString& AMsgID = {});
     // Takes the waiting message back; false when it is not waiting (any more).
     bool Withdraw(const QString& AMsgID, const QString& APC);
+    // A held message is tried again, as a new one; false when it is not waiting (any more).
+    bool Retry(const QString& AMsgID, const QString& APC);
+    // Whether AEntry is held after MaxAttempts.
+    static bool IsHeld(const TOutboxEntry& AEntry) { return AEntry.Versuche >= MaxAttempts; }
     // Looks for a waiting message whose recipient is online and sends it.
     void Check();
     void ReceiptWork(const TReceiptItem& AItem);
     // Suspend or close: the message in flight stays in the outbox.
     void Abort();
-    // The failed attempts at AUser's workstation in its current online period.
+    // The failed attempts, in all, of the oldest message waiting for AUser.
     int FailedAttempts(const TUserListeRec& AUser) const;
 
     const TOutbox& Outbox() const { return FOutbox; }
@@ -80,10 +88,9 @@ Q_SIGNALS:
     void Notice(const QString& AText);
 
 private:
-    // One recipient's attempts in the current online period.
+    // When a recipient may be tried again in his current online period.
     struct TRecipientState {
         TUserListeRec User;
-        int Failed = 0;
         qint64 NextAt = 0; // not before this time (FTime)
     };
     // Whom AEntry is filed under: login and name as known, never empty.

@@ -186,6 +186,39 @@ private Q_SLOTS:
                         .endsWith(QStringLiteral(", 2 Nachrichten warten")));
     }
 
+    // A message held after its attempts says so first in "Wartende Nachrichten", and goes out
+    // again once the user tries it again there (Alt+V); one that is not held offers no retry.
+    void AHeldMessageIsTriedAgainAtTheUsersWord()
+    {
+        TFormFixture f({}, {}, [](const TProcessValues& AValues) {
+            WriteTextFile(AValues.AppDataDir + QStringLiteral("Ausgang.txt"),
+                          QStringLiteral("[Nachricht]\nID=0000BEEF\nAn=bert\nName=Bert\nPC=PCB\n"
+                                         "Geschrieben=07.03.2025 08:00:00\nText=Noch da?\n"
+                                         "Versuche=5\n"),
+                          TextFileType::Utf8);
+        });
+        TFakePeer peer(f);
+        OpenBert(f, peer);
+        ShowActive(f);
+        // Bert is online, but the message is held: nothing goes by itself.
+        QCOMPARE(TFakePeer::Next(peer.Text, 300), QByteArray());
+        QTest::keyClick(f.Form.get(), Qt::Key_U, Qt::ControlModifier);
+        TWaitingDialog* dialog = ActiveDialog<TWaitingDialog>();
+        QVERIFY(dialog != nullptr);
+        auto* list = Child<QListWidget>(*dialog, "WaitingList");
+        QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("Angehalten nach 5 Versuchen: An "
+                                                                 "Bert auf PCB")),
+                 qPrintable(list->item(0)->text()));
+        QVERIFY(Child<QPushButton>(*dialog, "WaitingRetry")->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(Field(TFakePeer::Next(peer.Text), 6), QStringLiteral("0000BEEF"));
+        // Tried again, it waits as any other: no retry to offer.
+        QTRY_VERIFY(!list->item(0)->text().startsWith(QStringLiteral("Angehalten")));
+        QVERIFY(!Child<QPushButton>(*dialog, "WaitingRetry")->isEnabled());
+        peer.SendReceipt("QL1|Angekommen|PCB|0000BEEF");
+        QTRY_COMPARE(f.Form->Later().Count(), 0);
+    }
+
     void SendAfterSuccessMinimisesWhenAsked()
     {
         TFormFixture f;

@@ -78,6 +78,18 @@ private Q_SLOTS:
             written.contains(QStringLiteral("[Nachricht]\nID=0000AAAA\nAn=bert\nName=Bert Böhm\n"
                                             "PC=PCB\nGeschrieben=01.12.2026 09:30:15\n"
                                             "Text=Hallo\\nWelt\n")));
+        // The attempts are written once there were any, and read back; an earlier version's
+        // file has none, and what is not a count is none.
+        QVERIFY(outbox.SetVersuche(QStringLiteral("0000AAAA"), QStringLiteral("pcb"), 3));
+        QVERIFY(QString::fromUtf8(ReadBytes(outbox.Filename()))
+                    .contains(QStringLiteral("Text=Hallo\\nWelt\nVersuche=3\n")));
+        QVERIFY(outbox.Load());
+        QCOMPARE(outbox.Entries().at(0).Versuche, 3);
+        QCOMPARE(TOutbox::Parse(QStringLiteral("[Nachricht]\nID=1\nPC=P\nGeschrieben=01.12.2026 "
+                                               "09:30:15\nText=x\nVersuche=viele\n"))
+                     .at(0)
+                     .Versuche,
+                 0);
 
         const QByteArray mended =
             "\xEF\xBB\xBF# von Hand\r\n"

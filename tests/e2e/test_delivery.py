@@ -162,9 +162,10 @@ class Delivery(unittest.TestCase):
             self.assertNotIn("[Nachricht]", open(os.path.join(a.app_data_dir, "Ausgang.txt"), encoding="utf-8").read())
 
     def test_receipts_that_never_come_back(self):
-        """A firewall on B lets messages in but no receipt out: the waiting message is tried a
-        bounded number of times (at most 15 datagrams in 150 s), A's user is told, and B files
-        the message once."""
+        """A firewall on B lets messages in but no receipt out, while B signs off and on again:
+        the waiting message is tried five times in all, not five times per online period (each
+        new one tries at once); A's user is told after three and when it is held; nothing more
+        goes out while B comes and goes; B files it once."""
         login = os.environ.get("USER", "root")
         with e2e_common.harness(2) as h:
             a, b = h[0], h[1]
@@ -182,22 +183,43 @@ class Delivery(unittest.TestCase):
                 out = quillon_harness._run(*nft, "list", "chain", "ip", "q", "in").stdout
                 return int(re.search(r"counter packets (\d+)", out).group(1))
 
-            began = time.monotonic()
+            filed = []
+
+            def sign_in_anew():
+                filed.extend(e for e in b.entry.history if e.get("event") == "message" and e.get("filed"))
+                b.stop()
+                a.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == 1, 10, "B gone")
+                b.start()
+                a.entry.wait_for(lambda e: e.get("event") == "liste" and len(e["pcs"]) == 2, 15, "B back")
+
             a.entry.send({"cmd": "send", "pc": "WS2", "user": login, "name": "Bert", "text": "Hörst du mich?"})
             a.entry.wait_event("info", timeout=8, text="Der Text konnte nicht gesendet werden!")
-            a.entry.send({"cmd": "answer", "yes": True})  # "Später zustellen"
+            a.entry.send({"cmd": "answer", "yes": True})  # "Später zustellen": the first attempt
             a.entry.wait_event("queued")
+            for attempt in range(2, 6):
+                sign_in_anew()
+                done = a.entry.wait_for(lambda e: e.get("event") == "later-attempt", 15, "attempt %d" % attempt)
+                self.assertFalse(done["delivered"])
             told = a.entry.seen(lambda e: e.get("event") == "speak-request" and "kommt nicht an" in e.get("text", ""),
-                                timeout=150 - (time.monotonic() - began), what="A told")
+                                5, "A told after three")
             self.assertIn("angemeldet ist; vielleicht", told["text"])
-            time.sleep(max(0, 150 - (time.monotonic() - began)))
+            a.entry.seen(lambda e: e.get("event") == "speak-request" and "nach 5 Versuchen" in e.get("text", "")
+                         and "Wartende Nachrichten" in e["text"], 5, "A told that it is held")
+            state = a.entry.request({"cmd": "state"}, "state")
+            self.assertEqual((state["outbox"], state["held"]), (1, 1))
             count = arrived()
-            print("\nreceipts held back: %d message datagrams reached B in 150 s; A was told after %.0f s"
-                  % (count, told["_t"] - began))
-            self.assertLessEqual(count, 15)
-            filed = [e for e in b.entry.history if e.get("event") == "message" and e.get("filed")]
+            # Two more online periods of B, and a check of the outbox after each: nothing goes.
+            for _ in range(2):
+                sign_in_anew()
+                time.sleep(6)  # longer than the outbox's own look every five seconds
+            self.assertEqual(arrived(), count)
+            # The four attempts after the first, and none since.
+            self.assertEqual(len([e for e in a.entry.history if e.get("event") == "later-attempt"]), 4)
+            print("\nreceipts held back over 7 online periods of B: %d message datagrams reached B "
+                  "(5 attempts); A was told after three and when it was held" % count)
+            self.assertLessEqual(count, 25)
+            filed.extend(e for e in b.entry.history if e.get("event") == "message" and e.get("filed"))
             self.assertEqual(len(filed), 1, filed)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -77,8 +77,9 @@ private Q_SLOTS:
 
     // An attempt without a receipt leaves the message waiting under the same identifier (so a
     // copy that did arrive is filed once). While the recipient stays online each next attempt
-    // waits longer; after a few the user is told, and after MaxAttempts the message waits for
-    // the recipient's next sign-in, when it is tried at once.
+    // waits longer, and one who signs in anew is tried at once; the attempts count in all, with
+    // the message in its file. After a few the user is told, and after MaxAttempts the message
+    // is held, whatever the recipient does, until the user tries it again.
     void FailedAttemptsBackOffAndStop()
     {
         TSessionFixture f;
@@ -91,32 +92,54 @@ private Q_SLOTS:
         QVERIFY(f.Later.Add(TSessionFixture::BertRecord(), QStringLiteral("Hallo"),
                             QStringLiteral("0000ABCD")));
         QCOMPARE(f.Later.FailedAttempts(TSessionFixture::BertRecord()), 1);
+        const auto stored = [&f] {
+            TOutbox outbox(f.Values.AppDataDir);
+            outbox.Load();
+            return outbox.Entries().value(0).Versuche;
+        };
         int failed = 1;
-        for (const int wait : TLaterDelivery::BackoffMs) {
-            f.Clock.Advance(static_cast<quint32>(wait) - 1);
-            f.Later.Check();
-            QCOMPARE(TSessionFixture::Next(f.PeerText, 150), QByteArray()); // not yet
-            f.Clock.Advance(1);
-            f.Later.Check();
+        auto attempted = [&](int AWaitMs, bool ANewPeriod) {
+            if (ANewPeriod) {
+                // Bert signs off and on again: tried at once.
+                f.Presence.Work(TSessionFixture::Bert(0, false));
+                f.Presence.Work(TSessionFixture::Bert(0));
+            } else {
+                f.Clock.Advance(static_cast<quint32>(AWaitMs) - 1);
+                f.Later.Check();
+                QCOMPARE(TSessionFixture::Next(f.PeerText, 150), QByteArray()); // not yet
+                f.Clock.Advance(1);
+                f.Later.Check();
+            }
             QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), QByteArray("0000ABCD"));
             QTRY_COMPARE(attempts.count(), failed);
             ++failed;
             QCOMPARE(f.Later.FailedAttempts(TSessionFixture::BertRecord()), failed);
+            QCOMPARE(stored(), failed);
             QCOMPARE(notices.count(), (failed >= TLaterDelivery::TellAfterAttempts ? 1 : 0) +
                                           (failed >= TLaterDelivery::MaxAttempts ? 1 : 0));
-        }
+        };
+        attempted(TLaterDelivery::BackoffMs[0], false);
+        attempted(0, true);
+        attempted(TLaterDelivery::BackoffMs[2], false);
+        attempted(0, true);
         QCOMPARE(failed, TLaterDelivery::MaxAttempts);
+        QVERIFY(TLaterDelivery::IsHeld(f.Later.Outbox().Entries().first()));
         QVERIFY(notices[0][0].toString().startsWith(
             QStringLiteral("Die Nachricht an Bert kommt nicht an, obwohl Bert angemeldet ist")));
+        QVERIFY(notices[1][0].toString().contains(QStringLiteral("Wartende Nachrichten")));
         QVERIFY(f.Spoken.contains(notices[1][0].toString()));
-        // Stopped while Bert stays online.
+        // Held while Bert stays online, and when he signs in anew.
         f.Clock.Advance(10 * 3600 * 1000);
         f.Presence.Work(TSessionFixture::Bert(0));
         f.Later.Check();
         QCOMPARE(TSessionFixture::Next(f.PeerText, 150), QByteArray());
-        // Bert signs off and on again: a new online period, tried at once.
         f.Presence.Work(TSessionFixture::Bert(0, false));
         f.Presence.Work(TSessionFixture::Bert(0));
+        f.Later.Check();
+        QCOMPARE(TSessionFixture::Next(f.PeerText, 150), QByteArray());
+        QCOMPARE(notices.count(), 2);
+        // The user tries it again: at once, and counted anew.
+        QVERIFY(f.Later.Retry(QStringLiteral("0000ABCD"), QStringLiteral("PCB")));
         QCOMPARE(IdOf(TSessionFixture::Next(f.PeerText)), QByteArray("0000ABCD"));
         Receipt(f, "0000ABCD");
         QTRY_COMPARE(f.Later.Count(), 0);
