@@ -75,6 +75,7 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
     };
     commandActions.LoadUser = [this] {
         FPCListe->LoadUser();
+        FPresence->SetDirectoryPeople(FPCListe->People());
     };
     commandActions.Run = [](const QString& AFile, const QString& AParameters) {
         return ShellOpen(AFile, AParameters);
@@ -160,6 +161,7 @@ TMainWindow::TMainWindow(const TFormEnvironment& AEnvironment, QWidget* AParent)
                                   return IsInTray();
                               }};
     FPresence = new TPresence(parts, FBroadcastList, this);
+    FPresence->SetDirectoryPeople(FPCListe->People());
     FConversation = new TConversation(parts, *FPresence, AEnvironment.Udp.PortText, this);
     // A message is answered on the message port's own thread, never waiting for the window.
     FConversation->ReadMessagesApart();

@@ -9,6 +9,8 @@
 TKeyring::TKeyring(const QString& AFileName)
     : FFileName(AFileName)
 {
+    if (!AFileName.isEmpty())
+        FWriter = std::make_unique<TLogWriter>(TLogWriter::TMode::InBackground);
     QFile file(AFileName);
     if (AFileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
@@ -21,6 +23,8 @@ TKeyring::TKeyring(const QString& AFileName)
         FPinned.insert(Key(fields.at(0), fields.at(1)), {fields.at(0), fields.at(1), fields.at(2)});
     }
 }
+
+TKeyring::~TKeyring() = default;
 
 QString TKeyring::Key(const QString& APC, const QString& ALogin)
 {
@@ -93,20 +97,38 @@ bool TKeyring::Accept(const QString& APC, const QString& ALogin)
     return true;
 }
 
-bool TKeyring::SaveIfChanged()
+void TKeyring::SaveIfChanged()
 {
-    const QMutexLocker lock(&FLock);
-    if (!FChangedS || FFileName.isEmpty())
-        return true;
     QByteArray data;
-    for (const TPin& pin : std::as_const(FPinned))
-        data +=
-            (pin.PC + QLatin1Char('|') + pin.Login + QLatin1Char('|') + pin.Key).toUtf8() + '\n';
-    try {
-        ReplaceFile(FFileName, data);
-    } catch (const ETextFile&) {
-        return false;
+    {
+        const QMutexLocker lock(&FLock);
+        if (!FChangedS || !FWriter)
+            return;
+        for (const TPin& pin : std::as_const(FPinned))
+            data += (pin.PC + QLatin1Char('|') + pin.Login + QLatin1Char('|') + pin.Key).toUtf8() +
+                    '\n';
+        FChangedS = false;
     }
-    FChangedS = false;
-    return true;
+    FWriter->Save(
+        FFileName,
+        [file = FFileName, data] {
+            try {
+                ReplaceFile(file, data);
+                return true;
+            } catch (const ETextFile&) {
+                return false;
+            }
+        },
+        [this](bool ASavedS) {
+            if (ASavedS)
+                return;
+            const QMutexLocker lock(&FLock);
+            FChangedS = true;
+        });
+}
+
+void TKeyring::Flush()
+{
+    if (FWriter)
+        FWriter->Flush();
 }

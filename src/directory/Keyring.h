@@ -1,8 +1,11 @@
 #pragma once
 
+#include "LogWriter.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The keys of correspondents, by computer name and login. The first key heard for an identity
@@ -19,6 +22,8 @@ public:
 
     // AFileName: the file of pinned keys; empty for none (nothing is kept).
     explicit TKeyring(const QString& AFileName = {});
+    // What was asked to be saved is on disk when it goes.
+    ~TKeyring();
 
     enum class TVerdict {
         Unknown,  // nothing pinned, nothing announced
@@ -41,8 +46,12 @@ public:
     // The user accepts what the identity announces now; false when it announces nothing new.
     bool Accept(const QString& APC, const QString& ALogin);
 
-    // Writes the pinned keys when they changed since the last save; false when that failed.
-    bool SaveIfChanged();
+    // Has the pinned keys written when they changed since the last save, on a thread of its
+    // own: a disk slow to take the file holds up neither the caller nor a message being opened
+    // (which needs the keyring's lock). A save that fails is tried again at the next call.
+    void SaveIfChanged();
+    // Waits until what was asked to be saved is written.
+    void Flush();
     int PinnedCount() const
     {
         const QMutexLocker lock(&FLock);
@@ -61,4 +70,6 @@ private:
     QHash<QString, TPin> FPinned;
     QHash<QString, QString> FAnnounced;
     bool FChangedS = false;
+    // Last: it ends (having written what it holds) before what its saves touch goes.
+    std::unique_ptr<TLogWriter> FWriter;
 };

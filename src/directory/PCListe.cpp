@@ -3,6 +3,7 @@
 #include "Fields.h"
 #include "TextFiles.h"
 #include "TextUtils.h"
+#include "UserListeRec.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -84,6 +85,14 @@ TPCUserAbteilungListeListe TPCListe::Members(const QString& ADepartment) const
         members << row;
     }
     return members;
+}
+
+QSet<QString> TPCListe::People() const
+{
+    QSet<QString> people;
+    for (const TPCUserAbteilungListeRec& row : FPCUserAbteilungListe)
+        people.insert(UserKey(row.PC, row.User));
+    return people;
 }
 
 QStringList TPCListe::Abteilungen() const

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ public:
     // Every row of ADepartment (letter case ignored), each person at each PC once, in the
     // directory's order: two people of one PC may belong to two departments.
     TPCUserAbteilungListeListe Members(const QString& ADepartment) const;
+    // Every person of the directory, as UserKey (PC and login).
+    QSet<QString> People() const;
     // Every department named in the directory once (the first spelling of those that differ
     // only in case), in the order of the language.
     QStringList Abteilungen() const;

@@ -13,7 +13,7 @@ void TSenderLimits::Forget(std::deque<qint64>& ATimes, qint64 ANowMs)
 }
 
 TSenderLimits::TVerdict TSenderLimits::Allow(const QHostAddress& AAddress, bool ANewS,
-                                             qint64 ANowMs)
+                                             qint64 ANowMs, bool AKnownS)
 {
     const quint32 address = AAddress.toIPv4Address();
     auto it = FStates.find(address);
@@ -34,14 +34,15 @@ TSenderLimits::TVerdict TSenderLimits::Allow(const QHostAddress& AAddress, bool 
     if (state.Tokens < 1)
         return TVerdict::TooMany;
     if (ANewS) {
+        std::deque<qint64>& all = AKnownS ? FKnownNew : FAllNew;
         Forget(state.New, ANowMs);
-        Forget(FAllNew, ANowMs);
+        Forget(all, ANowMs);
         if (static_cast<int>(state.New.size()) >= NewPerMinute)
             return TVerdict::TooManyNew;
-        if (static_cast<int>(FAllNew.size()) >= AllNewPerMinute)
+        if (static_cast<int>(all.size()) >= (AKnownS ? KnownNewPerMinute : AllNewPerMinute))
             return TVerdict::TooManyNewForAll;
         state.New.push_back(ANowMs);
-        FAllNew.push_back(ANowMs);
+        all.push_back(ANowMs);
     }
     state.Tokens -= 1;
     return TVerdict::Accept;

@@ -206,6 +206,7 @@ void TPresence::Work(const TPresenceItem& AItem)
                        FieldCount(AItem.Data, QLatin1Char('|')) >= 9;
     FExtra.Heard(AItem.PeerIP, FOwn, FTime.Ms(), whole && SentToThisWorkstation(AItem));
     FParts.Resolver.Remember(user.PC, user.UserName, AItem.PeerIP);
+    FKnown.Heard(user.PC, user.UserName, AItem.PeerIP, whole);
     NoteAbilities(user, online, AItem.Data);
     if (online && !user.PC.isEmpty())
         NoteKey(user, AItem);

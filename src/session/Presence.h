@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "KnownSenders.h"
 #include "Network.h"
 #include "OwnStatus.h"
 #include "PresenceTargets.h"
@@ -58,6 +59,10 @@ public:
     bool DropsCopies(const TUserListeRec& AUser) const;
     // Whether AAddress leads to this workstation (loopback, or its address in an own subnet).
     bool FromThisWorkstation(const QHostAddress& AAddress) const;
+    // Who is heard announcing himself where, and the people of the user directory; read also by
+    // the receipt desk's thread.
+    const TKnownSenders& KnownSenders() const { return FKnown; }
+    void SetDirectoryPeople(const QSet<QString>& APeople) { FKnown.SetDirectory(APeople); }
 
     // While standing by no datagram is handled and nothing is sent.
     bool StandByS() const { return FStandByS; }
@@ -120,6 +125,7 @@ private:
     bool FNameClashS = false;
     bool FReachableS = true;
     QSet<QString> FDropsCopies; // users (computer name and login) that file a copy once
+    TKnownSenders FKnown;
     QSet<QString> FKeyWarnings; // changed keys said already
     bool FPendingS = false;
     QTimer* FTimer1Liste;

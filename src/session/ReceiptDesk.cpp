@@ -127,7 +127,10 @@ TConversation::TRefusal TReceiptDesk::Check(const TMessageItem& AItem)
     sender.PC = AItem.PCR;
     const bool isNew = !FSeen.contains(TLogListe::Key(sender)) &&
                        !QFileInfo::exists(FParts.Logs.LogFileName(sender));
-    switch (FLimits.Allow(AItem.PeerIP, isNew, FTime.Ms())) {
+    // A colleague who announces himself where he writes from, or whom the directory names, is
+    // not shut out by a flood of made-up senders.
+    const bool known = FPresence.KnownSenders().IsKnown(AItem.PCR, AItem.UserNameR, AItem.PeerIP);
+    switch (FLimits.Allow(AItem.PeerIP, isNew, FTime.Ms(), known)) {
     case TSenderLimits::TVerdict::Accept:
         return TConversation::TRefusal::None;
     case TSenderLimits::TVerdict::TooMany:

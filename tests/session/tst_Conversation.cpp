@@ -322,6 +322,50 @@ private Q_SLOTS:
         QCOMPARE(refused.count(), 0);
     }
 
+    // Made-up senders from many addresses spend the budget of new conversations of all
+    // addresses; a colleague who announces himself where he writes from, and one the user
+    // directory names, still open theirs. A made-up sender who claims a colleague's name from
+    // another address does not.
+    void AFloodOfMadeUpSendersDoesNotShutOutColleagues()
+    {
+        TSessionFixture f;
+        QSignalSpy refused(&f.Conversation, &TConversation::MessageRefused);
+        for (int address = 0; address * TSenderLimits::NewPerMinute <
+                              TSenderLimits::AllNewPerMinute + TSenderLimits::NewPerMinute;
+             ++address)
+            for (int i = 0; i < 2 * TSenderLimits::NewPerMinute; ++i)
+                f.Conversation.MessageWork(TSessionFixture::Message(
+                    QStringLiteral("fake%1x%2").arg(address).arg(i),
+                    QStringLiteral("FAKE%1X%2").arg(address).arg(i), QStringLiteral("Spam"),
+                    QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')),
+                    QStringLiteral("127.0.1.%1").arg(address + 1)));
+        QVERIFY(refused.count() > 0);
+        const auto verdict = [&](const QString& AUser, const QString& APC, const QString& AFrom) {
+            refused.clear();
+            f.Conversation.MessageWork(TSessionFixture::Message(AUser, APC, QStringLiteral("Hallo"),
+                                                                QStringLiteral("00000001"), AFrom));
+            return refused.isEmpty() ? TConversation::TRefusal::None
+                                     : refused.last()[1].value<TConversation::TRefusal>();
+        };
+        // An unknown sender from an address of its own: the budget of all is spent.
+        QCOMPARE(
+            verdict(QStringLiteral("otto"), QStringLiteral("PCO"), QStringLiteral("127.0.0.5")),
+            TConversation::TRefusal::TooManyNew);
+        // Bert announces himself at 127.0.0.2 and writes from there.
+        f.Presence.Work(TSessionFixture::Bert(0));
+        QCOMPARE(
+            verdict(QStringLiteral("bert"), QStringLiteral("PCB"), QStringLiteral("127.0.0.3")),
+            TConversation::TRefusal::TooManyNew);
+        QCOMPARE(
+            verdict(QStringLiteral("bert"), QStringLiteral("PCB"), QStringLiteral("127.0.0.2")),
+            TConversation::TRefusal::None);
+        // Cleo is in the user directory.
+        f.Presence.SetDirectoryPeople({UserKey(QStringLiteral("PCC"), QStringLiteral("cleo"))});
+        QCOMPARE(
+            verdict(QStringLiteral("Cleo"), QStringLiteral("pcc"), QStringLiteral("127.0.0.4")),
+            TConversation::TRefusal::None);
+    }
+
     // A message that cannot be written down gets no receipt (the sender's copies and outbox
     // try again), and the user is told once; once it can be written again, it is receipted.
     void NoReceiptWhenItCannotBeStored()
