@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("abilities");
         QTest::addColumn<int>("datagrams");
         QTest::newRow("plain peer") << "" << 1;
-        QTest::newRow("drops copies") << "|QLF=dup" << 3;
+        QTest::newRow("drops copies") << "|QLF=dup" << 5;
         QTest::newRow("other abilities") << "|QLF=x,y" << 1;
     }
 
@@ -139,10 +139,12 @@ private Q_SLOTS:
         TPresenceItem item = TSessionFixture::Bert(0);
         item.Data += abilities;
         f.Presence.Work(item);
+        QSignalSpy failed(&f.Conversation, &TConversation::Failed);
         QCOMPARE(f.Conversation.Send(TSessionFixture::BertRecord(), QStringLiteral("Hallo")),
                  TConversation::TSend::Started);
-        // The first goes at once, copies at 400 and 900 ms.
-        QTest::qWait(1100);
+        // No receipt comes: the first goes at once, copies at 400, 900, 1500 and 2000 ms, all
+        // before the wait ends.
+        QVERIFY(failed.wait(10000));
         int count = 0;
         while (f.PeerText.hasPendingDatagrams()) {
             f.PeerText.receiveDatagram();

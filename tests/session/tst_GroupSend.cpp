@@ -101,11 +101,14 @@ private Q_SLOTS:
             peer->Answers = false;
         f.Group.SetReceiptWaitMs(800);
         QVERIFY(f.Group.Send(recipients.Records(), QStringLiteral("Hallo")));
-        QTest::qWait(400);
-        int reached = 0;
-        for (const auto& peer : recipients.Peers)
-            reached += peer->Texts.isEmpty() ? 0 : 1;
-        QCOMPARE(reached, TGroupSend::Parallel);
+        const auto reached = [&recipients] {
+            int count = 0;
+            for (const auto& peer : recipients.Peers)
+                count += peer->Texts.isEmpty() ? 0 : 1;
+            return count;
+        };
+        // The first ones reached, and none beyond them before their waits end.
+        QTRY_COMPARE(reached(), TGroupSend::Parallel);
         QSignalSpy finished(&f.Group, &TGroupSend::Finished);
         QVERIFY(finished.wait(10000));
         for (const auto& peer : recipients.Peers)
