@@ -2,7 +2,7 @@
 
 - launch to the first presence datagram on the wire (from starting the process, its private
   session bus included, to the tool host receiving the workstation's first announcement);
-- resident memory 10 s after launch;
+- resident memory and the number of threads 10 s after launch;
 - CPU time over the following 30 s, as a share of one core.
 
 Each figure over N runs (median, and the extremes), once with a private session bus for the
@@ -38,11 +38,12 @@ def one_run(quillon, idle_seconds, session_bus):
         time.sleep(max(0.0, 10 - (time.monotonic() - launched)))
         pid = quillon_pid(ws.ns)
         rss = rss_mb(pid)
+        threads = len(os.listdir("/proc/%d/task" % pid))
         cpu0, t0 = cpu_seconds(pid), time.monotonic()
         time.sleep(idle_seconds)
         cpu = 100.0 * (cpu_seconds(pid) - cpu0) / (time.monotonic() - t0)
         ws.stop()
-        return start_ms, rss, cpu
+        return start_ms, rss, cpu, threads
 
 
 def main():
@@ -57,7 +58,8 @@ def main():
         for name, unit, values in (
                 ("launch to first presence datagram", "ms", [r[0] for r in results]),
                 ("resident memory 10 s after launch", "MB", [r[1] for r in results]),
-                ("idle CPU over %.0f s, nobody else online" % idle, "%", [r[2] for r in results])):
+                ("idle CPU over %.0f s, nobody else online" % idle, "%", [r[2] for r in results]),
+                ("threads 10 s after launch", "", [r[3] for r in results])):
             print("%-42s median %7.2f %s  min %7.2f  max %7.2f"
                   % (name, statistics.median(values), unit, min(values), max(values)))
     return 0
