@@ -211,7 +211,7 @@ private:
     TPcmPlayer* FPlayer; // touched only through the mailbox, on the player's thread
     QTimer* FPoll;
     QAudioSink* FSink = nullptr;
-    TQueueDevice* FDevice = nullptr;
+    QIODevice* FDevice = nullptr; // the queue's view, a TQueueDevice
     std::shared_ptr<TSampleQueue> FQueue;
     int FGeneration = 0;
 };

@@ -32,6 +32,14 @@ public:
         }
         return records;
     }
+    // How many got a message.
+    int Reached() const
+    {
+        int count = 0;
+        for (const auto& peer : Peers)
+            count += peer->Texts.isEmpty() ? 0 : 1;
+        return count;
+    }
     std::vector<std::unique_ptr<TAnsweringPeer>> Peers;
 };
 
@@ -101,14 +109,8 @@ private Q_SLOTS:
             peer->Answers = false;
         f.Group.SetReceiptWaitMs(800);
         QVERIFY(f.Group.Send(recipients.Records(), QStringLiteral("Hallo")));
-        const auto reached = [&recipients] {
-            int count = 0;
-            for (const auto& peer : recipients.Peers)
-                count += peer->Texts.isEmpty() ? 0 : 1;
-            return count;
-        };
         // The first ones reached, and none beyond them before their waits end.
-        QTRY_COMPARE(reached(), TGroupSend::Parallel);
+        QTRY_COMPARE(recipients.Reached(), TGroupSend::Parallel);
         QSignalSpy finished(&f.Group, &TGroupSend::Finished);
         QVERIFY(finished.wait(10000));
         for (const auto& peer : recipients.Peers)
