@@ -142,6 +142,7 @@ class Durability(unittest.TestCase):
             threading.Thread(target=read, daemon=True).start()
             rng = random.Random(2043)
             late = []
+            heard_after = []
             media = []
             try:
                 for round_ in range(RESTARTS):
@@ -161,7 +162,10 @@ class Durability(unittest.TestCase):
                             if at >= began and online == "1":
                                 first = at - began
                         if first is None:
-                            late.append(round_)
+                            # What the program is doing, and whether it is heard at all.
+                            late.append((round_, self.threads_of(ws), self.heard_within(heard, began, 15)))
+                        else:
+                            heard_after.append(first)
                         time.sleep(rng.uniform(0.0, 1.0))
                         media += self.media_threads(ws)
                     ws.signal(signal.SIGKILL)
@@ -170,9 +174,39 @@ class Durability(unittest.TestCase):
             finally:
                 stream.communicate(b"stop\n", timeout=60)
                 listener.communicate(b"stop\n", timeout=10)
+            print("%d starts after kills: heard after %s s; not within 5 s: rounds %s"
+                  % (RESTARTS // 2, ", ".join("%.2f" % t for t in heard_after), late))
             self.assertEqual(late, [], "starts not heard within 5 s after a kill")
             self.assertEqual(media, [], "media pipeline threads in the program")
-            print("%d starts after kills, each heard within 5 s, no media thread" % (RESTARTS // 2))
+
+    @staticmethod
+    def threads_of(ws):
+        """Each process of the workstation's group with its threads' states and kernel waits."""
+        found = []
+        for pid in quillon_harness._group_members(ws.process.pid):
+            try:
+                threads = []
+                for task in sorted(os.listdir("/proc/%d/task" % pid)):
+                    base = "/proc/%d/task/%s/" % (pid, task)
+                    with open(base + "comm") as f, open(base + "wchan") as w, open(base + "stat") as s:
+                        threads.append("%s:%s:%s" % (f.read().strip(), s.read().rsplit(")", 1)[1].split()[0],
+                                                     w.read().strip()))
+                with open("/proc/%d/comm" % pid) as f:
+                    found.append("%d %s [%s]" % (pid, f.read().strip(), " ".join(threads)))
+            except OSError:
+                continue
+        return found
+
+    @staticmethod
+    def heard_within(heard, began, seconds):
+        """When the start was heard after all (seconds after began), waiting up to `seconds`."""
+        while True:
+            try:
+                at, online = heard.get(timeout=max(0.01, began + seconds - time.monotonic()))
+            except queue.Empty:
+                return None
+            if at >= began and online == "1":
+                return round(at - began, 2)
 
     @staticmethod
     def media_threads(ws):
