@@ -777,23 +777,33 @@ for addr, port, data in json.loads(sys.stdin.read()):
     time.sleep(0.002)
 """
 
+# Each datagram's time is when the kernel received it (SO_TIMESTAMPNS), on the monotonic clock,
+# not when this script came to read it: a loaded machine may let the script wait.
 CAPTURE_SCRIPT = r"""
-import json, socket, sys, time
+import json, socket, struct, sys, time
 port, seconds = int(sys.argv[1]), float(sys.argv[2])
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)  # Linux's number, where Python has no name
+s.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
 s.bind(("0.0.0.0", port))
 s.settimeout(0.2)
 if len(sys.argv) > 3:
     print("ready", flush=True)  # the socket is bound
+offset = time.monotonic() - time.time()
 out = []
 end = time.monotonic() + seconds
 while time.monotonic() < end:
     try:
-        data, addr = s.recvfrom(65536)
+        data, ancillary, _, addr = s.recvmsg(65536, 64)
     except socket.timeout:
         continue
-    out.append((time.monotonic(), addr[0], data.hex()))
+    at = time.monotonic()
+    for level, kind, value in ancillary:
+        if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(value) >= 16:
+            sec, nsec = struct.unpack("qq", value[:16])
+            at = sec + nsec / 1e9 + offset
+    out.append((at, addr[0], data.hex()))
 print(json.dumps(out))
 """
 
