@@ -166,7 +166,11 @@ public:
     void ShowNotice(const QString& AText);
     // The outer size of the window when it is not maximised (frame included).
     QSize OuterNormalSize() const;
+    // What the window manager's frame adds to the window's size; the null size while it is not
+    // known (yet).
     QSize FrameExtra() const;
+    // Larger than any frame a window manager draws.
+    static constexpr int MaxFrameExtra = 200;
     // Gives the shown window the stored outer size once the frame's size is known.
     void ApplyOuterSize();
     // The recipient field shows whom a send goes to now (TAddressing::Caption).

@@ -74,7 +74,14 @@ void TMainWindow::ShowFirstTime()
 QSize TMainWindow::FrameExtra() const
 {
     const QMargins m = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    return {m.left() + m.right(), m.top() + m.bottom()};
+    // While the window manager is still framing the window, the toolkit may work the margins
+    // out from where the window sits before it is framed: negative, or as large as the window
+    // itself. Such a frame is not known yet.
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
+    if (m.left() < 0 || m.right() < 0 || m.top() < 0 || m.bottom() < 0 ||
+        extra.width() > MaxFrameExtra || extra.height() > MaxFrameExtra)
+        return {};
+    return extra;
 }
 
 QSize TMainWindow::OuterNormalSize() const

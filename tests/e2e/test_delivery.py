@@ -10,9 +10,14 @@ import quillon_harness
 from quillon_harness import TOOL_IP
 
 COUNT = 500
+# One message every this many seconds at most, from start to start: no faster than the two a
+# second that the receiver takes from one address for good (TSenderLimits), which a faster
+# sender meets, and then this test would measure the limit instead of the loss.
+PACE = 0.5
 
-# A sender without copies: one datagram per message from the tool host, 20 ms apart; a
-# receipt within 300 ms counts (on this wire it takes about a millisecond).
+# A sender without copies: one datagram per message from the tool host, PACE apart; a receipt
+# within 300 ms counts (on this wire it takes about a millisecond).
+ONCE_COUNT = 100
 ONCE_SCRIPT = r"""
 import select, socket, sys, time
 target, count = sys.argv[1], int(sys.argv[2])
@@ -32,7 +37,7 @@ def read(until):
 for i in range(count):
     ident = "%08X" % (0x10000 + i)
     out.sendto(("QL1|probe|Probe|TOOL|Ohne Kopie %03d|%s" % (i, ident)).encode(), (target, 18182))
-    read(time.monotonic() + 0.02)
+    read(time.monotonic() + float(sys.argv[4]))
 read(time.monotonic() + 0.3)
 print(len(answered))
 """
@@ -48,7 +53,7 @@ class Delivery(unittest.TestCase):
             dropped = h.lose(10)
 
             # The same loss without copies, as a sender that sends each message once sees it.
-            once = int(h.tool(ONCE_SCRIPT, b.ip, COUNT, TOOL_IP, timeout=120).strip())
+            once = int(h.tool(ONCE_SCRIPT, b.ip, ONCE_COUNT, TOOL_IP, PACE, timeout=120).strip())
             dropped_once = dropped()
 
             delivered = 0
@@ -69,15 +74,15 @@ class Delivery(unittest.TestCase):
                     # The probe's Enter comes 20 ms after the typing.
                     if result["_t"] - began < 2.5 + 0.02:
                         seen_in_time += 1
-                time.sleep(0.02)
+                time.sleep(max(0.02, began + PACE - time.monotonic()))
             b_events = list(b.entry.history)
             copies = sum(1 for e in b_events if e.get("event") == "message" and e.get("copy"))
             print("\n%d messages with 10 %% loss each way (%d datagrams dropped):" % (COUNT, dropped() - dropped_once))
             print("  with copies within the wait: %d delivered (%.1f %%), %d with the receipt "
                   "inside 2500 ms (%d as the test's clock saw it); B answered %d copies"
                   % (delivered, 100.0 * delivered / COUNT, in_time, seen_in_time, copies))
-            print("  sent once, without copies:  %d answered (%.1f %%; %d datagrams dropped)"
-                  % (once, 100.0 * once / COUNT, dropped_once))
+            print("  %d sent once, without copies: %d answered (%.1f %%; %d datagrams dropped)"
+                  % (ONCE_COUNT, once, 100.0 * once / ONCE_COUNT, dropped_once))
             self.assertGreaterEqual(in_time, COUNT * 0.995)
             self.assertGreater(dropped() - dropped_once, 0)  # the loss was real
 
